@@ -1,0 +1,18 @@
+// The program's identity: its name, taken from the invocation path, and its
+// revision, taken from the main module's revision keyword.
+#ifndef VINDREL_COMMON_H_
+#define VINDREL_COMMON_H_
+
+#include <string>
+#include <string_view>
+
+/// Sets `name` to the program name in `path`: the last component after a
+/// drive prefix and the last '\' or '/', cut at its first '.' (a Shift-JIS
+/// double-byte character is stepped over whole), with A-Z lower-cased.
+void get_prog_name(std::string& name, std::string_view path);
+
+/// Sets `revision` to the revision in a keyword such as "$Revision: 1.1 $":
+/// the keyword less its last two characters, from two past its first ':'.
+void get_revision(std::string& revision, std::string_view keyword);
+
+#endif  // VINDREL_COMMON_H_

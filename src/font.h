@@ -1,0 +1,164 @@
+// The in-memory description of a FONTX2 font, the result codes of every font,
+// table and argument operation, and the operations of the font modules.
+//
+// A FONTX2 file is laid out as follows; every multi-byte integer is a 16-bit
+// unsigned value, least-significant byte first.
+//
+//   offset  size  field
+//        0     6  format id "FONTX2", no terminator
+//        6     8  font name, padded with zero bytes
+//       14     1  x size: glyph width in dots
+//       15     1  y size: glyph height in dots
+//       16     1  code type: 0 single-byte, 1 double-byte
+//
+// A single-byte font holds 256 glyphs from offset 17, for the codes 0x00 to
+// 0xFF in order. A double-byte font holds the area count N at offset 17, then
+// N area records of 4 bytes (start code, end code, both inclusive), then the
+// glyphs of area 0 from its start to its end code, those of area 1, and so on.
+// A glyph is y size rows of ((x size - 1) / 8 + 1) bytes.
+#ifndef VINDREL_FONT_H_
+#define VINDREL_FONT_H_
+
+#include <cstdint>
+#include <cstdio>
+
+/// Result of every font, table and argument operation; also the index of its
+/// message text.
+enum FontError : int {
+  ERR_NONE = 0,
+  ERR_OPEN = 1,
+  ERR_READ = 2,
+  ERR_WRITE = 3,
+  ERR_SEEK = 4,
+  ERR_NOT_FONTX2 = 5,
+  ERR_TYPE_DIFF = 6,
+  ERR_SIZE_DIFF = 7,
+  ERR_SIZE_OVER = 8,
+  ERR_CODE_FORMAT = 9,
+  ERR_CODE_MISSING = 10,
+  ERR_AREA_OVER = 11,
+  ERR_TYPE_UNKNOWN = 12,
+};
+
+/// Largest glyph width and height the tool accepts, in dots.
+constexpr int MAX_FONT_SIZE = 32;
+/// Most code areas a double-byte font can list (its count is one byte).
+constexpr int MAX_AREAS = 255;
+
+constexpr std::uint8_t FONT_TYPE_SINGLE = 0;
+constexpr std::uint8_t FONT_TYPE_DOUBLE = 1;
+
+/// Bytes of the fixed header that starts every FONTX2 file.
+constexpr int FONT_HEADER_SIZE = 17;
+/// Bytes of one area record in a double-byte font's table.
+constexpr int AREA_RECORD_SIZE = 4;
+
+struct FontHeader {
+  char font_id[7];    // up to 6 characters, terminated
+  char font_name[9];  // up to 8 characters, terminated
+  std::uint8_t x_size;
+  std::uint8_t y_size;
+  std::uint8_t font_type;
+  std::uint16_t glyph_size;  // bytes per glyph, derived from the sizes
+};
+
+/// A run of codes, both ends included: a table area or the merge range.
+struct CodeRange {
+  std::uint16_t start_code;
+  std::uint16_t end_code;
+};
+
+/// Where an area's glyphs lie, counted in glyphs from the start of the data.
+struct GlyphIndex {
+  std::uint16_t first_glyph;
+  std::uint16_t glyph_count;
+};
+
+struct AreaTable {
+  std::uint8_t area_count;
+  CodeRange areas[MAX_AREAS];
+  GlyphIndex glyph_index[MAX_AREAS];  // entry i belongs to areas[i]
+};
+
+/// Reads a 16-bit little-endian field from two bytes.
+inline std::uint16_t decode_le16(const unsigned char* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+/// Stores a 16-bit value as two little-endian bytes.
+inline void encode_le16(unsigned char* bytes, std::uint16_t value) {
+  bytes[0] = static_cast<unsigned char>(value & 0xFF);
+  bytes[1] = static_cast<unsigned char>(value >> 8);
+}
+
+/// Bytes of one glyph of the given size: rows of ((x_size - 1) / 8 + 1)
+/// bytes, the division truncating toward zero, so width 0 gives 1-byte rows.
+std::uint16_t glyph_size_of(std::uint8_t x_size, std::uint8_t y_size);
+
+// Reading (get_font.cpp). None of these prints or closes the file.
+
+/// Reads and checks the 17-byte header at the current position of `file`.
+/// Returns ERR_READ when it is short, ERR_NOT_FONTX2 when the id is not
+/// "FONTX2", ERR_TYPE_UNKNOWN when the code type is neither 0 nor 1.
+FontError get_font_header(std::FILE* file, FontHeader& header);
+
+/// Reads the area count and records that follow a double-byte header and
+/// derives glyph_index. Returns ERR_READ when the table is short.
+FontError get_font_table(std::FILE* file, AreaTable& table);
+
+/// Reads the glyph of `code` into `buffer`, which holds at least
+/// header.glyph_size bytes. Returns ERR_CODE_MISSING when no area holds the
+/// code, ERR_SEEK when the file cannot be positioned, ERR_READ when the glyph
+/// is not wholly in the file (always so for a glyph size of 0).
+FontError get_font_glyph(std::FILE* file, unsigned char* buffer,
+                         std::uint16_t code, const FontHeader& header,
+                         const AreaTable& table);
+
+// Writing and building the output (wrt_font.cpp).
+
+/// Writes the 17-byte header. Returns ERR_WRITE on any failed write.
+FontError wrt_font_header(std::FILE* file, const FontHeader& header);
+
+/// Writes the area count and the area records. Returns ERR_WRITE on any
+/// failed write.
+FontError wrt_font_table(std::FILE* file, const AreaTable& table);
+
+/// Adds one code to an ascending table, extending, joining or opening areas.
+/// An empty table gets a first area for the code. Returns ERR_AREA_OVER,
+/// leaving the table as it was, when the code would need a 256th area.
+FontError add_code(std::uint16_t code, AreaTable& table);
+
+/// Adds every code from range.start_code up to range.end_code, never wrapping
+/// past 0xFFFF; a range whose start lies above its end adds nothing. Returns
+/// the first failure of add_code.
+FontError add_code_range(const CodeRange& range, AreaTable& table);
+
+/// Writes the merged glyph data to `out_file`: for each code the output holds,
+/// the glyph of `file1` when the code is in `range`, else that of `file2`.
+/// For a double-byte font prints "." after each area of table_out and "\n"
+/// after the last; prints no "\n" after a failure. Returns the first failure
+/// of get_font_glyph, or ERR_WRITE.
+FontError wrt_font_glyphs(std::FILE* file1, std::FILE* file2,
+                          std::FILE* out_file, const CodeRange& range,
+                          const FontHeader& header1, const FontHeader& header2,
+                          const AreaTable& table1, const AreaTable& table2,
+                          const AreaTable& table_out);
+
+// Checking the code argument (chk_font.cpp).
+
+/// ERR_NONE when every character of `text` is a hexadecimal digit of either
+/// case, else ERR_CODE_FORMAT.
+FontError chk_hex(const char* text);
+
+/// ERR_NONE when some area of `table` holds `code`, else ERR_CODE_MISSING.
+FontError chk_code_exist(std::uint16_t code, const AreaTable& table);
+
+/// Parses the code argument for the font type of `header` into `range`: two
+/// hex digits (or two joined by '-') for a single-byte font, four for a
+/// double-byte font, whose every code must then lie in an area of `table`.
+/// A range text is cut in place at its hyphen. Returns ERR_CODE_FORMAT or
+/// ERR_CODE_MISSING on failure.
+FontError chk_merge_code(const FontHeader& header, const AreaTable& table,
+                         char* text, CodeRange& range);
+
+#endif  // VINDREL_FONT_H_

@@ -1,0 +1,96 @@
+// Reading a FONTX2 font: its header, its code area table and single glyphs.
+// The layout is described in font.h.
+#include <cstring>
+
+#include "font.h"
+
+namespace {
+
+// Copies a field of `size` bytes into a text of size + 1 characters, stopping
+// at the first zero byte; the rest of the text is zero.
+void copy_field(char* text, const unsigned char* field, std::size_t size) {
+  std::memset(text, 0, size + 1);
+  for (std::size_t i = 0; i < size && field[i] != 0; ++i)
+    text[i] = static_cast<char>(field[i]);
+}
+
+}  // namespace
+
+std::uint16_t glyph_size_of(std::uint8_t x_size, std::uint8_t y_size) {
+  int row_bytes = (static_cast<int>(x_size) - 1) / 8 + 1;
+  return static_cast<std::uint16_t>(row_bytes * y_size);
+}
+
+FontError get_font_header(std::FILE* file, FontHeader& header) {
+  unsigned char bytes[FONT_HEADER_SIZE];
+  if (std::fread(bytes, FONT_HEADER_SIZE, 1, file) != 1) return ERR_READ;
+
+  copy_field(header.font_id, bytes, 6);
+  if (std::memcmp(header.font_id, "FONTX2", 6) != 0) return ERR_NOT_FONTX2;
+  copy_field(header.font_name, bytes + 6, 8);
+  header.x_size = bytes[14];
+  header.y_size = bytes[15];
+  header.font_type = bytes[16];
+  if (header.font_type != FONT_TYPE_SINGLE &&
+      header.font_type != FONT_TYPE_DOUBLE)
+    return ERR_TYPE_UNKNOWN;
+  header.glyph_size = glyph_size_of(header.x_size, header.y_size);
+  return ERR_NONE;
+}
+
+FontError get_font_table(std::FILE* file, AreaTable& table) {
+  unsigned char count;
+  if (std::fread(&count, 1, 1, file) != 1) return ERR_READ;
+  table.area_count = count;
+  if (count == 0) return ERR_NONE;
+
+  unsigned char records[MAX_AREAS * AREA_RECORD_SIZE];
+  if (std::fread(records, AREA_RECORD_SIZE, count, file) != count)
+    return ERR_READ;
+
+  // Glyph numbers are 16-bit and wrap, as do the counts of areas whose end
+  // lies below their start.
+  std::uint16_t next_glyph = 0;
+  for (int i = 0; i < count; ++i) {
+    const unsigned char* record = records + i * AREA_RECORD_SIZE;
+    CodeRange& area = table.areas[i];
+    area.start_code = decode_le16(record);
+    area.end_code = decode_le16(record + 2);
+    GlyphIndex& index = table.glyph_index[i];
+    index.first_glyph = next_glyph;
+    index.glyph_count =
+        static_cast<std::uint16_t>(area.end_code - area.start_code + 1);
+    next_glyph = static_cast<std::uint16_t>(next_glyph + index.glyph_count);
+  }
+  return ERR_NONE;
+}
+
+FontError get_font_glyph(std::FILE* file, unsigned char* buffer,
+                         std::uint16_t code, const FontHeader& header,
+                         const AreaTable& table) {
+  std::uint32_t offset;
+  if (header.font_type == FONT_TYPE_DOUBLE) {
+    int i = 0;
+    while (i < table.area_count &&
+           !(table.areas[i].start_code <= code &&
+             code <= table.areas[i].end_code))
+      ++i;
+    if (i == table.area_count) return ERR_CODE_MISSING;
+    auto glyph = static_cast<std::uint16_t>(
+        table.glyph_index[i].first_glyph + code - table.areas[i].start_code);
+    offset = std::uint32_t{header.glyph_size} * glyph +
+             AREA_RECORD_SIZE * std::uint32_t{table.area_count} +
+             FONT_HEADER_SIZE + 1;
+  } else {
+    offset = std::uint32_t{header.glyph_size} * code + FONT_HEADER_SIZE;
+  }
+
+  // The largest offset a header can ask for (8160-byte glyphs of a 255 x 255
+  // font, glyph 65535) is below 2^31, so it fits fseek's long everywhere.
+  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+    return ERR_SEEK;
+  if (header.glyph_size == 0 ||
+      std::fread(buffer, header.glyph_size, 1, file) != 1)
+    return ERR_READ;
+  return ERR_NONE;
+}

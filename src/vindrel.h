@@ -1,0 +1,42 @@
+// What the main module shares between its driver and its tests: the
+// program's identity, its reports and the ordering of a code area table.
+#ifndef VINDREL_VINDREL_H_
+#define VINDREL_VINDREL_H_
+
+#include <string>
+
+#include "font.h"
+
+/// The program name and revision shown in the banner and every report; set
+/// once at start.
+extern std::string prog_name;
+extern std::string prog_rev;
+
+/// The work file the merged font is written to, in the current folder.
+extern const char WORK_FILE[];
+
+/// Prints the banner line and the empty line that follows it.
+void print_banner();
+
+/// Prints the usage line.
+void print_usage();
+
+/// Prints one failure report: "<name> Rev.<rev> : <line> : " and the message
+/// of `code` filled with `text`.
+void print_error(int line, FontError code, const char* text);
+
+/// 0 when the program was given exactly three arguments, else -1.
+int chk_arg(int argc, char** argv);
+
+/// Puts the areas in ascending order of start_code, keeping areas with equal
+/// start codes in their order; each glyph_index entry moves with its area.
+void sort_area(AreaTable& table);
+
+/// Puts the file `work` in the place of `target` in one step, so that `target`
+/// always names either its old contents or the new ones. Where the two lie on
+/// different file systems the work file is first copied beside `target`, and
+/// removed once it has taken the place. Returns ERR_WRITE, leaving `target`
+/// and `work` as they were, when the replace fails.
+FontError replace_font(const char* work, const char* target);
+
+#endif  // VINDREL_VINDREL_H_

@@ -1,0 +1,545 @@
+// Runs the built tool in temporary folders and compares its whole standard
+// output, its exit status and the files it leaves, byte for byte.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Area;
+using fixture::Font;
+using fixture::TempDir;
+
+// Report numbers are the source lines of the reporting calls in main.cpp.
+// They are part of the tool's output, which scripts read: moving a check
+// changes them, and these with it.
+namespace line {
+constexpr int OPEN_FONT1 = 53;
+constexpr int OPEN_FONT2 = 55;
+constexpr int HEADER1 = 57;
+constexpr int HEADER2 = 59;
+constexpr int TYPE_DIFF = 61;
+constexpr int SIZE_DIFF = 63;
+constexpr int SIZE_OVER = 65;
+constexpr int TABLE1 = 80;
+constexpr int TABLE2 = 82;
+constexpr int MERGE_CODE = 91;
+constexpr int OPEN_WORK = 96;
+constexpr int AREA_OVER = 101;
+constexpr int GLYPHS = 111;
+constexpr int REPLACE = 120;
+}  // namespace line
+
+const char WORK[] = "~vindrel.$t$";
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the tool in `cwd` with `argv0` as its invocation path.
+Result run_in(const fs::path& cwd, const std::vector<std::string>& args,
+              const std::string& argv0 = "vindrel") {
+  TempDir capture;
+  fs::path out_path = capture / "stdout", err_path = capture / "stderr";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(cwd.c_str()) != 0)
+      _exit(127);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(argv0.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(VINDREL_PATH, argv.data());
+    _exit(127);
+  }
+  Result result;
+  int wstatus = 0;
+  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
+    result.status = WEXITSTATUS(wstatus);
+  result.out = fixture::read_file(out_path);
+  result.err = fixture::read_file(err_path);
+  return result;
+}
+
+std::string banner(const std::string& name = "vindrel") {
+  return name + " Rev.1.1 Copyright (C) the vindrel project\n\n";
+}
+
+std::string report(int line, const std::string& message) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%05d", line);
+  return "vindrel Rev.1.1 : " + std::string(number) + " : " + message;
+}
+
+std::string right8(const std::string& name) {
+  return std::string(name.size() < 8 ? 8 - name.size() : 0, ' ') + name;
+}
+
+std::string two(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", n);
+  return text;
+}
+
+std::string three(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03d", n);
+  return text;
+}
+
+const std::string HALF = "\x94\xBC\x8A\x70";  // Shift-JIS half-width
+const std::string FULL = "\x91\x53\x8A\x70";  // Shift-JIS full-width
+
+// The listing of two fonts, which have passed the header checks.
+std::string listing(const Font& f1, const Font& f2) {
+  std::string type = f1.type == 0 ? HALF : FULL;
+  std::string out = "Font1\t\t\t\tFont2\n";
+  out += "Fontname:[" + right8(f1.name) + "]\t\tFontname:[" + right8(f2.name) + "]\n";
+  out += "X size\t:[" + two(f1.x_size) + "]\t\t\tX size\t:[" + two(f2.x_size) + "]\n";
+  out += "Y size\t:[" + two(f1.y_size) + "]\t\t\tY size\t:[" + two(f2.y_size) + "]\n";
+  out += "Type\t:[" + type + "]\t\t\tType\t:[" + type + "]\n";
+  if (f1.type != 0)
+    out += "Area No\t:[" + three(static_cast<int>(f1.areas.size())) +
+           "]\t\t\tArea No\t:[" + three(static_cast<int>(f2.areas.size())) + "]\n";
+  return out;
+}
+
+std::string range_lines(const char* start, const char* end) {
+  return std::string("merge_code.start_code=[") + start + "]\n" +
+         "merge_code.end_code=[" + end + "]\n";
+}
+
+const Font SINGLE{.name = "HALF1"};
+const Font DOUBLE{.name = "FULL1", .x_size = 16, .type = 1,
+                  .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}}};
+
+// Two fonts in a temporary folder, "1.FNT" and "2.FNT", the tool run there.
+struct Fonts {
+  Fonts(const Font& font1, const Font& font2, int seed1 = 1, int seed2 = 2)
+      : f1(font1), f2(font2), seed1(seed1), seed2(seed2) {
+    put(f1, seed1, "1.FNT");
+    put(f2, seed2, "2.FNT");
+    before = fixture::read_file(dir / "2.FNT");
+  }
+  Fonts(const std::string& bytes1, const std::string& bytes2) {
+    fixture::write_file(dir / "1.FNT", bytes1);
+    fixture::write_file(dir / "2.FNT", bytes2);
+    before = bytes2;
+  }
+  void put(const Font& font, int seed, const char* name) {
+    fixture::write_file(dir / name, fixture::font_bytes(font, seed));
+  }
+  Result run(const std::string& code) { return run_in(dir.path(), {"1.FNT", "2.FNT", code}); }
+  std::string second() { return fixture::read_file(dir / "2.FNT"); }
+
+  // The font that a merge of `range` must leave: font 1's header, the given
+  // areas, font 1's glyphs in the range and font 2's elsewhere.
+  std::string merged(std::uint16_t start, std::uint16_t end,
+                     const std::vector<Area>& areas) const {
+    Font out = f1;
+    out.areas = areas;
+    auto g1 = fixture::pattern(seed1, fixture::glyph_size(f1));
+    auto g2 = fixture::pattern(seed2, fixture::glyph_size(f2));
+    return fixture::font_bytes(out, [&](std::uint16_t code) {
+      return start <= code && code <= end ? g1(code) : g2(code);
+    });
+  }
+
+  TempDir dir;
+  Font f1, f2;
+  int seed1 = 1, seed2 = 2;
+  std::string before;
+};
+
+TEST(Usage, WrongArgumentCounts) {
+  TempDir dir;
+  const std::string usage = "Usage : vindrel fontfille1 fontfile2 code[-code]\n";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{
+           {}, {"a"}, {"a", "b"}, {"a", "b", "c", "d"}}) {
+    Result r = run_in(dir.path(), args);
+    EXPECT_EQ(1, r.status) << args.size();
+    EXPECT_EQ(banner() + usage, r.out) << args.size();
+    EXPECT_EQ("", r.err);
+  }
+}
+
+TEST(Usage, NameFromInvocationPath) {
+  TempDir dir;
+  struct { const char* argv0; const char* name; } cases[] = {
+      {"C:\\TOOLS\\VINDREL.EXE", "vindrel"},
+      {"A:VINDREL.EXE", "vindrel"},
+      {"./build/vindrel", "vindrel"},
+      {"/usr/local/bin/Vindrel.Bin", "vindrel"},
+      {"C:\\BIN\\X.Y.EXE", "x"},
+      {"C:\\TOOLS\\", ""},
+  };
+  for (auto c : cases) {
+    Result r = run_in(dir.path(), {}, c.argv0);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(banner(c.name) + "Usage : " + c.name +
+                  " fontfille1 fontfile2 code[-code]\n",
+              r.out)
+        << c.argv0;
+  }
+}
+
+TEST(Check, MissingFonts) {
+  Fonts fonts(SINGLE, SINGLE);
+  Result r = run_in(fonts.dir.path(), {"NONE.FNT", "2.FNT", "41"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(banner() + report(line::OPEN_FONT1, "Font file[NONE.FNT] open error !!\n"), r.out);
+  r = run_in(fonts.dir.path(), {"1.FNT", "C:\\NONE.FNT", "41"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(banner() + report(line::OPEN_FONT2, "Font file[C:\\NONE.FNT] open error !!\n"), r.out);
+  EXPECT_EQ("", r.err);
+}
+
+// A failure of the check stage: banner, then the report, status 1, and the
+// second font as it was.
+struct CheckCase {
+  const char* what;
+  std::string bytes1, bytes2;
+  std::string out;  // after the banner
+};
+
+TEST(Check, Failures) {
+  std::string single = fixture::font_bytes(SINGLE, 1);
+  std::string full = fixture::font_bytes(DOUBLE, 1);
+  auto with_type = [](std::string bytes, char type) {
+    bytes[16] = type;
+    return bytes;
+  };
+  Font big{.x_size = 40, .y_size = 40};
+  Font wide{.x_size = 33, .y_size = 16};
+  Font tall{.x_size = 8, .y_size = 33};
+  Font narrow{.x_size = 7, .y_size = 16};
+  Font short16{.x_size = 8, .y_size = 15};
+  std::string listing2 = listing(DOUBLE, DOUBLE);
+  listing2.resize(listing2.find("Area No"));
+  const CheckCase cases[] = {
+      {"short first header", single.substr(0, 16), single,
+       report(line::HEADER1, "Font file[1.FNT] read error !!\n")},
+      {"empty second file", single, "",
+       report(line::HEADER2, "Font file[2.FNT] read error !!\n")},
+      {"second not FONTX2", single, "fontx2" + single.substr(6),
+       report(line::HEADER2, "Font_id is not 'FONTX2' in font file[2.FNT].\n")},
+      {"first not FONTX2", std::string(17, 'x'), single,
+       report(line::HEADER1, "Font_id is not 'FONTX2' in font file[1.FNT].\n")},
+      {"first type unknown", with_type(single, 2), single,
+       report(line::HEADER1, "Font type is unknown in font file[1.FNT].\n")},
+      {"second type unknown", single, with_type(single, '\xFF'),
+       report(line::HEADER2, "Font type is unknown in font file[2.FNT].\n")},
+      {"types differ", full, single, report(line::TYPE_DIFF, "Font type is not same.\n")},
+      {"widths differ", single, fixture::font_bytes(narrow, 1),
+       report(line::SIZE_DIFF, "Font size is not same.\n")},
+      {"heights differ", fixture::font_bytes(short16, 1), single,
+       report(line::SIZE_DIFF, "Font size is not same.\n")},
+      {"40 x 40", fixture::font_bytes(big, 1), fixture::font_bytes(big, 2),
+       report(line::SIZE_OVER, "Font size is over MAX size.\n")},
+      {"width 33", fixture::font_bytes(wide, 1), fixture::font_bytes(wide, 2),
+       report(line::SIZE_OVER, "Font size is over MAX size.\n")},
+      {"height 33", fixture::font_bytes(tall, 1), fixture::font_bytes(tall, 2),
+       report(line::SIZE_OVER, "Font size is over MAX size.\n")},
+      {"first table short", full.substr(0, 17 + 1 + 7), full,
+       listing2 + report(line::TABLE1, "Font file[1.FNT] read error !!\n")},
+      {"second table missing", full, full.substr(0, 17),
+       listing2 + report(line::TABLE2, "Font file[2.FNT] read error !!\n")},
+  };
+  for (const CheckCase& c : cases) {
+    Fonts fonts(c.bytes1, c.bytes2);
+    Result r = fonts.run("41");
+    EXPECT_EQ(1, r.status) << c.what;
+    EXPECT_EQ(banner() + c.out, r.out) << c.what;
+    EXPECT_EQ("", r.err) << c.what;
+    EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second())) << c.what;
+    EXPECT_FALSE(fs::exists(fonts.dir / WORK)) << c.what;
+  }
+}
+
+TEST(Check, DirectoryAsFont) {
+  Fonts fonts(SINGLE, SINGLE);
+  fs::create_directory(fonts.dir / "FOLDER");
+  Result r = run_in(fonts.dir.path(), {"FOLDER", "2.FNT", "41"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(banner() + report(line::HEADER1, "Font file[FOLDER] read error !!\n"), r.out);
+}
+
+TEST(Listing, NamesSizesAndAreaCounts) {
+  Font f1{.name = "ABC", .x_size = 32, .y_size = 32, .type = 1,
+          .areas = {{0x8140, 0x8142}, {0x8150, 0x8150}, {0x8160, 0x8160}}};
+  Font f2 = f1;
+  f2.name = "LONGNAME";
+  f2.areas.clear();
+  for (int i = 0; i < 12; ++i)
+    f2.areas.emplace_back(0x8140 + 2 * i, 0x8140 + 2 * i);
+  Fonts fonts(f1, f2);
+  Result r = fonts.run("8150");
+  std::string expected = banner() + listing(f1, f2);
+  ASSERT_EQ(banner().size(), expected.find("Font1\t\t\t\tFont2\nFontname:[     ABC]\t\tFontname:[LONGNAME]\n"
+                             "X size\t:[32]", banner().size()));
+  EXPECT_EQ(expected, r.out.substr(0, expected.size()));
+  EXPECT_NE(std::string::npos, expected.find("Area No\t:[003]\t\t\tArea No\t:[012]\n"));
+
+  Font s1{.name = "", .x_size = 8, .y_size = 8};
+  Fonts singles(s1, s1);
+  r = singles.run("41");
+  expected = banner() + listing(s1, s1);
+  EXPECT_NE(std::string::npos, expected.find("Fontname:[        ]\t\t"));
+  EXPECT_NE(std::string::npos, expected.find("X size\t:[08]"));
+  EXPECT_EQ(expected, r.out.substr(0, expected.size()));
+  EXPECT_EQ(std::string::npos, r.out.find("Area No"));
+}
+
+TEST(Merge, SingleByteRange) {
+  Font f2 = SINGLE;
+  f2.name = "HALF2";
+  Fonts fonts(SINGLE, f2);
+  Result r = fonts.run("41-5A");
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(banner() + listing(SINGLE, f2) + range_lines("0041", "005a"), r.out);
+  EXPECT_EQ("", r.err);
+  EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x41, 0x5A, {}), fonts.second()));
+  EXPECT_FALSE(fs::exists(fonts.dir / WORK));
+
+  Fonts last(SINGLE, f2);
+  r = last.run("ff");
+  EXPECT_EQ(0, r.status);
+  EXPECT_TRUE(fixture::same_bytes(last.merged(0xFF, 0xFF, {}), last.second()));
+
+  Fonts reversed(SINGLE, f2);
+  r = reversed.run("5a-41");
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(banner() + listing(SINGLE, f2) + range_lines("005a", "0041"), r.out);
+  EXPECT_TRUE(fixture::same_bytes(reversed.merged(0x5A, 0x41, {}), reversed.second()));
+}
+
+struct MergeCase {
+  const char* what;
+  std::vector<Area> areas1, areas2;
+  const char* code;
+  std::uint16_t start, end;
+  std::vector<Area> out;
+};
+
+TEST(Merge, DoubleByteTables) {
+  const std::vector<Area> two_areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}};
+  const std::vector<Area> wide = {{0x8140, 0x81FC}, {0x889F, 0x88FC}, {0xFFF0, 0xFFFF}};
+  const MergeCase cases[] = {
+      {"range inside", wide, two_areas, "8141-8150", 0x8141, 0x8150, two_areas},
+      {"join two areas", wide, two_areas, "817F", 0x817F, 0x817F, {{0x8140, 0x81AC}}},
+      {"extend one", wide, two_areas, "81ad-81b0", 0x81AD, 0x81B0,
+       {{0x8140, 0x817E}, {0x8180, 0x81B0}}},
+      {"open a new one", wide, two_areas, "889F-88A0", 0x889F, 0x88A0,
+       {{0x8140, 0x817E}, {0x8180, 0x81AC}, {0x889F, 0x88A0}}},
+      {"unsorted second font", wide,
+       {{0x889F, 0x88FC}, {0x8180, 0x81AC}, {0x8140, 0x817E}}, "8141", 0x8141, 0x8141,
+       {{0x8140, 0x817E}, {0x8180, 0x81AC}, {0x889F, 0x88FC}}},
+      {"range up to FFFF", wide, two_areas, "FFF0-FFFF", 0xFFF0, 0xFFFF,
+       {{0x8140, 0x817E}, {0x8180, 0x81AC}, {0xFFF0, 0xFFFF}}},
+      {"reversed range", wide, two_areas, "8150-8140", 0x8150, 0x8140, two_areas},
+      {"empty second table", wide, {}, "8141-8143", 0x8141, 0x8143, {{0x8141, 0x8143}}},
+  };
+  for (const MergeCase& c : cases) {
+    Font f1{.name = "BOLD", .x_size = 16, .type = 1, .areas = c.areas1};
+    Font f2{.name = "REGULAR", .x_size = 16, .type = 1, .areas = c.areas2};
+    Fonts fonts(f1, f2);
+    Result r = fonts.run(c.code);
+    char start[8], end[8];
+    std::snprintf(start, sizeof start, "%04x", c.start);
+    std::snprintf(end, sizeof end, "%04x", c.end);
+    EXPECT_EQ(0, r.status) << c.what;
+    EXPECT_EQ(banner() + listing(f1, f2) + range_lines(start, end) +
+                  std::string(c.out.size(), '.') + "\n",
+              r.out)
+        << c.what;
+    EXPECT_TRUE(fixture::same_bytes(fonts.merged(c.start, c.end, c.out), fonts.second())) << c.what;
+    EXPECT_FALSE(fs::exists(fonts.dir / WORK)) << c.what;
+  }
+}
+
+TEST(Merge, StaleWorkFileIsReused) {
+  Fonts fonts(DOUBLE, DOUBLE);
+  fixture::write_file(fonts.dir / WORK, std::string(100000, 'x'));
+  Result r = fonts.run("8141");
+  EXPECT_EQ(0, r.status);
+  EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x8141, 0x8141, DOUBLE.areas), fonts.second()));
+  EXPECT_FALSE(fs::exists(fonts.dir / WORK));
+}
+
+TEST(Merge, FontsInOtherFolder) {
+  Fonts fonts(DOUBLE, DOUBLE);
+  TempDir cwd;
+  Result r = run_in(cwd.path(), {(fonts.dir / "1.FNT").string(),
+                                 (fonts.dir / "2.FNT").string(), "8141"});
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x8141, 0x8141, DOUBLE.areas), fonts.second()));
+  EXPECT_FALSE(fs::exists(cwd / WORK));
+}
+
+TEST(Merge, WorkFileOnAnotherFileSystem) {
+  Font bold = DOUBLE;
+  bold.areas = {{0x8140, 0x81AC}};
+  Fonts fonts(bold, DOUBLE);
+  struct stat fonts_stat {}, shm_stat {};
+  if (stat(fonts.dir.path().c_str(), &fonts_stat) != 0 ||
+      stat("/dev/shm", &shm_stat) != 0 || fonts_stat.st_dev == shm_stat.st_dev ||
+      access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system (/dev/shm) beside " << fonts.dir.path();
+  fs::path cwd = fs::path("/dev/shm") / ("vindrel-test-" + std::to_string(getpid()));
+  fs::create_directory(cwd);
+  Result r = run_in(cwd, {(fonts.dir / "1.FNT").string(),
+                          (fonts.dir / "2.FNT").string(), "817F"});
+  bool work_left = fs::exists(cwd / WORK);
+  fs::remove_all(cwd);
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x817F, 0x817F, {{0x8140, 0x81AC}}), fonts.second()));
+  EXPECT_FALSE(work_left);
+  EXPECT_EQ((std::vector<fs::path>{fonts.dir / "1.FNT", fonts.dir / "2.FNT"}),
+            [&] {
+              std::vector<fs::path> names;
+              for (auto& entry : fs::directory_iterator(fonts.dir.path()))
+                names.push_back(entry.path());
+              std::sort(names.begin(), names.end());
+              return names;
+            }());
+}
+
+// A failure of the merge stage: the report follows what was printed, status
+// 1, and the second font as it was.
+struct MergeFailure {
+  const char* what;
+  Font f1, f2;
+  const char* code;
+  std::string after_listing;
+};
+
+TEST(Merge, CodeArgumentFailures) {
+  const Font wide{.name = "BOLD", .x_size = 16, .type = 1,
+                  .areas = {{0x8180, 0x81AC}, {0x8140, 0x817E}}};
+  const MergeFailure cases[] = {
+      {"single 4G", SINGLE, SINGLE, "4G",
+       report(line::MERGE_CODE, "Code format error !! [4G]\n")},
+      {"single 0041", SINGLE, SINGLE, "0041",
+       report(line::MERGE_CODE, "Code format error !! [0041]\n")},
+      {"single 41-5G", SINGLE, SINGLE, "41-5G",
+       report(line::MERGE_CODE, "Code format error !! [41]\n")},
+      {"single empty", SINGLE, SINGLE, "",
+       report(line::MERGE_CODE, "Code format error !! []\n")},
+      {"double 8140-81XY", wide, DOUBLE, "8140-81XY",
+       report(line::MERGE_CODE, "Code format error !! [8140]\n")},
+      {"double 0x41", wide, DOUBLE, "0x41",
+       report(line::MERGE_CODE, "Code format error !! [0x41]\n")},
+      {"double 81 40", wide, DOUBLE, "81 40",
+       report(line::MERGE_CODE, "Code format error !! [81 40]\n")},
+      {"double missing range", wide, DOUBLE, "8140-8180",
+       report(line::MERGE_CODE, "Code is not exist in Font file.[8140]\n")},
+      {"double missing code", wide, DOUBLE, "817F",
+       report(line::MERGE_CODE, "Code is not exist in Font file.[817F]\n")},
+  };
+  for (const MergeFailure& c : cases) {
+    Fonts fonts(c.f1, c.f2);
+    Result r = fonts.run(c.code);
+    EXPECT_EQ(1, r.status) << c.what;
+    EXPECT_EQ(banner() + listing(c.f1, c.f2) + c.after_listing, r.out) << c.what;
+    EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second())) << c.what;
+    EXPECT_FALSE(fs::exists(fonts.dir / WORK)) << c.what;
+  }
+}
+
+TEST(Merge, SecondFontTruncatedInGlyphs) {
+  Fonts fonts(DOUBLE, DOUBLE);
+  std::string cut = fonts.before.substr(0, fonts.before.size() - 40);
+  fixture::write_file(fonts.dir / "2.FNT", cut);
+  Result r = fonts.run("8140");
+  EXPECT_EQ(1, r.status);
+  // The report follows the first area's mark on the same line.
+  EXPECT_EQ(banner() + listing(DOUBLE, DOUBLE) + range_lines("8140", "8140") + "." +
+                report(line::GLYPHS, "Font file[~vindrel.$t$] read error !!\n"),
+            r.out);
+  EXPECT_TRUE(fixture::same_bytes(cut, fonts.second()));
+  EXPECT_TRUE(fs::exists(fonts.dir / WORK));  // left for inspection
+}
+
+TEST(Merge, RefusesA256thArea) {
+  Font f1{.name = "MANY", .x_size = 8, .y_size = 8, .type = 1};
+  Font f2 = f1;
+  for (int i = 0; i < 255; ++i) {
+    auto start = static_cast<std::uint16_t>(0x1000 + 4 * i);
+    f1.areas.emplace_back(start, start + 2);
+    f2.areas.emplace_back(start, start);
+  }
+  Fonts fonts(f1, f2);
+  Result r = fonts.run("1002");
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(banner() + listing(f1, f2) + range_lines("1002", "1002") +
+                report(line::AREA_OVER, "Code area is over MAX areas.\n"),
+            r.out);
+  EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
+
+  // A code that extends an area still fits.
+  r = fonts.run("1001");
+  EXPECT_EQ(0, r.status) << r.out;
+  std::vector<Area> out = f2.areas;
+  out[0].second = 0x1001;
+  EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x1001, 0x1001, out), fonts.second()));
+}
+
+// Mounts a small tmpfs for the test's own files, where the machine allows it.
+struct Mount {
+  explicit Mount(const fs::path& where) : path(where) {
+    fs::create_directories(path);
+    ok = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=1m") == 0;
+  }
+  ~Mount() {
+    if (ok) umount(path.c_str());
+  }
+  bool remount_read_only() {
+    return mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m") == 0;
+  }
+  fs::path path;
+  bool ok = false;
+};
+
+TEST(Merge, ReplaceFailureKeepsBothFonts) {
+  // The second font lies on a read-only file system other than the current
+  // folder's, so it can be neither renamed over nor copied beside.
+  TempDir dir;
+  Mount fonts_fs(dir / "fonts");
+  if (!fonts_fs.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
+  std::string bytes1 = fixture::font_bytes(DOUBLE, 1);
+  std::string bytes2 = fixture::font_bytes(DOUBLE, 2);
+  fixture::write_file(dir / "fonts" / "1.FNT", bytes1);
+  fixture::write_file(dir / "fonts" / "2.FNT", bytes2);
+  ASSERT_TRUE(fonts_fs.remount_read_only());
+  Result r = run_in(dir.path(), {"fonts/1.FNT", "fonts/2.FNT", "8141"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(banner() + listing(DOUBLE, DOUBLE) + range_lines("8141", "8141") + "..\n" +
+                report(line::REPLACE, "Font file[fonts/2.FNT] write error !!\n"),
+            r.out);
+  EXPECT_TRUE(fixture::same_bytes(bytes2, fixture::read_file(dir / "fonts" / "2.FNT")));
+  // The merged font is kept in the work file.
+  Fonts expected(DOUBLE, DOUBLE);
+  EXPECT_TRUE(fixture::same_bytes(expected.merged(0x8141, 0x8141, DOUBLE.areas),
+                                  fixture::read_file(dir / WORK)));
+}
+
+}  // namespace

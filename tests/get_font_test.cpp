@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fixture.h"
+#include "font.h"
+
+namespace {
+
+using fixture::font_bytes;
+using fixture::open_bytes;
+
+struct Stream {
+  explicit Stream(const std::string& bytes) : file(open_bytes(bytes)) {}
+  ~Stream() { std::fclose(file); }
+  std::FILE* file;
+};
+
+FontError header_of(const std::string& bytes, FontHeader& header) {
+  Stream stream(bytes);
+  return get_font_header(stream.file, header);
+}
+
+TEST(GlyphSizeOf, RowsOfWholeBytes) {
+  EXPECT_EQ(32, glyph_size_of(16, 16));
+  EXPECT_EQ(24, glyph_size_of(12, 12));
+  EXPECT_EQ(128, glyph_size_of(32, 32));
+  EXPECT_EQ(16, glyph_size_of(8, 16));
+  EXPECT_EQ(18, glyph_size_of(9, 9));
+  EXPECT_EQ(16, glyph_size_of(0, 16));  // width 0 still takes 1-byte rows
+  EXPECT_EQ(0, glyph_size_of(16, 0));
+  EXPECT_EQ(8160, glyph_size_of(255, 255));
+}
+
+TEST(GetFontHeader, LoadsFields) {
+  fixture::Font font{.name = "ABC", .x_size = 12, .y_size = 10, .type = 1};
+  FontHeader header;
+  ASSERT_EQ(ERR_NONE, header_of(fixture::header_bytes(font) + "\0", header));
+  EXPECT_STREQ("FONTX2", header.font_id);
+  EXPECT_EQ(0, std::memcmp(header.font_name, "ABC\0\0\0\0\0\0", 9));
+  EXPECT_EQ(12, header.x_size);
+  EXPECT_EQ(10, header.y_size);
+  EXPECT_EQ(1, header.font_type);
+  EXPECT_EQ(20, header.glyph_size);
+}
+
+TEST(GetFontHeader, NameStopsAtZeroByte) {
+  fixture::Font font{.name = std::string("AB\0CDEF", 7)};
+  FontHeader header;
+  ASSERT_EQ(ERR_NONE, header_of(fixture::header_bytes(font), header));
+  EXPECT_EQ(0, std::memcmp(header.font_name, "AB\0\0\0\0\0\0\0", 9));
+
+  font.name = "ABCDEFGH";
+  ASSERT_EQ(ERR_NONE, header_of(fixture::header_bytes(font), header));
+  EXPECT_STREQ("ABCDEFGH", header.font_name);
+
+  font.name = "  PAD   ";  // spaces are kept
+  ASSERT_EQ(ERR_NONE, header_of(fixture::header_bytes(font), header));
+  EXPECT_STREQ("  PAD   ", header.font_name);
+}
+
+TEST(GetFontHeader, Refusals) {
+  std::string good = fixture::header_bytes(fixture::Font{});
+  FontHeader header;
+  EXPECT_EQ(ERR_READ, header_of("", header));
+  EXPECT_EQ(ERR_READ, header_of(good.substr(0, 10), header));
+  EXPECT_EQ(ERR_READ, header_of(good.substr(0, 16), header));
+  EXPECT_EQ(ERR_NOT_FONTX2, header_of("fontx2" + good.substr(6), header));
+  EXPECT_EQ(ERR_NOT_FONTX2, header_of("FONTX1" + good.substr(6), header));
+  EXPECT_EQ(ERR_NOT_FONTX2,
+            header_of(std::string("FONT\0\0", 6) + good.substr(6), header));
+  for (int type : {2, 3, 0x7F, 0x80, 0xFF}) {
+    fixture::Font font{.type = type};
+    EXPECT_EQ(ERR_TYPE_UNKNOWN, header_of(fixture::header_bytes(font), header))
+        << "type " << type;
+  }
+}
+
+TEST(GetFontTable, DerivesGlyphIndex) {
+  fixture::Font font{.x_size = 16, .type = 1,
+                     .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC},
+                               {0x889F, 0x88FC}}};
+  Stream stream(font_bytes(font, 1));
+  FontHeader header;
+  AreaTable table;
+  ASSERT_EQ(ERR_NONE, get_font_header(stream.file, header));
+  ASSERT_EQ(ERR_NONE, get_font_table(stream.file, table));
+  ASSERT_EQ(3, table.area_count);
+  EXPECT_EQ(0x8180, table.areas[1].start_code);
+  EXPECT_EQ(0x81AC, table.areas[1].end_code);
+  EXPECT_EQ(0, table.glyph_index[0].first_glyph);
+  EXPECT_EQ(63, table.glyph_index[0].glyph_count);
+  EXPECT_EQ(63, table.glyph_index[1].first_glyph);
+  EXPECT_EQ(45, table.glyph_index[1].glyph_count);
+  EXPECT_EQ(108, table.glyph_index[2].first_glyph);
+  EXPECT_EQ(94, table.glyph_index[2].glyph_count);
+}
+
+TEST(GetFontTable, CountsWrapAt16Bits) {
+  // An end one below the start holds no glyph; an end further below wraps.
+  // A whole code space wraps the running glyph number back to 0.
+  std::string table{"\x04"
+                    "\x40\x81\x3F\x81"
+                    "\x00\x00\xFF\xFF"
+                    "\x00\x90\x00\x80"
+                    "\x00\x00\x00\x00", 17};
+  Stream stream(table);
+  AreaTable read;
+  ASSERT_EQ(ERR_NONE, get_font_table(stream.file, read));
+  EXPECT_EQ(0, read.glyph_index[0].glyph_count);
+  EXPECT_EQ(0, read.glyph_index[1].glyph_count);  // 65536 wraps to 0
+  EXPECT_EQ(0, read.glyph_index[1].first_glyph);
+  EXPECT_EQ(0xF001, read.glyph_index[2].glyph_count);
+  EXPECT_EQ(0, read.glyph_index[2].first_glyph);
+  EXPECT_EQ(0xF001, read.glyph_index[3].first_glyph);
+}
+
+TEST(GetFontTable, ShortTables) {
+  AreaTable table;
+  for (const std::string& bytes :
+       {std::string(), std::string("\x02\x40\x81\x7E\x81\x80", 6),
+        std::string("\x01\x40\x81\x7E", 4)}) {
+    Stream stream(bytes);
+    EXPECT_EQ(ERR_READ, get_font_table(stream.file, table)) << bytes.size();
+  }
+  Stream empty(std::string(1, '\0'));
+  EXPECT_EQ(ERR_NONE, get_font_table(empty.file, table));
+  EXPECT_EQ(0, table.area_count);
+}
+
+// Loads a font's description from bytes and keeps the stream open.
+struct LoadedFont {
+  explicit LoadedFont(const std::string& bytes) : stream(bytes) {
+    EXPECT_EQ(ERR_NONE, get_font_header(stream.file, header));
+    if (header.font_type == 1) {
+      EXPECT_EQ(ERR_NONE, get_font_table(stream.file, table));
+    }
+  }
+  FontError glyph(std::uint16_t code, std::string& out) {
+    unsigned char buffer[1024];
+    FontError err = get_font_glyph(stream.file, buffer, code, header, table);
+    out.assign(reinterpret_cast<char*>(buffer), header.glyph_size);
+    return err;
+  }
+  Stream stream;
+  FontHeader header{};
+  AreaTable table{};
+};
+
+TEST(GetFontGlyph, SingleByteOffsets) {
+  fixture::Font font{};
+  std::string bytes = font_bytes(font, 7);
+  LoadedFont loaded(bytes);
+  std::string glyph;
+  for (int code : {0x00, 0x41, 0xFF}) {
+    ASSERT_EQ(ERR_NONE, loaded.glyph(static_cast<std::uint16_t>(code), glyph));
+    EXPECT_EQ(bytes.substr(17 + 16 * code, 16), glyph) << code;
+  }
+  // Code 0x41 lies at offset 1057.
+  EXPECT_EQ(bytes.substr(1057, 16), fixture::pattern(7, 16)(0x41));
+  // No range check: a code past 0xFF reads past the 256 glyphs.
+  EXPECT_EQ(ERR_READ, loaded.glyph(0x100, glyph));
+}
+
+TEST(GetFontGlyph, DoubleByteAreas) {
+  fixture::Font font{.x_size = 16, .type = 1,
+                     .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}}};
+  std::string bytes = font_bytes(font, 3);
+  LoadedFont loaded(bytes);
+  std::string glyph;
+  ASSERT_EQ(ERR_NONE, loaded.glyph(0x8182, glyph));
+  EXPECT_EQ(bytes.substr(2106, 32), glyph);
+  EXPECT_EQ(fixture::pattern(3, 32)(0x8182), glyph);
+  EXPECT_EQ(ERR_CODE_MISSING, loaded.glyph(0x817F, glyph));
+  EXPECT_EQ(ERR_CODE_MISSING, loaded.glyph(0x813F, glyph));
+  EXPECT_EQ(ERR_CODE_MISSING, loaded.glyph(0x81AD, glyph));
+}
+
+TEST(GetFontGlyph, OffsetsBeyond16Bits) {
+  fixture::Font font{.x_size = 16, .type = 1, .areas = {{0x8140, 0x8FFF}}};
+  std::string bytes = font_bytes(font, 5);
+  LoadedFont loaded(bytes);
+  std::string glyph;
+  ASSERT_EQ(ERR_NONE, loaded.glyph(0x8940, glyph));
+  EXPECT_EQ(bytes.substr(65558, 32), glyph);
+}
+
+TEST(GetFontGlyph, GlyphNumberWrapsAt16Bits) {
+  // Area 0 (8000-7FFE) holds no code but counts 65535 glyphs, so area 1
+  // starts at glyph 65535 and its second code wraps to glyph 0.
+  std::string bytes{"FONTX2ABC\0\0\0\0\0\x08\x02\x01\x02"
+                    "\x00\x80\xFE\x7F"
+                    "\x40\x81\x41\x81"
+                    "AB", 28};
+  LoadedFont loaded(bytes);
+  std::string glyph;
+  ASSERT_EQ(ERR_NONE, loaded.glyph(0x8141, glyph));
+  EXPECT_EQ("AB", glyph);
+  EXPECT_EQ(ERR_READ, loaded.glyph(0x8140, glyph));  // glyph 65535
+}
+
+TEST(GetFontGlyph, FirstOfOverlappingAreasWins) {
+  fixture::Font font{.x_size = 16, .type = 1,
+                     .areas = {{0x8140, 0x817E}, {0x8150, 0x8160}}};
+  std::string bytes = font_bytes(font, 9);
+  LoadedFont loaded(bytes);
+  std::string glyph;
+  ASSERT_EQ(ERR_NONE, loaded.glyph(0x8155, glyph));
+  EXPECT_EQ(bytes.substr(698, 32), glyph);
+}
+
+TEST(GetFontGlyph, EmptyTableHoldsNoCode) {
+  fixture::Font font{.x_size = 16, .type = 1};
+  LoadedFont loaded(font_bytes(font, 1));
+  std::string glyph;
+  for (int code : {0x0000, 0x8140, 0xFFFF})
+    EXPECT_EQ(ERR_CODE_MISSING,
+              loaded.glyph(static_cast<std::uint16_t>(code), glyph));
+}
+
+TEST(GetFontGlyph, TruncatedFile) {
+  fixture::Font font{.x_size = 16, .type = 1, .areas = {{0x8140, 0x8142}}};
+  std::string bytes = font_bytes(font, 1);
+  LoadedFont loaded(bytes.substr(0, bytes.size() - 1));
+  std::string glyph;
+  EXPECT_EQ(ERR_NONE, loaded.glyph(0x8140, glyph));
+  EXPECT_EQ(ERR_NONE, loaded.glyph(0x8141, glyph));
+  EXPECT_EQ(ERR_READ, loaded.glyph(0x8142, glyph));
+}
+
+TEST(GetFontGlyph, HeightZeroReadsNothing) {
+  fixture::Font font{.x_size = 8, .y_size = 0};
+  LoadedFont loaded(font_bytes(font, 1) + "padding");
+  std::string glyph;
+  EXPECT_EQ(ERR_READ, loaded.glyph(0x41, glyph));
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "font.h"
+
+namespace {
+
+using fixture::Area;
+using Areas = std::vector<Area>;
+
+AreaTable table_of(const Areas& areas) {
+  AreaTable table{};
+  table.area_count = static_cast<std::uint8_t>(areas.size());
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    table.areas[i] = CodeRange{areas[i].first, areas[i].second};
+  return table;
+}
+
+Areas areas_of(const AreaTable& table) {
+  Areas areas;
+  for (int i = 0; i < table.area_count; ++i)
+    areas.emplace_back(table.areas[i].start_code, table.areas[i].end_code);
+  return areas;
+}
+
+// A stream whose every write fails at once.
+std::FILE* open_full() {
+  std::FILE* file = std::fopen("/dev/full", "wb");
+  if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
+TEST(WrtFontHeader, WritesSeventeenBytes) {
+  FontHeader header{};
+  std::strcpy(header.font_id, "FONTX2");
+  std::strcpy(header.font_name, "ABC");
+  header.x_size = 16;
+  header.y_size = 15;
+  header.font_type = 1;
+  std::FILE* file = fixture::open_bytes("");
+  ASSERT_EQ(ERR_NONE, wrt_font_header(file, header));
+  EXPECT_EQ(std::string("FONTX2ABC\0\0\0\0\0\x10\x0F\x01", 17),
+            fixture::stream_bytes(file));
+  std::fclose(file);
+
+  std::FILE* full = open_full();
+  ASSERT_NE(nullptr, full);
+  EXPECT_EQ(ERR_WRITE, wrt_font_header(full, header));
+  std::fclose(full);
+}
+
+TEST(WrtFontTable, WritesCountAndLittleEndianRecords) {
+  std::FILE* file = fixture::open_bytes("");
+  ASSERT_EQ(ERR_NONE, wrt_font_table(file, table_of({})));
+  EXPECT_EQ(std::string(1, '\0'), fixture::stream_bytes(file));
+  std::fclose(file);
+
+  file = fixture::open_bytes("");
+  ASSERT_EQ(ERR_NONE,
+            wrt_font_table(file, table_of({{0x8140, 0x817E}, {0x0001, 0xFFFF}})));
+  EXPECT_EQ(std::string("\x02\x40\x81\x7E\x81\x01\x00\xFF\xFF", 9),
+            fixture::stream_bytes(file));
+  std::fclose(file);
+
+  std::FILE* full = open_full();
+  ASSERT_NE(nullptr, full);
+  EXPECT_EQ(ERR_WRITE, wrt_font_table(full, table_of({{1, 2}})));
+  std::fclose(full);
+}
+
+struct InsertCase {
+  Areas before;
+  CodeRange range;
+  Areas after;
+};
+
+TEST(AddCode, Cases) {
+  const InsertCase cases[] = {
+      // Join two areas.
+      {{{0x8140, 0x817E}, {0x8180, 0x81AC}}, {0x817F, 0x817F}, {{0x8140, 0x81AC}}},
+      // Open an area above the last.
+      {{{0x8140, 0x817E}}, {0x8180, 0x8180}, {{0x8140, 0x817E}, {0x8180, 0x8180}}},
+      // Grow upward, and downward.
+      {{{0x8140, 0x817E}}, {0x817F, 0x817F}, {{0x8140, 0x817F}}},
+      {{{0x8141, 0x817E}}, {0x8140, 0x8140}, {{0x8140, 0x817E}}},
+      // Open an area between two, and below the first.
+      {{{0x8140, 0x817E}, {0x889F, 0x88FC}}, {0x8200, 0x8200},
+       {{0x8140, 0x817E}, {0x8200, 0x8200}, {0x889F, 0x88FC}}},
+      {{{0x8140, 0x817E}}, {0x8100, 0x8100}, {{0x8100, 0x8100}, {0x8140, 0x817E}}},
+      // A code already held changes nothing.
+      {{{0x8140, 0x817E}}, {0x8150, 0x8150}, {{0x8140, 0x817E}}},
+      // Two touching areas: the lower one grows over the upper one's start.
+      {{{0x8140, 0x817E}, {0x817F, 0x81AC}}, {0x817F, 0x817F},
+       {{0x8140, 0x817F}, {0x817F, 0x81AC}}},
+      // The ends of the code space.
+      {{{0x0001, 0x0010}}, {0x0000, 0x0000}, {{0x0000, 0x0010}}},
+      {{{0xFFF0, 0xFFFE}}, {0xFFFF, 0xFFFF}, {{0xFFF0, 0xFFFF}}},
+      {{{0x0000, 0x0000}}, {0xFFFF, 0xFFFF}, {{0x0000, 0x0000}, {0xFFFF, 0xFFFF}}},
+      // An empty table gets a first area.
+      {{}, {0x8140, 0x8140}, {{0x8140, 0x8140}}},
+  };
+  for (const InsertCase& c : cases) {
+    AreaTable table = table_of(c.before);
+    EXPECT_EQ(ERR_NONE, add_code(c.range.start_code, table));
+    EXPECT_EQ(c.after, areas_of(table)) << std::hex << c.range.start_code;
+  }
+}
+
+TEST(AddCodeRange, Cases) {
+  const InsertCase cases[] = {
+      {{{0x8140, 0x817E}, {0x889F, 0x88FC}}, {0x8200, 0x8205},
+       {{0x8140, 0x817E}, {0x8200, 0x8205}, {0x889F, 0x88FC}}},
+      {{{0x8140, 0x817E}, {0x8190, 0x81AC}}, {0x8170, 0x8195}, {{0x8140, 0x81AC}}},
+      {{{0x8140, 0x817E}, {0x8186, 0x81AC}}, {0x817F, 0x8185}, {{0x8140, 0x81AC}}},
+      // A range inside the areas changes nothing; a reversed one adds nothing.
+      {{{0x8140, 0x817E}}, {0x8141, 0x817E}, {{0x8140, 0x817E}}},
+      {{{0x8140, 0x817E}}, {0x84BE, 0x8140}, {{0x8140, 0x817E}}},
+      // The walk stops at 0xFFFF without wrapping to 0x0000.
+      {{{0x8140, 0x817E}}, {0xFFFE, 0xFFFF}, {{0x8140, 0x817E}, {0xFFFE, 0xFFFF}}},
+      {{}, {0x0000, 0xFFFF}, {{0x0000, 0xFFFF}}},
+      {{}, {0x8140, 0x8142}, {{0x8140, 0x8142}}},
+  };
+  for (const InsertCase& c : cases) {
+    AreaTable table = table_of(c.before);
+    EXPECT_EQ(ERR_NONE, add_code_range(c.range, table));
+    EXPECT_EQ(c.after, areas_of(table))
+        << std::hex << c.range.start_code << "-" << c.range.end_code;
+  }
+}
+
+TEST(AddCode, RefusesA256thArea) {
+  Areas full;
+  for (int i = 0; i < MAX_AREAS; ++i) {
+    auto start = static_cast<std::uint16_t>(0x1000 + 5 * i);
+    full.emplace_back(start, start + 1);
+  }
+  AreaTable table = table_of(full);
+  // Codes that fit an area still go in; new areas are refused.
+  EXPECT_EQ(ERR_NONE, add_code(0x1002, table));
+  full[0].second = 0x1002;
+  EXPECT_EQ(full, areas_of(table));
+  for (std::uint16_t code : {0x0000, 0x1008, 0xFFFF}) {
+    EXPECT_EQ(ERR_AREA_OVER, add_code(code, table)) << code;
+    EXPECT_EQ(full, areas_of(table));
+  }
+  EXPECT_EQ(ERR_AREA_OVER, add_code_range(CodeRange{0x0000, 0x0000}, table));
+}
+
+// Runs the glyph merge into a fresh stream and returns what it wrote.
+struct Merge {
+  Merge(const std::string& font1, const std::string& font2)
+      : file1(fixture::open_bytes(font1)), file2(fixture::open_bytes(font2)) {
+    load(file1, header1, table1);
+    load(file2, header2, table2);
+  }
+  ~Merge() {
+    std::fclose(file1);
+    std::fclose(file2);
+  }
+  static void load(std::FILE* file, FontHeader& header, AreaTable& table) {
+    ASSERT_EQ(ERR_NONE, get_font_header(file, header));
+    if (header.font_type == 1) {
+      ASSERT_EQ(ERR_NONE, get_font_table(file, table));
+    }
+  }
+  FontError run(CodeRange range, const Areas& out_areas, std::string& written,
+                std::string& printed) {
+    AreaTable table_out = table_of(out_areas);
+    std::FILE* out = fixture::open_bytes("");
+    testing::internal::CaptureStdout();
+    FontError err = wrt_font_glyphs(file1, file2, out, range, header1, header2,
+                                    table1, table2, table_out);
+    printed = testing::internal::GetCapturedStdout();
+    written = fixture::stream_bytes(out);
+    std::fclose(out);
+    return err;
+  }
+  std::FILE* file1;
+  std::FILE* file2;
+  FontHeader header1{}, header2{};
+  AreaTable table1{}, table2{};
+};
+
+std::string expected_glyphs(const Areas& areas, CodeRange range,
+                            const fixture::Glyph& glyph1,
+                            const fixture::Glyph& glyph2) {
+  std::string out;
+  for (auto [start, end] : areas)
+    for (std::uint32_t code = start; code <= end; ++code)
+      out += code >= range.start_code && code <= range.end_code
+                 ? glyph1(static_cast<std::uint16_t>(code))
+                 : glyph2(static_cast<std::uint16_t>(code));
+  return out;
+}
+
+TEST(WrtFontGlyphs, SingleByte) {
+  fixture::Font font{};
+  Merge merge(fixture::font_bytes(font, 1), fixture::font_bytes(font, 2));
+  auto glyph1 = fixture::pattern(1, 16), glyph2 = fixture::pattern(2, 16);
+  for (CodeRange range : {CodeRange{0x41, 0x5A}, CodeRange{0xFF, 0xFF},
+                          CodeRange{0x00, 0x00}, CodeRange{0x5A, 0x41}}) {
+    std::string written, printed;
+    ASSERT_EQ(ERR_NONE, merge.run(range, {}, written, printed));
+    EXPECT_EQ(expected_glyphs({{0x00, 0xFF}}, range, glyph1, glyph2), written);
+    EXPECT_EQ("", printed);
+  }
+}
+
+TEST(WrtFontGlyphs, DoubleByteFollowsOutputTable) {
+  fixture::Font font1{.x_size = 16, .type = 1,
+                      .areas = {{0x8140, 0x81AC}, {0x889F, 0x88FC}}};
+  fixture::Font font2{.x_size = 16, .type = 1,
+                      .areas = {{0x889F, 0x88FC}, {0x8180, 0x81AC},
+                                {0x8140, 0x817E}}};
+  Merge merge(fixture::font_bytes(font1, 1), fixture::font_bytes(font2, 2));
+  auto glyph1 = fixture::pattern(1, 32), glyph2 = fixture::pattern(2, 32);
+  Areas out = {{0x8140, 0x81AC}, {0x889F, 0x88FC}};
+  std::string written, printed;
+  CodeRange range{0x817F, 0x8181};
+  ASSERT_EQ(ERR_NONE, merge.run(range, out, written, printed));
+  EXPECT_EQ(203u * 32, written.size());
+  EXPECT_EQ(expected_glyphs(out, range, glyph1, glyph2), written);
+  EXPECT_EQ("..\n", printed);
+
+  // An area whose start lies above its end gets its mark and no glyph.
+  ASSERT_EQ(ERR_NONE, merge.run(range, {{0x8150, 0x814F}}, written, printed));
+  EXPECT_EQ("", written);
+  EXPECT_EQ(".\n", printed);
+  ASSERT_EQ(ERR_NONE, merge.run(range, {}, written, printed));
+  EXPECT_EQ("", written);
+  EXPECT_EQ("\n", printed);
+}
+
+TEST(WrtFontGlyphs, StopsAtFirstFailure) {
+  fixture::Font font{.x_size = 16, .type = 1, .areas = {{0x8140, 0x817E}}};
+  std::string bytes2 = fixture::font_bytes(font, 2);
+  // The second font ends inside its glyph for 0x8150.
+  Merge merge(fixture::font_bytes(font, 1), bytes2.substr(0, 22 + 32 * 0x10 + 5));
+  auto glyph1 = fixture::pattern(1, 32), glyph2 = fixture::pattern(2, 32);
+  std::string written, printed;
+  EXPECT_EQ(ERR_READ,
+            merge.run({0x8140, 0x8141}, {{0x8140, 0x817E}}, written, printed));
+  EXPECT_EQ(expected_glyphs({{0x8140, 0x814F}}, {0x8140, 0x8141}, glyph1, glyph2),
+            written);
+  EXPECT_EQ("", printed);  // no mark and no line end after a failure
+
+  // Still complete when the missing glyphs all come from the first font.
+  EXPECT_EQ(ERR_NONE,
+            merge.run({0x8150, 0x817E}, {{0x8140, 0x817E}}, written, printed));
+
+}
+
+TEST(WrtFontGlyphs, CodeNeitherFontHolds) {
+  fixture::Font font{.x_size = 16, .type = 1, .areas = {{0x8140, 0x817E}}};
+  Merge merge(fixture::font_bytes(font, 1), fixture::font_bytes(font, 2));
+  std::string written, printed;
+  EXPECT_EQ(ERR_CODE_MISSING,
+            merge.run({0x8140, 0x8140}, {{0x8140, 0x817F}}, written, printed));
+  EXPECT_EQ(63u * 32, written.size());
+}
+
+TEST(WrtFontGlyphs, WriteFailure) {
+  fixture::Font font{};
+  Merge merge(fixture::font_bytes(font, 1), fixture::font_bytes(font, 2));
+  std::FILE* full = open_full();
+  ASSERT_NE(nullptr, full);
+  AreaTable none{};
+  EXPECT_EQ(ERR_WRITE, wrt_font_glyphs(merge.file1, merge.file2, full,
+                                       {0x41, 0x41}, merge.header1,
+                                       merge.header2, merge.table1,
+                                       merge.table2, none));
+  std::fclose(full);
+}
+
+TEST(WrtFontGlyphs, SingleByteSecondFontOneGlyphShort) {
+  fixture::Font font{};
+  std::string bytes2 = fixture::font_bytes(font, 2);
+  Merge merge(fixture::font_bytes(font, 1), bytes2.substr(0, 17 + 255 * 16));
+  std::string written, printed;
+  EXPECT_EQ(ERR_READ, merge.run({0x41, 0x41}, {}, written, printed));
+  EXPECT_EQ(255u * 16, written.size());
+  EXPECT_EQ(ERR_NONE, merge.run({0xFF, 0xFF}, {}, written, printed));
+}
+
+}  // namespace
