@@ -62,6 +62,10 @@ FontError get_font_table(std::FILE* file, AreaTable& table) {
         static_cast<std::uint16_t>(area.end_code - area.start_code + 1);
     next_glyph = static_cast<std::uint16_t>(next_glyph + index.glyph_count);
   }
+  // A seek to where the stream stands tells the C library the file offset,
+  // so that the position checks of get_font_glyph need no system call. It
+  // is only a hint: a stream that cannot seek fails at its first glyph.
+  static_cast<void>(std::fseek(file, 0, SEEK_CUR));
   return ERR_NONE;
 }
 
@@ -87,7 +91,11 @@ FontError get_font_glyph(std::FILE* file, unsigned char* buffer,
 
   // The largest offset a header can ask for (8160-byte glyphs of a 255 x 255
   // font, glyph 65535) is below 2^31, so it fits fseek's long everywhere.
-  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+  // Glyphs are mostly fetched in file order; a stream already at the offset
+  // is not sought again, which spares a system call per glyph.
+  auto position = static_cast<long>(offset);
+  if (std::ftell(file) != position &&
+      std::fseek(file, position, SEEK_SET) != 0)
     return ERR_SEEK;
   if (header.glyph_size == 0 ||
       std::fread(buffer, header.glyph_size, 1, file) != 1)

@@ -23,6 +23,19 @@ std::FILE* font1 = nullptr;
 std::FILE* font2 = nullptr;
 std::FILE* work = nullptr;
 
+// Stream buffers large enough that the glyph walk makes few system calls.
+constexpr std::size_t STREAM_BUFFER_SIZE = 1 << 16;
+char font1_buffer[STREAM_BUFFER_SIZE];
+char font2_buffer[STREAM_BUFFER_SIZE];
+char work_buffer[STREAM_BUFFER_SIZE];
+
+std::FILE* open_file(const char* path, const char* mode,
+                     char (&buffer)[STREAM_BUFFER_SIZE]) {
+  std::FILE* file = std::fopen(path, mode);
+  if (file != nullptr) std::setvbuf(file, buffer, _IOFBF, STREAM_BUFFER_SIZE);
+  return file;
+}
+
 void close_files() {
   if (font1 != nullptr) std::fclose(font1);
   if (font2 != nullptr) std::fclose(font2);
@@ -49,9 +62,9 @@ int main(int argc, char** argv) {
   }
 
   // Check both fonts and list them side by side.
-  font1 = std::fopen(argv[1], "rb");
+  font1 = open_file(argv[1], "rb", font1_buffer);
   if (font1 == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
-  font2 = std::fopen(argv[2], "rb");
+  font2 = open_file(argv[2], "rb", font2_buffer);
   if (font2 == nullptr) return fail(__LINE__, ERR_OPEN, argv[2]);
   FontError err = get_font_header(font1, header1);
   if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
@@ -92,7 +105,7 @@ int main(int argc, char** argv) {
   std::printf("merge_code.start_code=[%04x]\n", merge_code.start_code);
   std::printf("merge_code.end_code=[%04x]\n", merge_code.end_code);
 
-  work = std::fopen(WORK_FILE, "wb");
+  work = open_file(WORK_FILE, "wb", work_buffer);
   if (work == nullptr) return fail(__LINE__, ERR_OPEN, WORK_FILE);
   header_out = header1;
   if (header1.font_type == FONT_TYPE_DOUBLE) {

@@ -27,20 +27,20 @@ using fixture::TempDir;
 // They are part of the tool's output, which scripts read: moving a check
 // changes them, and these with it.
 namespace line {
-constexpr int OPEN_FONT1 = 53;
-constexpr int OPEN_FONT2 = 55;
-constexpr int HEADER1 = 57;
-constexpr int HEADER2 = 59;
-constexpr int TYPE_DIFF = 61;
-constexpr int SIZE_DIFF = 63;
-constexpr int SIZE_OVER = 65;
-constexpr int TABLE1 = 80;
-constexpr int TABLE2 = 82;
-constexpr int MERGE_CODE = 91;
-constexpr int OPEN_WORK = 96;
-constexpr int AREA_OVER = 101;
-constexpr int GLYPHS = 111;
-constexpr int REPLACE = 120;
+constexpr int OPEN_FONT1 = 66;
+constexpr int OPEN_FONT2 = 68;
+constexpr int HEADER1 = 70;
+constexpr int HEADER2 = 72;
+constexpr int TYPE_DIFF = 74;
+constexpr int SIZE_DIFF = 76;
+constexpr int SIZE_OVER = 78;
+constexpr int TABLE1 = 93;
+constexpr int TABLE2 = 95;
+constexpr int MERGE_CODE = 104;
+constexpr int OPEN_WORK = 109;
+constexpr int AREA_OVER = 114;
+constexpr int GLYPHS = 124;
+constexpr int REPLACE = 133;
 }  // namespace line
 
 const char WORK[] = "~vindrel.$t$";
