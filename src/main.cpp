@@ -10,6 +10,7 @@
 
 #include "common.h"
 #include "font.h"
+#include "platform.h"
 #include "vindrel.h"
 
 namespace {
@@ -29,9 +30,7 @@ char font1_buffer[STREAM_BUFFER_SIZE];
 char font2_buffer[STREAM_BUFFER_SIZE];
 char work_buffer[STREAM_BUFFER_SIZE];
 
-std::FILE* open_file(const char* path, const char* mode,
-                     char (&buffer)[STREAM_BUFFER_SIZE]) {
-  std::FILE* file = std::fopen(path, mode);
+std::FILE* buffered(std::FILE* file, char (&buffer)[STREAM_BUFFER_SIZE]) {
   if (file != nullptr) std::setvbuf(file, buffer, _IOFBF, STREAM_BUFFER_SIZE);
   return file;
 }
@@ -52,7 +51,7 @@ int fail(int line, FontError code, const char* text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int vindrel_main(int argc, char** argv) {
   get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
   get_revision(prog_rev, REVISION_KEYWORD);
   print_banner();
@@ -62,9 +61,9 @@ int main(int argc, char** argv) {
   }
 
   // Check both fonts and list them side by side.
-  font1 = open_file(argv[1], "rb", font1_buffer);
+  font1 = buffered(std::fopen(argv[1], "rb"), font1_buffer);
   if (font1 == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
-  font2 = open_file(argv[2], "rb", font2_buffer);
+  font2 = buffered(std::fopen(argv[2], "rb"), font2_buffer);
   if (font2 == nullptr) return fail(__LINE__, ERR_OPEN, argv[2]);
   FontError err = get_font_header(font1, header1);
   if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
@@ -105,7 +104,7 @@ int main(int argc, char** argv) {
   std::printf("merge_code.start_code=[%04x]\n", merge_code.start_code);
   std::printf("merge_code.end_code=[%04x]\n", merge_code.end_code);
 
-  work = open_file(WORK_FILE, "wb", work_buffer);
+  work = buffered(open_work_file(WORK_FILE, font1, font2), work_buffer);
   if (work == nullptr) return fail(__LINE__, ERR_OPEN, WORK_FILE);
   header_out = header1;
   if (header1.font_type == FONT_TYPE_DOUBLE) {
@@ -123,6 +122,10 @@ int main(int argc, char** argv) {
                         table1, table2, table_out);
   if (err != ERR_NONE) return fail(__LINE__, err, WORK_FILE);
 
+  // The merged font is whole on the disk, with the second font's permissions,
+  // before it takes the second font's place.
+  if (!copy_permissions(font2, work) || !sync_file(work))
+    return fail(__LINE__, ERR_WRITE, WORK_FILE);
   std::fclose(font1);
   std::fclose(font2);
   font1 = font2 = nullptr;
@@ -133,3 +136,7 @@ int main(int argc, char** argv) {
     return fail(__LINE__, ERR_WRITE, argv[2]);
   return EXIT_SUCCESS;
 }
+
+#ifndef VINDREL_NO_MAIN
+int main(int argc, char** argv) { return vindrel_main(argc, argv); }
+#endif

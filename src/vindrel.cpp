@@ -2,8 +2,8 @@
 #include "vindrel.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+
+#include "platform.h"
 
 std::string prog_name;
 std::string prog_rev;
@@ -61,50 +61,42 @@ void sort_area(AreaTable& table) {
 
 namespace {
 
-// Copies `from` to a new file `to`, all of it written out before it is
-// closed. Returns false on any failure.
+// Copies the file `from` to the new file `to`, with the permissions of
+// `from`, all of it on the disk before it is closed. Returns false on any
+// failure, having removed what it created.
 bool copy_file(const char* from, const char* to) {
   std::FILE* in = std::fopen(from, "rb");
   if (in == nullptr) return false;
-  std::FILE* out = std::fopen(to, "wb");
+  std::FILE* out = create_new_file(to);
   if (out == nullptr) {
     std::fclose(in);
     return false;
   }
-  char buffer[1 << 16];
+  static char buffer[1 << 16];
   bool ok = true;
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-    if (std::fwrite(buffer, 1, n, out) != n) {
-      ok = false;
-      break;
-    }
-  }
-  if (std::ferror(in)) ok = false;
+  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+    ok = std::fwrite(buffer, 1, n, out) == n;
+  ok = ok && !std::ferror(in) && copy_permissions(in, out) && sync_file(out);
   std::fclose(in);
   if (std::fclose(out) != 0) ok = false;
+  if (!ok) std::remove(to);
   return ok;
 }
 
 }  // namespace
 
 FontError replace_font(const char* work, const char* target) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::rename(work, target, ec);
-  if (!ec) return ERR_NONE;
-  if (ec != std::errc::cross_device_link) return ERR_WRITE;
+  RenameResult renamed = rename_over(work, target);
+  if (renamed == RenameResult::DONE) return ERR_NONE;
+  if (renamed == RenameResult::FAILED) return ERR_WRITE;
 
   // The work file lies on another file system than the target: copy it
-  // beside the target under a name derived from the target's own, so that it
-  // never is the target, then rename the copy over the target.
-  std::string copy = std::string(target) + WORK_FILE;
-  if (!copy_file(work, copy.c_str())) {
-    std::remove(copy.c_str());
-    return ERR_WRITE;
-  }
-  fs::rename(copy, target, ec);
-  if (ec) {
+  // beside the target under a name of this run's own, then rename the copy
+  // over the target.
+  std::string copy = std::string(target) + "." + process_tag() + WORK_FILE;
+  if (!copy_file(work, copy.c_str())) return ERR_WRITE;
+  if (rename_over(copy.c_str(), target) != RenameResult::DONE) {
     std::remove(copy.c_str());
     return ERR_WRITE;
   }

@@ -15,6 +15,10 @@ extern std::string prog_rev;
 /// The work file the merged font is written to, in the current folder.
 extern const char WORK_FILE[];
 
+/// The whole run of the tool on its command line; gives the exit status.
+/// Files and reports as main() would, so that a test can run it in-process.
+int vindrel_main(int argc, char** argv);
+
 /// Prints the banner line and the empty line that follows it.
 void print_banner();
 

@@ -1,0 +1,349 @@
+// What real file systems do to a run, and hostile fonts: whatever happens,
+// the second font is exactly as it was or exactly the merged font, no other
+// file is written, and every failure is one report line with status 1.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+#include "run_tool.h"
+
+namespace {
+
+using namespace run_tool;
+
+const Font WIDE{.name = "WIDE", .x_size = 16, .type = 1,
+                .areas = {{0x8140, 0x81FC}, {0x889F, 0x88FC}}};
+
+std::string work_report(int line, const char* what) {
+  return report(line, std::string("Font file[") + WORK + "] " + what + " error !!\n");
+}
+
+// Fonts on the disk, in their own folder, and a current folder on a small
+// tmpfs of its own.
+struct FontsAndTmpfs {
+  FontsAndTmpfs(const Font& f1, const Font& f2, const char* size)
+      : fonts(f1, f2), cwd(fonts.dir / "cwd", size) {}
+  Result run(const std::string& code) {
+    return run_in(cwd.path, {(fonts.dir / "1.FNT").string(),
+                             (fonts.dir / "2.FNT").string(), code});
+  }
+  Fonts fonts;
+  Mount cwd;
+};
+
+TEST(Faults, WorkFileSystemFills) {
+  // 16 x 16 glyphs of 32 bytes. The large output fails while glyphs are
+  // written; the smaller one fits all but its last buffered data, which
+  // fails when the work file is made durable.
+  struct { int glyphs; int line; const char* marks; } cases[] = {
+      {8192, line::GLYPHS, ""}, {3000, line::FINISH, ".\n"}};
+  for (auto c : cases) {
+    Font font{.name = "BIG", .x_size = 16, .type = 1,
+              .areas = {{0x1000, static_cast<std::uint16_t>(0x1000 + c.glyphs - 1)}}};
+    FontsAndTmpfs run(font, font, "size=64k");
+    if (!run.cwd.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
+    Result r = run.run("1000");
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(banner() + listing(font, font) + range_lines("1000", "1000") + c.marks +
+                  work_report(c.line, "write"),
+              r.out);
+    EXPECT_TRUE(fixture::same_bytes(run.fonts.before, run.fonts.second()));
+  }
+}
+
+TEST(Faults, WorkFileCannotBeCreated) {
+  FontsAndTmpfs run(WIDE, DOUBLE, "size=64k");
+  if (!run.cwd.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
+  ASSERT_TRUE(run.cwd.remount_read_only());
+  Result r = run.run("8141");
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(banner() + listing(WIDE, DOUBLE) + range_lines("8141", "8141") +
+                work_report(line::OPEN_WORK, "open"),
+            r.out);
+  EXPECT_TRUE(fixture::same_bytes(run.fonts.before, run.fonts.second()));
+}
+
+TEST(Faults, NoWritingThroughLinksOrSpecialFiles) {
+  const std::string refused = banner() + listing(WIDE, DOUBLE) +
+                              range_lines("8141", "8141") +
+                              work_report(line::OPEN_WORK, "open");
+  {
+    Fonts fonts(WIDE, DOUBLE);
+    fixture::write_file(fonts.dir / "victim", "precious");
+    fs::create_symlink("victim", fonts.dir / WORK);
+    Result r = fonts.run("8141");
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(refused, r.out);
+    EXPECT_EQ("precious", fixture::read_file(fonts.dir / "victim"));
+    EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
+  }
+  {
+    Fonts fonts(WIDE, DOUBLE);
+    fs::create_symlink("absent", fonts.dir / WORK);
+    Result r = fonts.run("8141");
+    EXPECT_EQ(refused, r.out);
+    EXPECT_FALSE(fs::exists(fonts.dir / "absent"));
+  }
+  {
+    // A FIFO would hold an ordinary open until a reader came.
+    Fonts fonts(WIDE, DOUBLE);
+    ASSERT_EQ(0, mkfifo((fonts.dir / WORK).c_str(), 0600));
+    Result r = fonts.run("8141");
+    EXPECT_EQ(refused, r.out);
+    EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
+  }
+  {
+    Fonts fonts(WIDE, DOUBLE);
+    fs::create_directory(fonts.dir / WORK);
+    Result r = fonts.run("8141");
+    EXPECT_EQ(refused, r.out);
+  }
+}
+
+TEST(Faults, FontThatIsTheWorkFile) {
+  // The same file under the work file's name, another spelling of it, or a
+  // hard link: refused before anything is written.
+  struct { const char* font1; const char* font2; const char* link; } cases[] = {
+      {WORK, "2.FNT", nullptr},
+      {"1.FNT", "./~vindrel.$t$", nullptr},
+      {"ALIAS.FNT", "2.FNT", "ALIAS.FNT"},
+      {"1.FNT", "ALIAS.FNT", "ALIAS.FNT"},
+  };
+  for (auto c : cases) {
+    Fonts fonts(WIDE, WIDE);
+    std::string bytes = fixture::font_bytes(WIDE, 3);
+    fixture::write_file(fonts.dir / WORK, bytes);
+    if (c.link != nullptr) fs::create_hard_link(fonts.dir / WORK, fonts.dir / c.link);
+    Result r = run_in(fonts.dir.path(), {c.font1, c.font2, "8141"});
+    EXPECT_EQ(1, r.status) << c.font1 << " " << c.font2;
+    EXPECT_EQ(banner() + listing(WIDE, WIDE) + range_lines("8141", "8141") +
+                  work_report(line::OPEN_WORK, "open"),
+              r.out);
+    EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(fonts.dir / WORK)));
+    EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
+  }
+}
+
+TEST(Faults, KilledAtAnyMoment) {
+  // A font of 65535 glyphs of 32 x 32 dots (8 MiB), killed at moments spread
+  // over a run.
+  Font big{.name = "BIG", .x_size = 32, .y_size = 32, .type = 1,
+           .areas = {{0x0000, 0xFFFE}}};
+  Fonts fonts(big, big);
+  const std::string old_font = fonts.before;
+  const std::string merged = fonts.merged(0x8000, 0x80FF, big.areas);
+  int killed = 0;
+  for (int i = 0; i < 24; ++i) {
+    fixture::write_file(fonts.dir / "2.FNT", old_font);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      if (null < 0 || dup2(null, 1) < 0 || chdir(fonts.dir.path().c_str()) != 0)
+        _exit(127);
+      execl(VINDREL_PATH, "vindrel", "1.FNT", "2.FNT", "8000-80FF", nullptr);
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    usleep(static_cast<useconds_t>(i * 1500));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    if (WIFSIGNALED(status)) ++killed;
+    std::string now = fonts.second();
+    EXPECT_TRUE(now == old_font || now == merged) << "killed after " << i * 1.5 << " ms";
+  }
+  std::cout << "[          ] " << killed << " of 24 runs killed before their end\n";
+}
+
+TEST(Faults, DataOnDiskBeforeRename) {
+  // strace shows the order of the calls that matter.
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace here";
+  Fonts fonts(WIDE, DOUBLE);
+  std::string command = "cd '" + fonts.dir.path().string() + "' && strace -f -qq -o trace" +
+                        " -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 " +
+                        VINDREL_PATH + " 1.FNT 2.FNT 8141 >/dev/null";
+  ASSERT_EQ(0, std::system(command.c_str()));
+  std::string trace = fixture::read_file(fonts.dir / "trace");
+  std::size_t open = trace.find(WORK), sync = trace.find("fsync("),
+              rename = trace.find("rename");
+  ASSERT_NE(std::string::npos, open) << trace;
+  ASSERT_NE(std::string::npos, sync) << trace;
+  ASSERT_NE(std::string::npos, rename) << trace;
+  EXPECT_LT(open, sync);
+  EXPECT_LT(sync, rename);
+}
+
+TEST(Faults, PermissionsKept) {
+  for (fs::perms mode : {fs::perms(0640), fs::perms(0444), fs::perms(0755)}) {
+    Fonts fonts(WIDE, DOUBLE);
+    fs::permissions(fonts.dir / "2.FNT", mode);
+    Result r = fonts.run("8141");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(mode, fs::status(fonts.dir / "2.FNT").permissions());
+  }
+}
+
+TEST(Faults, CrossDeviceReplaceKeepsPermissionsAndLeavesNothing) {
+  FontsAndTmpfs run(WIDE, DOUBLE, "size=1m");
+  if (!run.cwd.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
+  fs::permissions(run.fonts.dir / "2.FNT", fs::perms(0604));
+  Result r = run.run("8141");
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_TRUE(fixture::same_bytes(run.fonts.merged(0x8141, 0x8141, DOUBLE.areas),
+                                  run.fonts.second()));
+  EXPECT_EQ(fs::perms(0604), fs::status(run.fonts.dir / "2.FNT").permissions());
+  EXPECT_FALSE(fs::exists(run.cwd.path / WORK));
+  std::vector<std::string> names;
+  for (auto& entry : fs::directory_iterator(run.fonts.dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"1.FNT", "2.FNT", "cwd"}), names);
+}
+
+// Hostile fonts.
+
+TEST(Hostile, EveryUnknownCodeType) {
+  TempDir dir;
+  std::string good = fixture::font_bytes(SINGLE, 1);
+  fixture::write_file(dir / "2.FNT", good);
+  for (int type = 2; type <= 255; ++type) {
+    std::string bytes = good;
+    bytes[16] = static_cast<char>(type);
+    fixture::write_file(dir / "1.FNT", bytes);
+    Result r = run_in(dir.path(), {"1.FNT", "2.FNT", "41"});
+    ASSERT_EQ(1, r.status) << type;
+    ASSERT_EQ(banner() + report(line::HEADER1, "Font type is unknown in font file[1.FNT].\n"),
+              r.out)
+        << type;
+  }
+  EXPECT_TRUE(fixture::same_bytes(good, fixture::read_file(dir / "2.FNT")));
+}
+
+TEST(Hostile, Sizes) {
+  Font zero_width{.name = "W0", .x_size = 0, .y_size = 4};
+  Font zero_height{.name = "H0", .x_size = 8, .y_size = 0};
+  Font huge{.name = "HUGE", .x_size = 255, .y_size = 255};
+  {
+    // Width 0 still has rows of one byte.
+    Fonts fonts(zero_width, zero_width);
+    Result r = fonts.run("41");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x41, 0x41, {}), fonts.second()));
+    EXPECT_EQ(17u + 256 * 4, fonts.second().size());
+  }
+  {
+    // Height 0: glyphs of no bytes cannot be read.
+    Fonts fonts(zero_height, zero_height);
+    Result r = fonts.run("41");
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(banner() + listing(zero_height, zero_height) + range_lines("0041", "0041") +
+                  work_report(line::GLYPHS, "read"),
+              r.out);
+    EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
+  }
+  {
+    Fonts fonts(fixture::header_bytes(huge), fixture::header_bytes(huge));
+    Result r = fonts.run("41");
+    EXPECT_EQ(banner() + report(line::SIZE_OVER, "Font size is over MAX size.\n"), r.out);
+  }
+}
+
+TEST(Hostile, GlyphDataOneByteShort) {
+  Fonts fonts(WIDE, DOUBLE);
+  std::string cut = fixture::font_bytes(WIDE, 1);
+  cut.pop_back();  // inside 0x88FC, the first font's last glyph
+  fixture::write_file(fonts.dir / "1.FNT", cut);
+  EXPECT_EQ(0, fonts.run("88FB").status);
+  fixture::write_file(fonts.dir / "2.FNT", fonts.before);
+  Result r = fonts.run("88FC");
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(banner() + listing(WIDE, DOUBLE) + range_lines("88fc", "88fc") + ".." +
+                work_report(line::GLYPHS, "read"),
+            r.out);
+  EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
+}
+
+TEST(Hostile, TouchingAndEmptyAreas) {
+  // Touching areas: the lower one grows over the upper one's first code,
+  // whose glyph is then written once for each.
+  Font touching{.name = "TOUCH", .x_size = 16, .type = 1,
+                .areas = {{0x8140, 0x817E}, {0x817F, 0x81AC}}};
+  Fonts fonts(WIDE, touching);
+  Result r = fonts.run("817F");
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_TRUE(fixture::same_bytes(
+      fonts.merged(0x817F, 0x817F, {{0x8140, 0x817F}, {0x817F, 0x81AC}}), fonts.second()));
+
+  // An area whose end lies one below its start holds no glyph and keeps its
+  // place and its mark.
+  Font empty_area{.name = "EMPTY", .x_size = 16, .type = 1,
+                  .areas = {{0x8140, 0x817E}, {0x8200, 0x81FF}, {0x8180, 0x81AC}}};
+  Fonts empty(WIDE, empty_area);
+  r = empty.run("8141");
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_TRUE(r.out.ends_with("...\n"));
+  EXPECT_TRUE(fixture::same_bytes(
+      empty.merged(0x8141, 0x8141, {{0x8140, 0x817E}, {0x8180, 0x81AC}, {0x8200, 0x81FF}}),
+      empty.second()));
+}
+
+TEST(Hostile, CodesAtBothEnds) {
+  Font ends{.name = "ENDS", .x_size = 8, .y_size = 8, .type = 1,
+            .areas = {{0x0000, 0x0001}, {0xFFFE, 0xFFFF}}};
+  Font middle{.name = "MIDDLE", .x_size = 8, .y_size = 8, .type = 1,
+              .areas = {{0x8140, 0x8140}}};
+  Fonts fonts(ends, middle);
+  Result r = fonts.run("0000-0001");
+  EXPECT_EQ(0, r.status) << r.out;
+  r = run_in(fonts.dir.path(), {"1.FNT", "2.FNT", "FFFE-FFFF"});
+  EXPECT_EQ(0, r.status) << r.out;
+  // Both ends merged, in code order, nothing wrapped.
+  std::string out = fonts.second();
+  Font expected = ends;
+  expected.areas = {{0x0000, 0x0001}, {0x8140, 0x8140}, {0xFFFE, 0xFFFF}};
+  auto g1 = fixture::pattern(1, 8), g2 = fixture::pattern(2, 8);
+  EXPECT_TRUE(fixture::same_bytes(
+      fixture::font_bytes(expected, [&](std::uint16_t code) {
+        return code == 0x8140 ? g2(code) : g1(code);
+      }),
+      out));
+}
+
+TEST(Hostile, SecondFontIsADirectory) {
+  Fonts fonts(SINGLE, SINGLE);
+  fs::create_directory(fonts.dir / "FOLDER");
+  Result r = run_in(fonts.dir.path(), {"1.FNT", "FOLDER", "41"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(banner() + report(line::HEADER2, "Font file[FOLDER] read error !!\n"), r.out);
+}
+
+TEST(Hostile, WholeCodeSpace255Times) {
+  // 255 areas of 0000-FFFF, each counting 65536 glyphs that wrap to 0: the
+  // output holds 255 x 65536 one-byte glyphs (16 MiB) and is written to its
+  // end without growing in memory.
+  Font font{.name = "ALL", .x_size = 8, .y_size = 1, .type = 1,
+            .areas = std::vector<Area>(255, Area{0x0000, 0xFFFF})};
+  std::string table = fixture::header_bytes(font);
+  table += static_cast<char>(255);
+  for (int i = 0; i < 255; ++i) table += std::string("\x00\x00\xFF\xFF", 4);
+  auto g1 = fixture::pattern(1, 1), g2 = fixture::pattern(2, 1);
+  std::string glyphs1, glyphs2;
+  for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+    glyphs1 += g1(static_cast<std::uint16_t>(code));
+    glyphs2 += g2(static_cast<std::uint16_t>(code));
+  }
+  Fonts fonts(table + glyphs1, table + glyphs2);
+  Result r = fonts.run("4000-40FF");
+  EXPECT_EQ(0, r.status);
+  EXPECT_TRUE(r.out.ends_with(std::string(255, '.') + "\n"));
+  std::string merged = glyphs2;
+  merged.replace(0x4000, 0x100, glyphs1.substr(0x4000, 0x100));
+  std::string expected = table;
+  for (int i = 0; i < 255; ++i) expected += merged;
+  EXPECT_TRUE(fixture::same_bytes(expected, fonts.second()));
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Running the built tool in temporary folders, and the output it must give.
+#ifndef VINDREL_TESTS_RUN_TOOL_H_
+#define VINDREL_TESTS_RUN_TOOL_H_
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace run_tool {
+
+namespace fs = std::filesystem;
+using fixture::Area;
+using fixture::Font;
+using fixture::TempDir;
+
+// Report numbers are the source lines of the reporting calls in main.cpp.
+// They are part of the tool's output, which scripts read: moving a check
+// changes them, and these with it.
+namespace line {
+constexpr int OPEN_FONT1 = 65;
+constexpr int OPEN_FONT2 = 67;
+constexpr int HEADER1 = 69;
+constexpr int HEADER2 = 71;
+constexpr int TYPE_DIFF = 73;
+constexpr int SIZE_DIFF = 75;
+constexpr int SIZE_OVER = 77;
+constexpr int TABLE1 = 92;
+constexpr int TABLE2 = 94;
+constexpr int MERGE_CODE = 103;
+constexpr int OPEN_WORK = 108;
+constexpr int AREA_OVER = 113;
+constexpr int HEADER_WRITE = 116;
+constexpr int TABLE_WRITE = 119;
+constexpr int GLYPHS = 123;
+constexpr int FINISH = 128;
+constexpr int CLOSE = 134;
+constexpr int REPLACE = 136;
+}  // namespace line
+
+inline const char WORK[] = "~vindrel.$t$";
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the tool in `cwd` with `argv0` as its invocation path.
+inline Result run_in(const fs::path& cwd, const std::vector<std::string>& args,
+              const std::string& argv0 = "vindrel") {
+  TempDir capture;
+  fs::path out_path = capture / "stdout", err_path = capture / "stderr";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(cwd.c_str()) != 0)
+      _exit(127);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(argv0.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(VINDREL_PATH, argv.data());
+    _exit(127);
+  }
+  Result result;
+  int wstatus = 0;
+  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
+    result.status = WEXITSTATUS(wstatus);
+  result.out = fixture::read_file(out_path);
+  result.err = fixture::read_file(err_path);
+  return result;
+}
+
+inline std::string banner(const std::string& name = "vindrel") {
+  return name + " Rev.1.1 Copyright (C) the vindrel project\n\n";
+}
+
+inline std::string report(int line, const std::string& message) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%05d", line);
+  return "vindrel Rev.1.1 : " + std::string(number) + " : " + message;
+}
+
+inline std::string right8(const std::string& name) {
+  return std::string(name.size() < 8 ? 8 - name.size() : 0, ' ') + name;
+}
+
+inline std::string two(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", n);
+  return text;
+}
+
+inline std::string three(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03d", n);
+  return text;
+}
+
+inline const std::string HALF = "\x94\xBC\x8A\x70";  // Shift-JIS half-width
+inline const std::string FULL = "\x91\x53\x8A\x70";  // Shift-JIS full-width
+
+// The listing of two fonts, which have passed the header checks.
+inline std::string listing(const Font& f1, const Font& f2) {
+  std::string type = f1.type == 0 ? HALF : FULL;
+  std::string out = "Font1\t\t\t\tFont2\n";
+  out += "Fontname:[" + right8(f1.name) + "]\t\tFontname:[" + right8(f2.name) + "]\n";
+  out += "X size\t:[" + two(f1.x_size) + "]\t\t\tX size\t:[" + two(f2.x_size) + "]\n";
+  out += "Y size\t:[" + two(f1.y_size) + "]\t\t\tY size\t:[" + two(f2.y_size) + "]\n";
+  out += "Type\t:[" + type + "]\t\t\tType\t:[" + type + "]\n";
+  if (f1.type != 0)
+    out += "Area No\t:[" + three(static_cast<int>(f1.areas.size())) +
+           "]\t\t\tArea No\t:[" + three(static_cast<int>(f2.areas.size())) + "]\n";
+  return out;
+}
+
+inline std::string range_lines(const char* start, const char* end) {
+  return std::string("merge_code.start_code=[") + start + "]\n" +
+         "merge_code.end_code=[" + end + "]\n";
+}
+
+inline const Font SINGLE{.name = "HALF1"};
+inline const Font DOUBLE{.name = "FULL1", .x_size = 16, .type = 1,
+                  .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}}};
+
+// Two fonts in a temporary folder, "1.FNT" and "2.FNT", the tool run there.
+struct Fonts {
+  Fonts(const Font& font1, const Font& font2, int seed1 = 1, int seed2 = 2)
+      : f1(font1), f2(font2), seed1(seed1), seed2(seed2) {
+    put(f1, seed1, "1.FNT");
+    put(f2, seed2, "2.FNT");
+    before = fixture::read_file(dir / "2.FNT");
+  }
+  Fonts(const std::string& bytes1, const std::string& bytes2) {
+    fixture::write_file(dir / "1.FNT", bytes1);
+    fixture::write_file(dir / "2.FNT", bytes2);
+    before = bytes2;
+  }
+  void put(const Font& font, int seed, const char* name) {
+    fixture::write_file(dir / name, fixture::font_bytes(font, seed));
+  }
+  Result run(const std::string& code) { return run_in(dir.path(), {"1.FNT", "2.FNT", code}); }
+  std::string second() { return fixture::read_file(dir / "2.FNT"); }
+
+  // The font that a merge of `range` must leave: font 1's header, the given
+  // areas, font 1's glyphs in the range and font 2's elsewhere.
+  std::string merged(std::uint16_t start, std::uint16_t end,
+                     const std::vector<Area>& areas) const {
+    Font out = f1;
+    out.areas = areas;
+    auto g1 = fixture::pattern(seed1, fixture::glyph_size(f1));
+    auto g2 = fixture::pattern(seed2, fixture::glyph_size(f2));
+    return fixture::font_bytes(out, [&](std::uint16_t code) {
+      return start <= code && code <= end ? g1(code) : g2(code);
+    });
+  }
+
+  TempDir dir;
+  Font f1, f2;
+  int seed1 = 1, seed2 = 2;
+  std::string before;
+};
+
+// Mounts a small tmpfs for the test's own files, where the machine allows it
+// (it needs root); `ok` tells whether it did.
+struct Mount {
+  explicit Mount(const fs::path& where, std::string options = "size=1m")
+      : path(where), options(std::move(options)) {
+    fs::create_directories(path);
+    ok = mount("tmpfs", path.c_str(), "tmpfs", 0, this->options.c_str()) == 0;
+  }
+  ~Mount() {
+    if (ok) umount(path.c_str());
+  }
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+  bool remount_read_only() {
+    return mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                 options.c_str()) == 0;
+  }
+  fs::path path;
+  std::string options;
+  bool ok = false;
+};
+
+}  // namespace run_tool
+
+#endif  // VINDREL_TESTS_RUN_TOOL_H_
