@@ -162,7 +162,7 @@ TEST(Faults, DataOnDiskBeforeRename) {
   // strace shows the order of the calls that matter.
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace here";
   Fonts fonts(WIDE, DOUBLE);
-  std::string command = "cd '" + fonts.dir.path().string() + "' && strace -f -qq -o trace" +
+  std::string command = "cd '" + fonts.dir.path().string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o trace" +
                         " -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 " +
                         VINDREL_PATH + " 1.FNT 2.FNT 8141 >/dev/null";
   ASSERT_EQ(0, std::system(command.c_str()));
