@@ -56,7 +56,8 @@ struct Result {
 
 // Runs the tool in `cwd` with `argv0` as its invocation path.
 inline Result run_in(const fs::path& cwd, const std::vector<std::string>& args,
-              const std::string& argv0 = "vindrel") {
+                     const std::string& argv0 = "vindrel",
+                     const char* program = VINDREL_PATH) {
   TempDir capture;
   fs::path out_path = capture / "stdout", err_path = capture / "stderr";
   pid_t pid = fork();
@@ -70,7 +71,7 @@ inline Result run_in(const fs::path& cwd, const std::vector<std::string>& args,
     argv.push_back(const_cast<char*>(argv0.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(VINDREL_PATH, argv.data());
+    execv(program, argv.data());
     _exit(127);
   }
   Result result;

@@ -1,0 +1,88 @@
+// vindrel-show FONT [CODE[-CODE]]: prints a FONTX2 font's header and code
+// areas and, for each code of the range, its glyph drawn with '#' for a set
+// dot and '.' for a clear one.
+//
+// Failures are reported as by vindrel: one line whose number is the source
+// line of the reporting call below, and exit status 1.
+#include <cstdio>
+#include <cstdlib>
+
+#include "common.h"
+#include "font.h"
+#include "vindrel.h"
+
+namespace {
+
+const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+// Room for the largest glyph a header can describe (255 x 255 dots).
+constexpr int SHOW_BUFFER_SIZE = 32 * 255;
+
+FontHeader header;
+AreaTable table;
+std::FILE* font = nullptr;
+
+int fail(int line, FontError code, const char* text) {
+  print_error(line, code, text);
+  if (font != nullptr) std::fclose(font);
+  font = nullptr;
+  return EXIT_FAILURE;
+}
+
+void print_glyph(const unsigned char* glyph) {
+  int row_bytes = (header.x_size - 1) / 8 + 1;
+  for (int y = 0; y < header.y_size; ++y) {
+    const unsigned char* row = glyph + y * row_bytes;
+    for (int x = 0; x < header.x_size; ++x)
+      std::putchar(row[x / 8] & (0x80 >> (x % 8)) ? '#' : '.');
+    std::putchar('\n');
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
+  get_revision(prog_rev, REVISION_KEYWORD);
+  if (argc != 2 && argc != 3) {
+    std::printf("Usage : %s fontfile [code[-code]]\n", prog_name.c_str());
+    return EXIT_FAILURE;
+  }
+
+  font = std::fopen(argv[1], "rb");
+  if (font == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
+  FontError err = get_font_header(font, header);
+  if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
+  bool double_byte = header.font_type == FONT_TYPE_DOUBLE;
+  if (double_byte && get_font_table(font, table) != ERR_NONE)
+    return fail(__LINE__, ERR_READ, argv[1]);
+
+  std::printf("Font name : %s\n", header.font_name);
+  std::printf("Size      : %d x %d dots, %d bytes a glyph\n", header.x_size,
+              header.y_size, header.glyph_size);
+  std::printf("Type      : %s\n", double_byte ? "double-byte" : "single-byte");
+  if (double_byte) {
+    std::printf("Areas     : %d\n", table.area_count);
+    for (int i = 0; i < table.area_count; ++i)
+      std::printf("  %04x-%04x  %5d glyphs\n", table.areas[i].start_code,
+                  table.areas[i].end_code, table.glyph_index[i].glyph_count);
+  }
+  if (argc == 2) {
+    std::fclose(font);
+    return EXIT_SUCCESS;
+  }
+
+  CodeRange range{};
+  err = chk_merge_code(header, table, argv[2], range);
+  if (err != ERR_NONE) return fail(__LINE__, err, argv[2]);
+  unsigned char glyph[SHOW_BUFFER_SIZE];
+  for (std::uint32_t code = range.start_code; code <= range.end_code; ++code) {
+    err = get_font_glyph(font, glyph, static_cast<std::uint16_t>(code), header,
+                         table);
+    if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
+    std::printf(double_byte ? "\n%04x\n" : "\n%02x\n", code);
+    print_glyph(glyph);
+  }
+  std::fclose(font);
+  return EXIT_SUCCESS;
+}

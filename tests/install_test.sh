@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the build in $1 into a temporary prefix, checks that the binaries
+# and the manual pages are there, and renders each page, failing on any
+# warning or mdoc usage message.
+set -eu
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in bin/vindrel bin/vindrel-show share/man/man1/vindrel.1 share/man/man1/vindrel-show.1; do
+  [ -f "$prefix/$file" ] || { echo "missing: $file"; exit 1; }
+done
+"$prefix/bin/vindrel" >/dev/null && { echo "vindrel without arguments exited 0"; exit 1; }
+
+command -v man >/dev/null || { echo "no man here"; exit 77; }
+for page in vindrel vindrel-show; do
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null) || true
+  [ -z "$out" ] || { echo "$page.1: $out"; exit 1; }
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1")
+  case $text in *"Usage: ."*) echo "$page.1: mdoc usage message"; exit 1 ;; esac
+  case $text in *NAME*SYNOPSIS*DESCRIPTION*"EXIT STATUS"*) ;; *) echo "$page.1: sections missing"; exit 1 ;; esac
+done
+echo "installed and rendered: vindrel, vindrel-show and their manual pages"
