@@ -61,9 +61,9 @@ int vindrel_main(int argc, char** argv) {
   }
 
   // Check both fonts and list them side by side.
-  font1 = buffered(std::fopen(argv[1], "rb"), font1_buffer);
+  font1 = buffered(open_font(argv[1]), font1_buffer);
   if (font1 == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
-  font2 = buffered(std::fopen(argv[2], "rb"), font2_buffer);
+  font2 = buffered(open_font(argv[2]), font2_buffer);
   if (font2 == nullptr) return fail(__LINE__, ERR_OPEN, argv[2]);
   FontError err = get_font_header(font1, header1);
   if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);

@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <string>
 
+/// Opens the font file `path` for reading in untranslated mode. Refuses
+/// anything but a regular file (a folder, a FIFO, a device), without waiting
+/// on it. Returns nullptr on refusal or failure.
+std::FILE* open_font(const char* path);
+
 /// Opens `path` for writing in untranslated mode, creating it or emptying an
 /// existing regular file. Never follows a symbolic link at `path`, never
 /// waits on a special file, and refuses anything but a regular file, as well

@@ -9,6 +9,7 @@
 
 #include "common.h"
 #include "font.h"
+#include "platform.h"
 #include "vindrel.h"
 
 namespace {
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
 
-  font = std::fopen(argv[1], "rb");
+  font = open_font(argv[1]);
   if (font == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
   FontError err = get_font_header(font, header);
   if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);

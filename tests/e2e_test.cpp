@@ -24,6 +24,7 @@ TEST(Usage, WrongArgumentCounts) {
 }
 
 TEST(Usage, NameFromInvocationPath) {
+  if (UNDER_WINE) GTEST_SKIP() << "Wine gives the invocation path itself";
   TempDir dir;
   struct { const char* argv0; const char* name; } cases[] = {
       {"C:\\TOOLS\\VINDREL.EXE", "vindrel"},
@@ -121,7 +122,7 @@ TEST(Check, DirectoryAsFont) {
   fs::create_directory(fonts.dir / "FOLDER");
   Result r = run_in(fonts.dir.path(), {"FOLDER", "2.FNT", "41"});
   EXPECT_EQ(1, r.status);
-  EXPECT_EQ(banner() + report(line::HEADER1, "Font file[FOLDER] read error !!\n"), r.out);
+  EXPECT_EQ(banner() + report(line::OPEN_FONT1, "Font file[FOLDER] open error !!\n"), r.out);
 }
 
 TEST(Listing, NamesSizesAndAreaCounts) {
@@ -229,8 +230,8 @@ TEST(Merge, StaleWorkFileIsReused) {
 TEST(Merge, FontsInOtherFolder) {
   Fonts fonts(DOUBLE, DOUBLE);
   TempDir cwd;
-  Result r = run_in(cwd.path(), {(fonts.dir / "1.FNT").string(),
-                                 (fonts.dir / "2.FNT").string(), "8141"});
+  Result r = run_in(cwd.path(), {arg_path(fonts.dir / "1.FNT"),
+                                 arg_path(fonts.dir / "2.FNT"), "8141"});
   EXPECT_EQ(0, r.status) << r.out;
   EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x8141, 0x8141, DOUBLE.areas), fonts.second()));
   EXPECT_FALSE(fs::exists(cwd / WORK));
@@ -247,8 +248,8 @@ TEST(Merge, WorkFileOnAnotherFileSystem) {
     GTEST_SKIP() << "no second file system (/dev/shm) beside " << fonts.dir.path();
   fs::path cwd = fs::path("/dev/shm") / ("vindrel-test-" + std::to_string(getpid()));
   fs::create_directory(cwd);
-  Result r = run_in(cwd, {(fonts.dir / "1.FNT").string(),
-                          (fonts.dir / "2.FNT").string(), "817F"});
+  Result r = run_in(cwd, {arg_path(fonts.dir / "1.FNT"),
+                          arg_path(fonts.dir / "2.FNT"), "817F"});
   bool work_left = fs::exists(cwd / WORK);
   fs::remove_all(cwd);
   EXPECT_EQ(0, r.status) << r.out;

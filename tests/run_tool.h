@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fixture.h"
@@ -54,10 +55,43 @@ struct Result {
   std::string err;
 };
 
-// Runs the tool in `cwd` with `argv0` as its invocation path.
+#ifdef VINDREL_WINE
+// The Windows build runs under Wine, which gives it an invocation path of
+// its own making (a drive letter and backslashes), and whose standard output
+// ends each line with "\r\n".
+constexpr bool UNDER_WINE = true;
+#else
+constexpr bool UNDER_WINE = false;
+#endif
+
+// An absolute path as the tool is given it: under Wine on drive Z:, which
+// stands for the root of the file system.
+inline std::string arg_path(const fs::path& path) {
+  std::string text = path.string();
+  if (!UNDER_WINE) return text;
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  return "Z:" + text;
+}
+
+// Turns "\r\n" line ends into "\n"; a bare "\n" is left, so that it fails
+// the comparison with the expected output.
+inline std::string unix_line_ends(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += "<bare LF>";
+    out += text[i];
+  }
+  return out;
+}
+
+// Runs the tool in `cwd` with `argv0` as its invocation path; a Windows
+// binary (.exe) runs under Wine, with the invocation path Wine gives.
 inline Result run_in(const fs::path& cwd, const std::vector<std::string>& args,
                      const std::string& argv0 = "vindrel",
                      const char* program = VINDREL_PATH) {
+  const bool wine = UNDER_WINE && std::string_view(program).ends_with(".exe");
   TempDir capture;
   fs::path out_path = capture / "stdout", err_path = capture / "stderr";
   pid_t pid = fork();
@@ -67,11 +101,19 @@ inline Result run_in(const fs::path& cwd, const std::vector<std::string>& args,
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(cwd.c_str()) != 0)
       _exit(127);
+#ifdef VINDREL_WINE
+    setenv("WINEPREFIX", VINDREL_WINEPREFIX, 1);
+    setenv("WINEDEBUG", "-all", 1);
+#endif
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(argv0.c_str()));
+    if (wine) argv.push_back(const_cast<char*>("wine"));
+    argv.push_back(const_cast<char*>(wine ? program : argv0.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(program, argv.data());
+    if (wine)
+      execvp("wine", argv.data());
+    else
+      execv(program, argv.data());
     _exit(127);
   }
   Result result;
@@ -79,6 +121,7 @@ inline Result run_in(const fs::path& cwd, const std::vector<std::string>& args,
   if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
     result.status = WEXITSTATUS(wstatus);
   result.out = fixture::read_file(out_path);
+  if (wine) result.out = unix_line_ends(result.out);
   result.err = fixture::read_file(err_path);
   return result;
 }
@@ -91,6 +134,11 @@ inline std::string report(int line, const std::string& message) {
   char number[16];
   std::snprintf(number, sizeof number, "%05d", line);
   return "vindrel Rev.1.1 : " + std::string(number) + " : " + message;
+}
+
+// A report naming the work file: `what` is "open", "read" or "write".
+inline std::string work_report(int line, const char* what) {
+  return report(line, std::string("Font file[") + WORK + "] " + what + " error !!\n");
 }
 
 inline std::string right8(const std::string& name) {
@@ -134,6 +182,10 @@ inline std::string range_lines(const char* start, const char* end) {
 inline const Font SINGLE{.name = "HALF1"};
 inline const Font DOUBLE{.name = "FULL1", .x_size = 16, .type = 1,
                   .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}}};
+
+// A double-byte font whose areas hold every code the merge tests take.
+inline const Font WIDE{.name = "WIDE", .x_size = 16, .type = 1,
+                       .areas = {{0x8140, 0x81FC}, {0x889F, 0x88FC}}};
 
 // Two fonts in a temporary folder, "1.FNT" and "2.FNT", the tool run there.
 struct Fonts {

@@ -8,11 +8,11 @@ namespace {
 using namespace run_tool;
 
 // Report numbers of vindrel_show.cpp, as in the tool's output.
-constexpr int SHOW_OPEN = 53;
-constexpr int SHOW_HEADER = 55;
-constexpr int SHOW_TABLE = 58;
-constexpr int SHOW_CODE = 77;
-constexpr int SHOW_GLYPH = 82;
+constexpr int SHOW_OPEN = 54;
+constexpr int SHOW_HEADER = 56;
+constexpr int SHOW_TABLE = 59;
+constexpr int SHOW_CODE = 78;
+constexpr int SHOW_GLYPH = 83;
 
 Result show(const fs::path& dir, const std::vector<std::string>& args) {
   return run_in(dir, args, "vindrel-show", VINDREL_SHOW_PATH);
