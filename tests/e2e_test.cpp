@@ -117,14 +117,6 @@ TEST(Check, Failures) {
   }
 }
 
-TEST(Check, DirectoryAsFont) {
-  Fonts fonts(SINGLE, SINGLE);
-  fs::create_directory(fonts.dir / "FOLDER");
-  Result r = run_in(fonts.dir.path(), {"FOLDER", "2.FNT", "41"});
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(banner() + report(line::OPEN_FONT1, "Font file[FOLDER] open error !!\n"), r.out);
-}
-
 TEST(Listing, NamesSizesAndAreaCounts) {
   Font f1{.name = "ABC", .x_size = 32, .y_size = 32, .type = 1,
           .areas = {{0x8140, 0x8142}, {0x8150, 0x8150}, {0x8160, 0x8160}}};

@@ -115,12 +115,16 @@ TEST(Hostile, CodesAtBothEnds) {
       out));
 }
 
-TEST(Hostile, SecondFontIsADirectory) {
+TEST(Hostile, FolderAsFont) {
   Fonts fonts(SINGLE, SINGLE);
   fs::create_directory(fonts.dir / "FOLDER");
-  Result r = run_in(fonts.dir.path(), {"1.FNT", "FOLDER", "41"});
+  Result r = run_in(fonts.dir.path(), {"FOLDER", "2.FNT", "41"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(banner() + report(line::OPEN_FONT1, "Font file[FOLDER] open error !!\n"), r.out);
+  r = run_in(fonts.dir.path(), {"1.FNT", "FOLDER", "41"});
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(banner() + report(line::OPEN_FONT2, "Font file[FOLDER] open error !!\n"), r.out);
+  EXPECT_TRUE(fs::is_directory(fonts.dir / "FOLDER"));
 }
 
 TEST(Hostile, WholeCodeSpace255Times) {
