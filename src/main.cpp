@@ -6,7 +6,6 @@
 // reporting call below, so the checks stand here in the order they run.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "common.h"
 #include "font.h"

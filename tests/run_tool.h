@@ -27,24 +27,24 @@ using fixture::TempDir;
 // They are part of the tool's output, which scripts read: moving a check
 // changes them, and these with it.
 namespace line {
-constexpr int OPEN_FONT1 = 65;
-constexpr int OPEN_FONT2 = 67;
-constexpr int HEADER1 = 69;
-constexpr int HEADER2 = 71;
-constexpr int TYPE_DIFF = 73;
-constexpr int SIZE_DIFF = 75;
-constexpr int SIZE_OVER = 77;
-constexpr int TABLE1 = 92;
-constexpr int TABLE2 = 94;
-constexpr int MERGE_CODE = 103;
-constexpr int OPEN_WORK = 108;
-constexpr int AREA_OVER = 113;
-constexpr int HEADER_WRITE = 116;
-constexpr int TABLE_WRITE = 119;
-constexpr int GLYPHS = 123;
-constexpr int FINISH = 128;
-constexpr int CLOSE = 134;
-constexpr int REPLACE = 136;
+constexpr int OPEN_FONT1 = 64;
+constexpr int OPEN_FONT2 = 66;
+constexpr int HEADER1 = 68;
+constexpr int HEADER2 = 70;
+constexpr int TYPE_DIFF = 72;
+constexpr int SIZE_DIFF = 74;
+constexpr int SIZE_OVER = 76;
+constexpr int TABLE1 = 91;
+constexpr int TABLE2 = 93;
+constexpr int MERGE_CODE = 102;
+constexpr int OPEN_WORK = 107;
+constexpr int AREA_OVER = 112;
+constexpr int HEADER_WRITE = 115;
+constexpr int TABLE_WRITE = 118;
+constexpr int GLYPHS = 122;
+constexpr int FINISH = 127;
+constexpr int CLOSE = 133;
+constexpr int REPLACE = 135;
 }  // namespace line
 
 inline const char WORK[] = "~vindrel.$t$";
