@@ -93,6 +93,32 @@ TEST(Hostile, TouchingAndEmptyAreas) {
       empty.second()));
 }
 
+TEST(Hostile, OverlappingAreas) {
+  // Each stored glyph of the second font differs, so the output shows which
+  // one was taken: for a code two areas hold, the first area's.
+  Font overlapping{.name = "OVER", .x_size = 16, .type = 1,
+                   .areas = {{0x8150, 0x8170}, {0x8140, 0x8160}}};
+  auto stored = fixture::pattern(7, 32);
+  int written = 0;
+  std::string bytes2 = fixture::font_bytes(overlapping, [&](std::uint16_t) {
+    return stored(static_cast<std::uint16_t>(written++));
+  });
+  Fonts fonts(fixture::font_bytes(WIDE, 1), bytes2);
+  Result r = fonts.run("8141");
+  EXPECT_EQ(0, r.status) << r.out;
+  // Stored order: 8150-8170 as glyphs 0 to 32, then 8140-8160 as 33 to 65.
+  // Sorted, 8140-8160 comes first and wins the codes both hold.
+  auto glyph1 = fixture::pattern(1, 32);
+  Font out = WIDE;
+  out.areas = {{0x8140, 0x8160}, {0x8150, 0x8170}};
+  std::string expected = fixture::font_bytes(out, [&](std::uint16_t code) {
+    if (code == 0x8141) return glyph1(code);
+    int glyph = code <= 0x8160 ? 33 + (code - 0x8140) : code - 0x8150;
+    return stored(static_cast<std::uint16_t>(glyph));
+  });
+  EXPECT_TRUE(fixture::same_bytes(expected, fonts.second()));
+}
+
 TEST(Hostile, CodesAtBothEnds) {
   Font ends{.name = "ENDS", .x_size = 8, .y_size = 8, .type = 1,
             .areas = {{0x0000, 0x0001}, {0xFFFE, 0xFFFF}}};
