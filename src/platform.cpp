@@ -106,9 +106,9 @@ bool same_file(const struct stat& a, std::FILE* font) {
          a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Turns a descriptor open for writing into a stream, closing it on failure.
-std::FILE* stream_of(int fd) {
-  std::FILE* file = fdopen(fd, "wb");
+// Turns a descriptor into a stream of the given mode, closing it on failure.
+std::FILE* stream_of(int fd, const char* mode) {
+  std::FILE* file = fdopen(fd, mode);
   if (file == nullptr) close(fd);
   return file;
 }
@@ -124,9 +124,7 @@ std::FILE* open_font(const char* path) {
     close(fd);
     return nullptr;
   }
-  std::FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) close(fd);
-  return file;
+  return stream_of(fd, "rb");
 }
 
 std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2) {
@@ -141,13 +139,13 @@ std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2) 
     close(fd);
     return nullptr;
   }
-  return stream_of(fd);
+  return stream_of(fd, "wb");
 }
 
 std::FILE* create_new_file(const char* path) {
   int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  return stream_of(fd);
+  return stream_of(fd, "wb");
 }
 
 bool copy_permissions(std::FILE* like, std::FILE* file) {
