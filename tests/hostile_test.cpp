@@ -17,10 +17,10 @@ TEST(Hostile, EveryUnknownCodeType) {
     bytes[16] = static_cast<char>(type);
     fixture::write_file(dir / "1.FNT", bytes);
     Result r = run_in(dir.path(), {"1.FNT", "2.FNT", "41"});
-    ASSERT_EQ(1, r.status) << type;
+    ASSERT_EQ(1, r.status) << type << r.err;
     ASSERT_EQ(banner() + report(line::HEADER1, "Font type is unknown in font file[1.FNT].\n"),
               r.out)
-        << type;
+        << type << " stderr: " << r.err;
   }
   EXPECT_TRUE(fixture::same_bytes(good, fixture::read_file(dir / "2.FNT")));
 }
