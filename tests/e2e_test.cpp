@@ -44,6 +44,20 @@ TEST(Usage, NameFromInvocationPath) {
   }
 }
 
+TEST(Usage, DocumentedReportMatches) {
+  // The README and the manual page show the report of a missing first font;
+  // its number moves with the source, and the documents with it.
+  TempDir dir;
+  Result r = run_in(dir.path(), {"A.FNT", "B.FNT", "41"});
+  std::string line = r.out.substr(banner().size());
+  ASSERT_EQ(report(line::OPEN_FONT1, "Font file[A.FNT] open error !!\n"), line);
+  line.pop_back();
+  for (const char* doc : {"README.md", "man/vindrel.1"}) {
+    std::string text = fixture::read_file(fs::path(VINDREL_SOURCE_DIR) / doc);
+    EXPECT_NE(std::string::npos, text.find(line)) << doc << " lacks: " << line;
+  }
+}
+
 TEST(Check, MissingFonts) {
   Fonts fonts(SINGLE, SINGLE);
   Result r = run_in(fonts.dir.path(), {"NONE.FNT", "2.FNT", "41"});
