@@ -121,13 +121,10 @@ TEST(Check, Failures) {
        listing2 + report(line::TABLE2, "Font file[2.FNT] read error !!\n")},
   };
   for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.what);
     Fonts fonts(c.bytes1, c.bytes2);
-    Result r = fonts.run("41");
-    EXPECT_EQ(1, r.status) << c.what;
-    EXPECT_EQ(banner() + c.out, r.out) << c.what;
-    EXPECT_EQ("", r.err) << c.what;
-    EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second())) << c.what;
-    EXPECT_FALSE(fs::exists(fonts.dir / WORK)) << c.what;
+    fonts.expect_failed(fonts.run("41"), banner() + c.out);
+    EXPECT_FALSE(fs::exists(fonts.dir / WORK));
   }
 }
 
@@ -304,26 +301,20 @@ TEST(Merge, CodeArgumentFailures) {
        report(line::MERGE_CODE, "Code is not exist in Font file.[817F]\n")},
   };
   for (const MergeFailure& c : cases) {
+    SCOPED_TRACE(c.what);
     Fonts fonts(c.f1, c.f2);
-    Result r = fonts.run(c.code);
-    EXPECT_EQ(1, r.status) << c.what;
-    EXPECT_EQ(banner() + listing(c.f1, c.f2) + c.after_listing, r.out) << c.what;
-    EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second())) << c.what;
-    EXPECT_FALSE(fs::exists(fonts.dir / WORK)) << c.what;
+    fonts.expect_failed(fonts.run(c.code), banner() + listing(c.f1, c.f2) + c.after_listing);
+    EXPECT_FALSE(fs::exists(fonts.dir / WORK));
   }
 }
 
 TEST(Merge, SecondFontTruncatedInGlyphs) {
   Fonts fonts(DOUBLE, DOUBLE);
-  std::string cut = fonts.before.substr(0, fonts.before.size() - 40);
-  fixture::write_file(fonts.dir / "2.FNT", cut);
-  Result r = fonts.run("8140");
-  EXPECT_EQ(1, r.status);
+  fonts.before.resize(fonts.before.size() - 40);
+  fixture::write_file(fonts.dir / "2.FNT", fonts.before);
   // The report follows the first area's mark on the same line.
-  EXPECT_EQ(banner() + listing(DOUBLE, DOUBLE) + range_lines("8140", "8140") + "." +
-                report(line::GLYPHS, "Font file[~vindrel.$t$] read error !!\n"),
-            r.out);
-  EXPECT_TRUE(fixture::same_bytes(cut, fonts.second()));
+  fonts.expect_failed(fonts.run("8140"), banner() + listing(DOUBLE, DOUBLE) + range_lines("8140", "8140") +
+                                   "." + work_report(line::GLYPHS, "read"));
   EXPECT_TRUE(fs::exists(fonts.dir / WORK));  // left for inspection
 }
 
@@ -336,15 +327,11 @@ TEST(Merge, RefusesA256thArea) {
     f2.areas.emplace_back(start, start);
   }
   Fonts fonts(f1, f2);
-  Result r = fonts.run("1002");
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(banner() + listing(f1, f2) + range_lines("1002", "1002") +
-                report(line::AREA_OVER, "Code area is over MAX areas.\n"),
-            r.out);
-  EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
+  fonts.expect_failed(fonts.run("1002"), banner() + listing(f1, f2) + range_lines("1002", "1002") +
+                                   report(line::AREA_OVER, "Code area is over MAX areas.\n"));
 
   // A code that extends an area still fits.
-  r = fonts.run("1001");
+  Result r = fonts.run("1001");
   EXPECT_EQ(0, r.status) << r.out;
   std::vector<Area> out = f2.areas;
   out[0].second = 0x1001;

@@ -38,12 +38,9 @@ TEST(Faults, WorkFileSystemFills) {
               .areas = {{0x1000, static_cast<std::uint16_t>(0x1000 + c.glyphs - 1)}}};
     FontsAndTmpfs run(font, font, "size=64k");
     if (!run.cwd.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
-    Result r = run.run("1000");
-    EXPECT_EQ(1, r.status);
-    EXPECT_EQ(banner() + listing(font, font) + range_lines("1000", "1000") + c.marks +
-                  work_report(c.line, "write"),
-              r.out);
-    EXPECT_TRUE(fixture::same_bytes(run.fonts.before, run.fonts.second()));
+    run.fonts.expect_failed(run.run("1000"), banner() + listing(font, font) +
+                                                 range_lines("1000", "1000") + c.marks +
+                                                 work_report(c.line, "write"));
   }
 }
 
@@ -51,12 +48,9 @@ TEST(Faults, WorkFileCannotBeCreated) {
   FontsAndTmpfs run(WIDE, DOUBLE, "size=64k");
   if (!run.cwd.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
   ASSERT_TRUE(run.cwd.remount_read_only());
-  Result r = run.run("8141");
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(banner() + listing(WIDE, DOUBLE) + range_lines("8141", "8141") +
-                work_report(line::OPEN_WORK, "open"),
-            r.out);
-  EXPECT_TRUE(fixture::same_bytes(run.fonts.before, run.fonts.second()));
+  run.fonts.expect_failed(run.run("8141"), banner() + listing(WIDE, DOUBLE) +
+                                               range_lines("8141", "8141") +
+                                               work_report(line::OPEN_WORK, "open"));
 }
 
 TEST(Faults, NoWritingThroughLinksOrSpecialFiles) {
@@ -67,32 +61,25 @@ TEST(Faults, NoWritingThroughLinksOrSpecialFiles) {
     Fonts fonts(WIDE, DOUBLE);
     fixture::write_file(fonts.dir / "victim", "precious");
     fs::create_symlink("victim", fonts.dir / WORK);
-    Result r = fonts.run("8141");
-    EXPECT_EQ(1, r.status);
-    EXPECT_EQ(refused, r.out);
+    fonts.expect_failed(fonts.run("8141"), refused);
     EXPECT_EQ("precious", fixture::read_file(fonts.dir / "victim"));
-    EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
   }
   {
     Fonts fonts(WIDE, DOUBLE);
     fs::create_symlink("absent", fonts.dir / WORK);
-    Result r = fonts.run("8141");
-    EXPECT_EQ(refused, r.out);
+    fonts.expect_failed(fonts.run("8141"), refused);
     EXPECT_FALSE(fs::exists(fonts.dir / "absent"));
   }
   {
     // A FIFO would hold an ordinary open until a reader came.
     Fonts fonts(WIDE, DOUBLE);
     ASSERT_EQ(0, mkfifo((fonts.dir / WORK).c_str(), 0600));
-    Result r = fonts.run("8141");
-    EXPECT_EQ(refused, r.out);
-    EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
+    fonts.expect_failed(fonts.run("8141"), refused);
   }
   {
     Fonts fonts(WIDE, DOUBLE);
     fs::create_directory(fonts.dir / WORK);
-    Result r = fonts.run("8141");
-    EXPECT_EQ(refused, r.out);
+    fonts.expect_failed(fonts.run("8141"), refused);
   }
 }
 
@@ -122,13 +109,11 @@ TEST(Faults, FontThatIsTheWorkFile) {
     std::string bytes = fixture::font_bytes(WIDE, 3);
     fixture::write_file(fonts.dir / WORK, bytes);
     if (c.link != nullptr) fs::create_hard_link(fonts.dir / WORK, fonts.dir / c.link);
-    Result r = run_in(fonts.dir.path(), {c.font1, c.font2, "8141"});
-    EXPECT_EQ(1, r.status) << c.font1 << " " << c.font2;
-    EXPECT_EQ(banner() + listing(WIDE, WIDE) + range_lines("8141", "8141") +
-                  work_report(line::OPEN_WORK, "open"),
-              r.out);
+    SCOPED_TRACE(std::string(c.font1) + " " + c.font2);
+    fonts.expect_failed(run_in(fonts.dir.path(), {c.font1, c.font2, "8141"}),
+                        banner() + listing(WIDE, WIDE) + range_lines("8141", "8141") +
+                            work_report(line::OPEN_WORK, "open"));
     EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(fonts.dir / WORK)));
-    EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
   }
 }
 

@@ -40,17 +40,12 @@ TEST(Hostile, Sizes) {
   {
     // Height 0: glyphs of no bytes cannot be read.
     Fonts fonts(zero_height, zero_height);
-    Result r = fonts.run("41");
-    EXPECT_EQ(1, r.status);
-    EXPECT_EQ(banner() + listing(zero_height, zero_height) + range_lines("0041", "0041") +
-                  work_report(line::GLYPHS, "read"),
-              r.out);
-    EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
+    fonts.expect_failed(fonts.run("41"), banner() + listing(zero_height, zero_height) +
+                                   range_lines("0041", "0041") + work_report(line::GLYPHS, "read"));
   }
   {
     Fonts fonts(fixture::header_bytes(huge), fixture::header_bytes(huge));
-    Result r = fonts.run("41");
-    EXPECT_EQ(banner() + report(line::SIZE_OVER, "Font size is over MAX size.\n"), r.out);
+    fonts.expect_failed(fonts.run("41"), banner() + report(line::SIZE_OVER, "Font size is over MAX size.\n"));
   }
 }
 
@@ -61,12 +56,8 @@ TEST(Hostile, GlyphDataOneByteShort) {
   fixture::write_file(fonts.dir / "1.FNT", cut);
   EXPECT_EQ(0, fonts.run("88FB").status);
   fixture::write_file(fonts.dir / "2.FNT", fonts.before);
-  Result r = fonts.run("88FC");
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(banner() + listing(WIDE, DOUBLE) + range_lines("88fc", "88fc") + ".." +
-                work_report(line::GLYPHS, "read"),
-            r.out);
-  EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
+  fonts.expect_failed(fonts.run("88FC"), banner() + listing(WIDE, DOUBLE) + range_lines("88fc", "88fc") +
+                                   ".." + work_report(line::GLYPHS, "read"));
 }
 
 TEST(Hostile, TouchingAndEmptyAreas) {

@@ -206,6 +206,15 @@ struct Fonts {
   Result run(const std::string& code) { return run_in(dir.path(), {"1.FNT", "2.FNT", code}); }
   std::string second() { return fixture::read_file(dir / "2.FNT"); }
 
+  // Checks a run that must have failed: status 1, exactly `out` on standard
+  // output, nothing on standard error, and the second font as it was.
+  void expect_failed(const Result& r, const std::string& out) {
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(out, r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_TRUE(fixture::same_bytes(before, second()));
+  }
+
   // The font that a merge of `range` must leave: font 1's header, the given
   // areas, font 1's glyphs in the range and font 2's elsewhere.
   std::string merged(std::uint16_t start, std::uint16_t end,
