@@ -62,10 +62,6 @@ FontError get_font_table(std::FILE* file, AreaTable& table) {
         static_cast<std::uint16_t>(area.end_code - area.start_code + 1);
     next_glyph = static_cast<std::uint16_t>(next_glyph + index.glyph_count);
   }
-  // A seek to where the stream stands tells the C library the file offset,
-  // so that the position checks of get_font_glyph need no system call. It
-  // is only a hint: a stream that cannot seek fails at its first glyph.
-  static_cast<void>(std::fseek(file, 0, SEEK_CUR));
   return ERR_NONE;
 }
 

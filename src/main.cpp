@@ -29,8 +29,14 @@ char font1_buffer[STREAM_BUFFER_SIZE];
 char font2_buffer[STREAM_BUFFER_SIZE];
 char work_buffer[STREAM_BUFFER_SIZE];
 
+// Gives a new stream its buffer. The seek to the start, where the stream
+// already is, tells the C library the file offset, so that the position
+// checks of the glyph walk need no system call; it is only a hint.
 std::FILE* buffered(std::FILE* file, char (&buffer)[STREAM_BUFFER_SIZE]) {
-  if (file != nullptr) std::setvbuf(file, buffer, _IOFBF, STREAM_BUFFER_SIZE);
+  if (file != nullptr) {
+    std::setvbuf(file, buffer, _IOFBF, STREAM_BUFFER_SIZE);
+    static_cast<void>(std::fseek(file, 0, SEEK_SET));
+  }
   return file;
 }
 

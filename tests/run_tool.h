@@ -27,24 +27,24 @@ using fixture::TempDir;
 // They are part of the tool's output, which scripts read: moving a check
 // changes them, and these with it.
 namespace line {
-constexpr int OPEN_FONT1 = 64;
-constexpr int OPEN_FONT2 = 66;
-constexpr int HEADER1 = 68;
-constexpr int HEADER2 = 70;
-constexpr int TYPE_DIFF = 72;
-constexpr int SIZE_DIFF = 74;
-constexpr int SIZE_OVER = 76;
-constexpr int TABLE1 = 91;
-constexpr int TABLE2 = 93;
-constexpr int MERGE_CODE = 102;
-constexpr int OPEN_WORK = 107;
-constexpr int AREA_OVER = 112;
-constexpr int HEADER_WRITE = 115;
-constexpr int TABLE_WRITE = 118;
-constexpr int GLYPHS = 122;
-constexpr int FINISH = 127;
-constexpr int CLOSE = 133;
-constexpr int REPLACE = 135;
+constexpr int OPEN_FONT1 = 70;
+constexpr int OPEN_FONT2 = 72;
+constexpr int HEADER1 = 74;
+constexpr int HEADER2 = 76;
+constexpr int TYPE_DIFF = 78;
+constexpr int SIZE_DIFF = 80;
+constexpr int SIZE_OVER = 82;
+constexpr int TABLE1 = 97;
+constexpr int TABLE2 = 99;
+constexpr int MERGE_CODE = 108;
+constexpr int OPEN_WORK = 113;
+constexpr int AREA_OVER = 118;
+constexpr int HEADER_WRITE = 121;
+constexpr int TABLE_WRITE = 124;
+constexpr int GLYPHS = 128;
+constexpr int FINISH = 133;
+constexpr int CLOSE = 139;
+constexpr int REPLACE = 141;
 }  // namespace line
 
 inline const char WORK[] = "~vindrel.$t$";
