@@ -38,7 +38,11 @@ enum FontError : int {
   ERR_CODE_MISSING = 10,
   ERR_AREA_OVER = 11,
   ERR_TYPE_UNKNOWN = 12,
+  ERR_AREA_BROKEN = 13,
 };
+
+/// Number of result codes, ERR_NONE included.
+constexpr int FONT_ERROR_COUNT = 14;
 
 /// Largest glyph width and height the tool accepts, in dots.
 constexpr int MAX_FONT_SIZE = 32;
@@ -103,7 +107,10 @@ std::uint16_t glyph_size_of(std::uint8_t x_size, std::uint8_t y_size);
 FontError get_font_header(std::FILE* file, FontHeader& header);
 
 /// Reads the area count and records that follow a double-byte header and
-/// derives glyph_index. Returns ERR_READ when the table is short.
+/// derives glyph_index. Returns ERR_READ when the table is short and
+/// ERR_AREA_BROKEN when an area's start lies above its end + 1, which would
+/// count glyphs that no walk of its codes can reach; an area whose start is
+/// its end + 1 holds no glyph and is allowed.
 FontError get_font_table(std::FILE* file, AreaTable& table);
 
 /// Reads the glyph of `code` into `buffer`, which holds at least

@@ -48,14 +48,16 @@ FontError get_font_table(std::FILE* file, AreaTable& table) {
   if (std::fread(records, AREA_RECORD_SIZE, count, file) != count)
     return ERR_READ;
 
-  // Glyph numbers are 16-bit and wrap, as do the counts of areas whose end
-  // lies below their start.
+  // Glyph numbers are 16-bit and wrap: a whole code space counts 65536
+  // glyphs, which wrap to 0.
   std::uint16_t next_glyph = 0;
   for (int i = 0; i < count; ++i) {
     const unsigned char* record = records + i * AREA_RECORD_SIZE;
     CodeRange& area = table.areas[i];
     area.start_code = decode_le16(record);
     area.end_code = decode_le16(record + 2);
+    if (std::uint32_t{area.start_code} > std::uint32_t{area.end_code} + 1)
+      return ERR_AREA_BROKEN;
     GlyphIndex& index = table.glyph_index[i];
     index.first_glyph = next_glyph;
     index.glyph_count =

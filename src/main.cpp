@@ -10,11 +10,13 @@
 #include "common.h"
 #include "font.h"
 #include "platform.h"
+#include "replace.h"
 #include "vindrel.h"
 
 namespace {
 
 const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/main.cpp $";
 
 FontHeader header1, header2, header_out;
 AreaTable table1, table2, table_out;
@@ -23,42 +25,18 @@ std::FILE* font1 = nullptr;
 std::FILE* font2 = nullptr;
 std::FILE* work = nullptr;
 
-// Stream buffers large enough that the glyph walk makes few system calls.
-constexpr std::size_t STREAM_BUFFER_SIZE = 1 << 16;
-char font1_buffer[STREAM_BUFFER_SIZE];
-char font2_buffer[STREAM_BUFFER_SIZE];
-char work_buffer[STREAM_BUFFER_SIZE];
-
-// Gives a new stream its buffer. The seek to the start, where the stream
-// already is, tells the C library the file offset, so that the position
-// checks of the glyph walk need no system call; it is only a hint.
-std::FILE* buffered(std::FILE* file, char (&buffer)[STREAM_BUFFER_SIZE]) {
-  if (file != nullptr) {
-    std::setvbuf(file, buffer, _IOFBF, STREAM_BUFFER_SIZE);
-    static_cast<void>(std::fseek(file, 0, SEEK_SET));
-  }
-  return file;
-}
-
-void close_files() {
-  if (font1 != nullptr) std::fclose(font1);
-  if (font2 != nullptr) std::fclose(font2);
-  if (work != nullptr) std::fclose(work);
-  font1 = font2 = work = nullptr;
-}
+// Closes every open file and releases the run's locks.
+void close_files();
 
 // Reports a failure, closes every open file and gives the exit status.
-int fail(int line, FontError code, const char* text) {
-  print_error(line, code, text);
-  close_files();
-  return EXIT_FAILURE;
-}
+int fail(int line, FontError code, const char* text);
 
 }  // namespace
 
 int vindrel_main(int argc, char** argv) {
   get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
   get_revision(prog_rev, REVISION_KEYWORD);
+  guard_process_output();
   print_banner();
   if (chk_arg(argc, argv) != 0) {
     print_usage();
@@ -66,9 +44,9 @@ int vindrel_main(int argc, char** argv) {
   }
 
   // Check both fonts and list them side by side.
-  font1 = buffered(open_font(argv[1]), font1_buffer);
+  font1 = open_font(argv[1], FONT1_BUFFER);
   if (font1 == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
-  font2 = buffered(open_font(argv[2]), font2_buffer);
+  font2 = open_second_font(argv[2]);
   if (font2 == nullptr) return fail(__LINE__, ERR_OPEN, argv[2]);
   FontError err = get_font_header(font1, header1);
   if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
@@ -93,10 +71,10 @@ int vindrel_main(int argc, char** argv) {
     std::printf("Type\t:[\x94\xBC\x8A\x70]\t\t\tType\t:[\x94\xBC\x8A\x70]\n");
   } else {
     std::printf("Type\t:[\x91\x53\x8A\x70]\t\t\tType\t:[\x91\x53\x8A\x70]\n");
-    if (get_font_table(font1, table1) != ERR_NONE)
-      return fail(__LINE__, ERR_READ, argv[1]);
-    if (get_font_table(font2, table2) != ERR_NONE)
-      return fail(__LINE__, ERR_READ, argv[2]);
+    err = get_font_table(font1, table1);
+    if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
+    err = get_font_table(font2, table2);
+    if (err != ERR_NONE) return fail(__LINE__, err, argv[2]);
     sort_area(table2);
     std::printf("Area No\t:[%03d]\t\t\tArea No\t:[%03d]\n", table1.area_count,
                 table2.area_count);
@@ -109,7 +87,7 @@ int vindrel_main(int argc, char** argv) {
   std::printf("merge_code.start_code=[%04x]\n", merge_code.start_code);
   std::printf("merge_code.end_code=[%04x]\n", merge_code.end_code);
 
-  work = buffered(open_work_file(WORK_FILE, font1, font2), work_buffer);
+  work = open_work_file(WORK_FILE, font1, font2);
   if (work == nullptr) return fail(__LINE__, ERR_OPEN, WORK_FILE);
   header_out = header1;
   if (header1.font_type == FONT_TYPE_DOUBLE) {
@@ -127,9 +105,9 @@ int vindrel_main(int argc, char** argv) {
                         table1, table2, table_out);
   if (err != ERR_NONE) return fail(__LINE__, err, WORK_FILE);
 
-  // The merged font is whole on the disk, with the second font's permissions,
-  // before it takes the second font's place.
-  if (!copy_permissions(font2, work) || !sync_file(work))
+  // The merged font is whole on the disk, with the second font's owner and
+  // permissions, before it takes the second font's place.
+  if (finish_work_file(work, font2) != ERR_NONE)
     return fail(__LINE__, ERR_WRITE, WORK_FILE);
   std::fclose(font1);
   std::fclose(font2);
@@ -137,11 +115,27 @@ int vindrel_main(int argc, char** argv) {
   int closed = std::fclose(work);
   work = nullptr;
   if (closed != 0) return fail(__LINE__, ERR_WRITE, WORK_FILE);
-  if (replace_font(WORK_FILE, argv[2]) != ERR_NONE)
+  if (replace_second_font(WORK_FILE) != ERR_NONE)
     return fail(__LINE__, ERR_WRITE, argv[2]);
+  close_files();
   return EXIT_SUCCESS;
 }
 
-#ifndef VINDREL_NO_MAIN
-int main(int argc, char** argv) { return vindrel_main(argc, argv); }
-#endif
+// The helpers stand below the driver, so that editing them moves no report.
+namespace {
+
+void close_files() {
+  if (font1 != nullptr) std::fclose(font1);
+  if (font2 != nullptr) std::fclose(font2);
+  if (work != nullptr) std::fclose(work);
+  font1 = font2 = work = nullptr;
+  release_locks();
+}
+
+int fail(int line, FontError code, const char* text) {
+  print_error(line, code, text);
+  close_files();
+  return EXIT_FAILURE;
+}
+
+}  // namespace

@@ -1,35 +1,79 @@
-// The few file operations that differ between systems: creating the work
-// file safely, making data durable, permissions, file identity and the
-// replacing rename.
+// The few file operations that differ between systems: opening fonts, the
+// locks that let runs wait their turn, what stands at a name, creating files
+// safely, ownership, making data durable and the replacing rename. POSIX in
+// platform_posix.cpp, Windows in platform_windows.cpp.
 #ifndef VINDREL_PLATFORM_H_
 #define VINDREL_PLATFORM_H_
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
-/// Opens the font file `path` for reading in untranslated mode. Refuses
-/// anything but a regular file (a folder, a FIFO, a device), without waiting
-/// on it. Returns nullptr on refusal or failure.
-std::FILE* open_font(const char* path);
+/// The stream buffers of a run, one for each of its three files: large
+/// enough that the glyph walk makes few system calls.
+enum StreamBuffer { FONT1_BUFFER, FONT2_BUFFER, WORK_BUFFER };
 
-/// Opens `path` for writing in untranslated mode, creating it or emptying an
-/// existing regular file. Never follows a symbolic link at `path`, never
-/// waits on a special file, and refuses anything but a regular file, as well
-/// as the very file open as `font1` or `font2` (by identity, not by name).
-/// Returns nullptr on refusal or failure, having written nothing.
-std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2);
+/// Opens the font file `path` for reading in untranslated mode, with the
+/// given buffer. Refuses anything but a regular file (a folder, a FIFO, a
+/// device), without waiting on it. Returns nullptr on refusal or failure.
+std::FILE* open_font(const char* path, StreamBuffer buffer);
 
-/// Creates `path` as a new file for writing in untranslated mode; fails when
-/// anything, a link included, already stands at `path`.
+/// Gives a stream at the start of its file one of the run's buffers. The
+/// seek to the start, where the stream already is, tells the C library the
+/// file offset, so that the position checks of get_font_glyph need no system
+/// call; it is only a hint.
+void buffer_stream(std::FILE* file, StreamBuffer buffer);
+
+/// A lock held by this process until release_lock(); NO_LOCK when none is
+/// held.
+using Lock = std::intptr_t;
+constexpr Lock NO_LOCK = -1;
+
+/// Opens the font `path` as open_font() does, with FONT2_BUFFER, and takes its exclusive lock,
+/// waiting while another run holds it. When the name has come to name
+/// another file during the wait (a run replaced the font), that file is
+/// opened and locked instead, so the font is read as the last run left it.
+/// Sets `lock` (NO_LOCK where the file system has no locks). Returns nullptr
+/// when the font cannot be opened.
+std::FILE* open_locked_font(const char* path, Lock& lock);
+
+/// Takes the exclusive lock of the folder that holds `path`, waiting while
+/// another run holds it. NO_LOCK where the folder cannot be locked.
+Lock lock_folder_of(const char* path);
+
+void release_lock(Lock& lock);
+
+/// What stands at a name, seen without following a link.
+enum class NameKind { NOTHING, LEFTOVER, FONT, OTHER };
+
+/// NOTHING; LEFTOVER for a regular file of the running user with one link
+/// that is neither `font1` nor `font2`; FONT when it is one of them (by
+/// identity, not by name); OTHER for anything else: a link of either kind,
+/// another user's file, a folder or a special file.
+NameKind look_at_name(const char* path, std::FILE* font1, std::FILE* font2);
+
+/// Removes the leftover at `path`, whatever its mode. Returns false on
+/// failure.
+bool remove_leftover(const char* path);
+
+/// Creates `path` as a new file for writing in untranslated mode, readable
+/// and writable by its owner only; fails when anything, a link included,
+/// already stands at `path`.
 std::FILE* create_new_file(const char* path);
 
-/// Gives `file` the permission bits (read, write, execute) of `like`.
-/// Returns false on failure.
-bool copy_permissions(std::FILE* like, std::FILE* file);
+/// Gives `file` the owner and group of `like` where the system allows it
+/// (the group alone when only that is allowed), then its permission bits.
+/// Returns false when the permission bits cannot be set.
+bool copy_owner_and_mode(std::FILE* like, std::FILE* file);
 
 /// Writes out the stream's buffered data and waits until the file's data is
 /// on the disk. Returns false on failure.
 bool sync_file(std::FILE* file);
+
+/// Waits until the names of the folder holding `path` are on the disk, so a
+/// rename into it stays after a power cut. Returns false on failure; a
+/// system or file system that keeps folders durable by itself succeeds.
+bool sync_folder_of(const char* path);
 
 enum class RenameResult { DONE, CROSS_DEVICE, FAILED };
 
@@ -37,7 +81,25 @@ enum class RenameResult { DONE, CROSS_DEVICE, FAILED };
 /// either its old file or the new one at every moment.
 RenameResult rename_over(const char* from, const char* to);
 
+/// The file a symbolic link at `path` finally names, else `path` itself.
+std::string resolve_links(const char* path);
+
+/// The folder part of `path`, with its separator ("" for a bare name).
+std::string folder_of(const std::string& path);
+
 /// A text that tells this process apart from others running at the same time.
 std::string process_tag();
+
+/// create_new_file(), and until disarm_signal_removal() an interrupt,
+/// termination or hang-up signal removes the new file before the process
+/// ends as the signal would end it.
+std::FILE* create_removed_on_signal(const char* path);
+void disarm_signal_removal();
+
+/// Keeps output that cannot be written from ending the process: a closed
+/// pipe gives a failed write rather than SIGPIPE, a file size limit a failed
+/// write rather than SIGXFSZ, and a closed standard stream is reopened on
+/// the null device, so no font is ever opened in its place.
+void guard_process_output();
 
 #endif  // VINDREL_PLATFORM_H_

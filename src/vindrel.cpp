@@ -1,9 +1,8 @@
-// Reports, usage and the helpers of the driver in main.cpp.
+// Reports, usage and the ordering of code areas.
 #include "vindrel.h"
 
 #include <cstdio>
 
-#include "platform.h"
 
 std::string prog_name;
 std::string prog_rev;
@@ -27,7 +26,10 @@ const char* const MESSAGES[] = {
     "Code is not exist in Font file.[%s]\n",
     "Code area is over MAX areas.%s\n",
     "Font type is unknown in font file[%s].\n",
+    "Code area is broken in font file[%s].\n",
 };
+static_assert(sizeof MESSAGES / sizeof MESSAGES[0] == FONT_ERROR_COUNT,
+              "one message for each result code");
 
 }  // namespace
 
@@ -57,49 +59,4 @@ void sort_area(AreaTable& table) {
       }
     }
   }
-}
-
-namespace {
-
-// Copies the file `from` to the new file `to`, with the permissions of
-// `from`, all of it on the disk before it is closed. Returns false on any
-// failure, having removed what it created.
-bool copy_file(const char* from, const char* to) {
-  std::FILE* in = std::fopen(from, "rb");
-  if (in == nullptr) return false;
-  std::FILE* out = create_new_file(to);
-  if (out == nullptr) {
-    std::fclose(in);
-    return false;
-  }
-  static char buffer[1 << 16];
-  bool ok = true;
-  std::size_t n;
-  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-    ok = std::fwrite(buffer, 1, n, out) == n;
-  ok = ok && !std::ferror(in) && copy_permissions(in, out) && sync_file(out);
-  std::fclose(in);
-  if (std::fclose(out) != 0) ok = false;
-  if (!ok) std::remove(to);
-  return ok;
-}
-
-}  // namespace
-
-FontError replace_font(const char* work, const char* target) {
-  RenameResult renamed = rename_over(work, target);
-  if (renamed == RenameResult::DONE) return ERR_NONE;
-  if (renamed == RenameResult::FAILED) return ERR_WRITE;
-
-  // The work file lies on another file system than the target: copy it
-  // beside the target under a name of this run's own, then rename the copy
-  // over the target.
-  std::string copy = std::string(target) + "." + process_tag() + WORK_FILE;
-  if (!copy_file(work, copy.c_str())) return ERR_WRITE;
-  if (rename_over(copy.c_str(), target) != RenameResult::DONE) {
-    std::remove(copy.c_str());
-    return ERR_WRITE;
-  }
-  std::remove(work);
-  return ERR_NONE;
 }

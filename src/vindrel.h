@@ -36,11 +36,4 @@ int chk_arg(int argc, char** argv);
 /// start codes in their order; each glyph_index entry moves with its area.
 void sort_area(AreaTable& table);
 
-/// Puts the file `work` in the place of `target` in one step, so that `target`
-/// always names either its old contents or the new ones. Where the two lie on
-/// different file systems the work file is first copied beside `target`, and
-/// removed once it has taken the place. Returns ERR_WRITE, leaving `target`
-/// and `work` as they were, when the replace fails.
-FontError replace_font(const char* work, const char* target);
-
 #endif  // VINDREL_VINDREL_H_

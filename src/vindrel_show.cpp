@@ -50,13 +50,13 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
 
-  font = open_font(argv[1]);
+  font = open_font(argv[1], FONT1_BUFFER);
   if (font == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
   FontError err = get_font_header(font, header);
   if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
   bool double_byte = header.font_type == FONT_TYPE_DOUBLE;
-  if (double_byte && get_font_table(font, table) != ERR_NONE)
-    return fail(__LINE__, ERR_READ, argv[1]);
+  if (double_byte) err = get_font_table(font, table);
+  if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
 
   std::printf("Font name : %s\n", header.font_name);
   std::printf("Size      : %d x %d dots, %d bytes a glyph\n", header.x_size,

@@ -98,12 +98,12 @@ TEST(GetFontTable, DerivesGlyphIndex) {
 }
 
 TEST(GetFontTable, CountsWrapAt16Bits) {
-  // An end one below the start holds no glyph; an end further below wraps.
-  // A whole code space wraps the running glyph number back to 0.
+  // An end one below the start holds no glyph. A whole code space wraps the
+  // running glyph number back to 0.
   std::string table{"\x04"
                     "\x40\x81\x3F\x81"
                     "\x00\x00\xFF\xFF"
-                    "\x00\x90\x00\x80"
+                    "\x00\x90\xFF\x9F"
                     "\x00\x00\x00\x00", 17};
   Stream stream(table);
   AreaTable read;
@@ -111,9 +111,28 @@ TEST(GetFontTable, CountsWrapAt16Bits) {
   EXPECT_EQ(0, read.glyph_index[0].glyph_count);
   EXPECT_EQ(0, read.glyph_index[1].glyph_count);  // 65536 wraps to 0
   EXPECT_EQ(0, read.glyph_index[1].first_glyph);
-  EXPECT_EQ(0xF001, read.glyph_index[2].glyph_count);
+  EXPECT_EQ(0x1000, read.glyph_index[2].glyph_count);
   EXPECT_EQ(0, read.glyph_index[2].first_glyph);
-  EXPECT_EQ(0xF001, read.glyph_index[3].first_glyph);
+  EXPECT_EQ(0x1000, read.glyph_index[3].first_glyph);
+}
+
+TEST(GetFontTable, BrokenAreas) {
+  // An area whose start lies above its end + 1 would count glyphs that no
+  // walk of its codes reaches; it is refused wherever it stands.
+  struct { const char* what; std::string records; FontError result; } cases[] = {
+      {"8150-8140", std::string("\x50\x81\x40\x81", 4), ERR_AREA_BROKEN},
+      {"FFFF-0000", std::string("\xFF\xFF\x00\x00", 4), ERR_AREA_BROKEN},
+      {"8141-813F", std::string("\x41\x81\x3F\x81", 4), ERR_AREA_BROKEN},
+      {"after a good one", std::string("\x40\x81\x7E\x81" "\x00\x90\x00\x80", 8),
+       ERR_AREA_BROKEN},
+      {"empty 8141-8140", std::string("\x41\x81\x40\x81", 4), ERR_NONE},
+      {"empty 0000-FFFF wraps", std::string("\x00\x00\xFF\xFF", 4), ERR_NONE},
+  };
+  for (const auto& c : cases) {
+    Stream stream(std::string(1, static_cast<char>(c.records.size() / 4)) + c.records);
+    AreaTable table;
+    EXPECT_EQ(c.result, get_font_table(stream.file, table)) << c.what;
+  }
 }
 
 TEST(GetFontTable, ShortTables) {
@@ -187,17 +206,20 @@ TEST(GetFontGlyph, OffsetsBeyond16Bits) {
 }
 
 TEST(GetFontGlyph, GlyphNumberWrapsAt16Bits) {
-  // Area 0 (8000-7FFE) holds no code but counts 65535 glyphs, so area 1
-  // starts at glyph 65535 and its second code wraps to glyph 0.
+  // Area 0 (0000-FFFE) counts 65535 glyphs, so area 1 (0000-FFFF) starts at
+  // glyph 65535; its code FFFF, which area 0 lacks, is glyph 65535 + 65535,
+  // wrapped to 65534. Each glyph of 8 x 2 dots holds its own number.
   std::string bytes{"FONTX2ABC\0\0\0\0\0\x08\x02\x01\x02"
-                    "\x00\x80\xFE\x7F"
-                    "\x40\x81\x41\x81"
-                    "AB", 28};
+                    "\x00\x00\xFE\xFF"
+                    "\x00\x00\xFF\xFF", 26};
+  for (std::uint32_t glyph = 0; glyph < 65535; ++glyph) {
+    bytes += static_cast<char>(glyph & 0xFF);
+    bytes += static_cast<char>(glyph >> 8);
+  }
   LoadedFont loaded(bytes);
   std::string glyph;
-  ASSERT_EQ(ERR_NONE, loaded.glyph(0x8141, glyph));
-  EXPECT_EQ("AB", glyph);
-  EXPECT_EQ(ERR_READ, loaded.glyph(0x8140, glyph));  // glyph 65535
+  ASSERT_EQ(ERR_NONE, loaded.glyph(0xFFFF, glyph));
+  EXPECT_EQ("\xFE\xFF", glyph);
 }
 
 TEST(GetFontGlyph, FirstOfOverlappingAreasWins) {

@@ -27,24 +27,24 @@ using fixture::TempDir;
 // They are part of the tool's output, which scripts read: moving a check
 // changes them, and these with it.
 namespace line {
-constexpr int OPEN_FONT1 = 70;
-constexpr int OPEN_FONT2 = 72;
-constexpr int HEADER1 = 74;
-constexpr int HEADER2 = 76;
-constexpr int TYPE_DIFF = 78;
-constexpr int SIZE_DIFF = 80;
-constexpr int SIZE_OVER = 82;
-constexpr int TABLE1 = 97;
-constexpr int TABLE2 = 99;
-constexpr int MERGE_CODE = 108;
-constexpr int OPEN_WORK = 113;
-constexpr int AREA_OVER = 118;
-constexpr int HEADER_WRITE = 121;
-constexpr int TABLE_WRITE = 124;
-constexpr int GLYPHS = 128;
-constexpr int FINISH = 133;
-constexpr int CLOSE = 139;
-constexpr int REPLACE = 141;
+constexpr int OPEN_FONT1 = 48;
+constexpr int OPEN_FONT2 = 50;
+constexpr int HEADER1 = 52;
+constexpr int HEADER2 = 54;
+constexpr int TYPE_DIFF = 56;
+constexpr int SIZE_DIFF = 58;
+constexpr int SIZE_OVER = 60;
+constexpr int TABLE1 = 75;
+constexpr int TABLE2 = 77;
+constexpr int MERGE_CODE = 86;
+constexpr int OPEN_WORK = 91;
+constexpr int AREA_OVER = 96;
+constexpr int HEADER_WRITE = 99;
+constexpr int TABLE_WRITE = 102;
+constexpr int GLYPHS = 106;
+constexpr int FINISH = 111;
+constexpr int CLOSE = 117;
+constexpr int REPLACE = 119;
 }  // namespace line
 
 inline const char WORK[] = "~vindrel.$t$";

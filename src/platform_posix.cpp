@@ -1,0 +1,222 @@
+// The operations of platform.h on POSIX systems.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform.h"
+
+namespace {
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool is_font(const struct stat& st, std::FILE* font) {
+  struct stat font_stat;
+  return font != nullptr && fstat(fileno(font), &font_stat) == 0 &&
+         same_file(st, font_stat);
+}
+
+// Turns a descriptor into a stream of the given mode, closing it on failure.
+std::FILE* stream_of(int fd, const char* mode) {
+  std::FILE* file = fdopen(fd, mode);
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+// Takes an exclusive lock on the open file of `fd`, waiting for it. A file
+// system without locks (some network file systems) gives no lock: the run
+// goes on as runs did before there were locks.
+bool lock_descriptor(int fd) {
+  int result;
+  do {
+    result = flock(fd, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+// The path of the cross-device copy being written, removed by a signal.
+char signal_path[PATH_MAX];
+volatile sig_atomic_t signal_armed = 0;
+
+void remove_and_end(int signal_number) {
+  if (signal_armed) unlink(signal_path);
+  // End as the signal would have ended the process.
+  ::signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+}  // namespace
+
+std::FILE* open_font(const char* path, StreamBuffer buffer) {
+  // O_NONBLOCK keeps a FIFO from holding the open until a writer comes.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = stream_of(fd, "rb");
+  if (file != nullptr) buffer_stream(file, buffer);
+  return file;
+}
+
+void buffer_stream(std::FILE* file, StreamBuffer buffer) {
+  constexpr std::size_t SIZE = 1 << 16;
+  static char buffers[3][SIZE];
+  std::setvbuf(file, buffers[buffer], _IOFBF, SIZE);
+  static_cast<void>(std::fseek(file, 0, SEEK_SET));
+}
+
+std::FILE* open_locked_font(const char* path, Lock& lock) {
+  lock = NO_LOCK;
+  for (;;) {
+    std::FILE* file = open_font(path, FONT2_BUFFER);
+    if (file == nullptr) return nullptr;
+    // The lock lives on its own descriptor of the same open file, so that it
+    // is held until released, whenever the stream is closed.
+    int fd = dup(fileno(file));
+    if (fd < 0 || fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || !lock_descriptor(fd)) {
+      if (fd >= 0) close(fd);
+      return file;
+    }
+    struct stat opened, named;
+    if (fstat(fd, &opened) == 0 && stat(path, &named) == 0 && same_file(opened, named)) {
+      lock = fd;
+      return file;
+    }
+    // Replaced while this run waited: take the file the name gives now.
+    close(fd);
+    std::fclose(file);
+  }
+}
+
+Lock lock_folder_of(const char* path) {
+  std::string folder = folder_of(path);
+  int fd = open(folder.empty() ? "." : folder.c_str(),
+                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return NO_LOCK;
+  if (!lock_descriptor(fd)) {
+    close(fd);
+    return NO_LOCK;
+  }
+  return fd;
+}
+
+void release_lock(Lock& lock) {
+  if (lock != NO_LOCK) close(static_cast<int>(lock));
+  lock = NO_LOCK;
+}
+
+NameKind look_at_name(const char* path, std::FILE* font1, std::FILE* font2) {
+  struct stat st;
+  if (lstat(path, &st) != 0) return errno == ENOENT ? NameKind::NOTHING : NameKind::OTHER;
+  if (S_ISREG(st.st_mode) && (is_font(st, font1) || is_font(st, font2)))
+    return NameKind::FONT;
+  if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1)
+    return NameKind::LEFTOVER;
+  return NameKind::OTHER;
+}
+
+bool remove_leftover(const char* path) { return unlink(path) == 0; }
+
+std::FILE* create_new_file(const char* path) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  return stream_of(fd, "wb");
+}
+
+bool copy_owner_and_mode(std::FILE* like, std::FILE* file) {
+  struct stat st;
+  if (fstat(fileno(like), &st) != 0) return false;
+  // Root may give the file its owner; a user may give it a group it is in.
+  // Where neither is allowed the file stays the running user's.
+  if (fchown(fileno(file), st.st_uid, st.st_gid) != 0)
+    static_cast<void>(fchown(fileno(file), static_cast<uid_t>(-1), st.st_gid));
+  return fchmod(fileno(file), st.st_mode & 0777) == 0;
+}
+
+bool sync_file(std::FILE* file) {
+  return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
+bool sync_folder_of(const char* path) {
+  std::string folder = folder_of(path);
+  int fd = open(folder.empty() ? "." : folder.c_str(),
+                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder this user cannot read cannot be synced by it either.
+  if (fd < 0) return errno == EACCES;
+  bool ok = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+  close(fd);
+  return ok;
+}
+
+RenameResult rename_over(const char* from, const char* to) {
+  if (std::rename(from, to) == 0) return RenameResult::DONE;
+  return errno == EXDEV ? RenameResult::CROSS_DEVICE : RenameResult::FAILED;
+}
+
+std::string resolve_links(const char* path) {
+  struct stat st;
+  if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = realpath(path, nullptr);
+  if (real == nullptr) return path;
+  std::string resolved = real;
+  std::free(real);
+  return resolved;
+}
+
+std::string folder_of(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string process_tag() { return std::to_string(getpid()); }
+
+std::FILE* create_removed_on_signal(const char* path) {
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal_number);
+  // No signal comes between the file's creation and the handler's arming.
+  sigprocmask(SIG_BLOCK, &ending, &before);
+  std::FILE* file = nullptr;
+  if (std::strlen(path) < sizeof signal_path) file = create_new_file(path);
+  if (file != nullptr) {
+    std::memcpy(signal_path, path, std::strlen(path) + 1);
+    struct sigaction action {};
+    action.sa_handler = remove_and_end;
+    action.sa_mask = ending;
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction old {};
+      // A signal the caller chose to ignore stays ignored.
+      if (sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+        continue;
+      sigaction(signal_number, &action, nullptr);
+    }
+    signal_armed = 1;
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return file;
+}
+
+void disarm_signal_removal() { signal_armed = 0; }
+
+void guard_process_output() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      int null = open("/dev/null", O_RDWR);
+      if (null >= 0 && null != fd) close(null);
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}

@@ -1,0 +1,192 @@
+// The operations of platform.h on Windows.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "platform.h"
+
+namespace {
+
+bool file_id(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
+  return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info);
+}
+
+HANDLE handle_of(std::FILE* file) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+}
+
+bool same_file(const BY_HANDLE_FILE_INFORMATION& a, std::FILE* font) {
+  BY_HANDLE_FILE_INFORMATION b;
+  return font != nullptr && file_id(handle_of(font), b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// Turns a handle open for writing into a stream in untranslated mode,
+// closing it on failure.
+std::FILE* stream_of(HANDLE handle) {
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) _close(fd);
+  return file;
+}
+
+// Windows cannot replace a file that another process holds open, so runs
+// wait their turn on a named mutex of the file's full path (in any case)
+// before they open it. A mutex whose holder died is taken over.
+Lock lock_name(const std::string& what, const char* path) {
+  char full[MAX_PATH * 2];
+  DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
+  if (length == 0 || length >= sizeof full) return NO_LOCK;
+  CharUpperBuffA(full, length);
+  // Mutex names may not hold a backslash: the path is hashed (FNV-1a).
+  unsigned long long hash = 14695981039346656037ull;
+  for (DWORD i = 0; i < length; ++i) {
+    hash ^= static_cast<unsigned char>(full[i]);
+    hash *= 1099511628211ull;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "Local\\vindrel-%s-%016llx", what.c_str(), hash);
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
+  if (mutex == nullptr) return NO_LOCK;
+  DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return NO_LOCK;
+  }
+  return reinterpret_cast<Lock>(mutex);
+}
+
+char signal_path[MAX_PATH * 2];
+volatile std::sig_atomic_t signal_armed = 0;
+
+void remove_and_end(int signal_number) {
+  if (signal_armed) DeleteFileA(signal_path);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+}  // namespace
+
+std::FILE* open_font(const char* path, StreamBuffer buffer) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file != nullptr && GetFileType(handle_of(file)) != FILE_TYPE_DISK) {
+    std::fclose(file);
+    return nullptr;
+  }
+  if (file != nullptr) buffer_stream(file, buffer);
+  return file;
+}
+
+void buffer_stream(std::FILE* file, StreamBuffer buffer) {
+  constexpr std::size_t SIZE = 1 << 16;
+  static char buffers[3][SIZE];
+  std::setvbuf(file, buffers[buffer], _IOFBF, SIZE);
+  static_cast<void>(std::fseek(file, 0, SEEK_SET));
+}
+
+std::FILE* open_locked_font(const char* path, Lock& lock) {
+  lock = lock_name("font", path);
+  return open_font(path, FONT2_BUFFER);
+}
+
+Lock lock_folder_of(const char* path) {
+  std::string folder = folder_of(path);
+  return lock_name("folder", folder.empty() ? "." : folder.c_str());
+}
+
+void release_lock(Lock& lock) {
+  if (lock != NO_LOCK) {
+    HANDLE mutex = reinterpret_cast<HANDLE>(lock);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  }
+  lock = NO_LOCK;
+}
+
+NameKind look_at_name(const char* path, std::FILE* font1, std::FILE* font2) {
+  // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, which is then refused.
+  HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? NameKind::NOTHING : NameKind::OTHER;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  NameKind kind = NameKind::OTHER;
+  if (GetFileType(handle) == FILE_TYPE_DISK && file_id(handle, info) &&
+      !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+    if (same_file(info, font1) || same_file(info, font2))
+      kind = NameKind::FONT;
+    else if (info.nNumberOfLinks == 1)
+      kind = NameKind::LEFTOVER;
+  }
+  CloseHandle(handle);
+  return kind;
+}
+
+bool remove_leftover(const char* path) {
+  // A read-only leftover is made writable first, so that it can be removed.
+  SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+  return DeleteFileA(path);
+}
+
+std::FILE* create_new_file(const char* path) {
+  HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  return stream_of(handle);
+}
+
+// Windows files carry no permission bits or owner of this kind; a replaced
+// file takes the access rules of its folder, as any new file there does.
+bool copy_owner_and_mode(std::FILE*, std::FILE*) { return true; }
+
+bool sync_file(std::FILE* file) {
+  return std::fflush(file) == 0 && FlushFileBuffers(handle_of(file));
+}
+
+// The rename below is write-through: it returns once it is on the disk.
+bool sync_folder_of(const char*) { return true; }
+
+RenameResult rename_over(const char* from, const char* to) {
+  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return RenameResult::DONE;
+  return GetLastError() == ERROR_NOT_SAME_DEVICE ? RenameResult::CROSS_DEVICE
+                                                 : RenameResult::FAILED;
+}
+
+std::string resolve_links(const char* path) { return path; }
+
+std::string folder_of(const std::string& path) {
+  std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string process_tag() { return std::to_string(GetCurrentProcessId()); }
+
+std::FILE* create_removed_on_signal(const char* path) {
+  if (std::strlen(path) >= sizeof signal_path) return nullptr;
+  std::FILE* file = create_new_file(path);
+  if (file == nullptr) return nullptr;
+  std::memcpy(signal_path, path, std::strlen(path) + 1);
+  signal_armed = 1;
+  std::signal(SIGINT, remove_and_end);
+  std::signal(SIGTERM, remove_and_end);
+  return file;
+}
+
+void disarm_signal_removal() { signal_armed = 0; }
+
+// Windows has no SIGPIPE or SIGXFSZ; a failed write is already a failed
+// write there.
+void guard_process_output() {}

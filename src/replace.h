@@ -1,0 +1,49 @@
+// Putting the merged font in the place of the second font, with nothing lost
+// whatever else runs at the same time: runs that merge into the same font or
+// write their work file in the same folder wait their turn, the merged bytes
+// only go into files this run created, and the second font names either the
+// old font or the whole merged one at every moment.
+#ifndef VINDREL_REPLACE_H_
+#define VINDREL_REPLACE_H_
+
+#include <cstdio>
+
+#include "font.h"
+
+/// Opens the second font for reading and takes its lock, waiting while
+/// another run merges into the same file; a font replaced during the wait is
+/// read as that run left it. Through a symbolic link, the file it names is
+/// the one read and later replaced. Returns nullptr when the font cannot be
+/// opened.
+std::FILE* open_second_font(const char* path);
+
+/// Takes the lock of the folder of `path`, waiting while another run writes
+/// its work file there, and creates the work file afresh, readable by its
+/// owner only. A leftover of an earlier run (a regular file of this user with
+/// one link) is removed first; either font, a link of either kind, another
+/// user's file, a folder or a special file at `path` is refused. Returns
+/// nullptr on refusal or failure, having written nothing.
+std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2);
+
+/// Gives the work file the owner, group (where allowed) and permission bits
+/// of the second font and puts all its data on the disk. Returns ERR_WRITE
+/// on failure.
+FontError finish_work_file(std::FILE* work, std::FILE* font2);
+
+/// Puts the closed work file `work` in the place of the second font that
+/// open_second_font() opened; see replace_font().
+FontError replace_second_font(const char* work);
+
+/// Puts the file `work` in the place of `target` in one step and syncs the
+/// folder of `target`. Where the two lie on different file systems the work
+/// file is first copied beside `target` under a short name of this run's own
+/// (removed should a signal end the run), and removed once the copy has
+/// taken the place. Returns ERR_WRITE, leaving `target` and `work` as they
+/// were, when the replace fails; also when the folder cannot be synced after
+/// the rename.
+FontError replace_font(const char* work, const char* target);
+
+/// Releases the locks of the second font and of the work file's folder.
+void release_locks();
+
+#endif  // VINDREL_REPLACE_H_
