@@ -1,6 +1,7 @@
 // Runs the whole tool on two arbitrary fonts and an arbitrary code argument,
 // in a temporary folder, and checks its promise after every input: exit
-// status 0 or 1, and after status 1 the second font exactly as it was.
+// status 0 or 1, after status 1 the second font exactly as it was, and after
+// status 0 a font the tool reads again, of exactly the size it describes.
 //
 // Input: one byte L, L bytes of code argument, two bytes (little-endian) of
 // the first font's length N, N bytes of first font, the rest second font.
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "font.h"
 #include "vindrel.h"
 
 namespace {
@@ -33,6 +35,28 @@ std::string read_file(const char* path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// A merged font must be one the tool reads again: its header and table
+// load, and its size is exactly what they describe.
+bool reads_back(const std::string& bytes) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) std::abort();
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
+  std::rewind(file);
+  static FontHeader header;
+  static AreaTable table;
+  bool ok = get_font_header(file, header) == ERR_NONE;
+  std::uint64_t size = FONT_HEADER_SIZE, glyphs = 256;
+  if (ok && header.font_type == FONT_TYPE_DOUBLE) {
+    ok = get_font_table(file, table) == ERR_NONE;
+    size += 1 + AREA_RECORD_SIZE * std::uint64_t{table.area_count};
+    glyphs = 0;
+    for (int i = 0; ok && i < table.area_count; ++i)
+      glyphs += std::uint64_t{table.areas[i].end_code} + 1 - table.areas[i].start_code;
+  }
+  std::fclose(file);
+  return ok && bytes.size() == size + glyphs * header.glyph_size;
 }
 
 }  // namespace
@@ -78,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (status != 0 && status != 1) std::abort();
   std::string after = read_file("2.FNT");
   if (status == 1 && after != font2) std::abort();
-  if (status == 0 && after.compare(0, 6, "FONTX2") != 0) std::abort();
+  if (status == 0 && !reads_back(after)) std::abort();
   // No file but the fonts and the work file is ever written.
   for (const auto& entry : fs::directory_iterator(".")) {
     std::string name = entry.path().filename().string();

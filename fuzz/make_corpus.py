@@ -43,6 +43,7 @@ def main():
     single2 = font(b"HALF2", 8, 8, seed=2)
     double = font(b"FULL", 8, 8, 1, [(0x8140, 0x8150), (0x8160, 0x8170)])
     double2 = font(b"FULL2", 8, 8, 1, [(0x8160, 0x8170), (0x8140, 0x814F)], seed=2)
+    whole = font(b"WHOLE", 8, 8, 1, [(0x8140, 0x8170)])
     fonts = {
         "single.fnt": single,
         "double.fnt": double,
@@ -51,6 +52,7 @@ def main():
         "touching.fnt": font(b"TOUCH", 8, 8, 1, [(0x10, 0x1F), (0x20, 0x2F)]),
         "overlapping.fnt": font(b"OVER", 8, 8, 1, [(0x10, 0x2F), (0x20, 0x3F)]),
         "inverted.fnt": font(b"INV", 8, 8, 1, [(0x20, 0x10)])[:30],
+        "empty_area.fnt": font(b"EMPTY", 8, 8, 1, [(0x8140, 0x8150), (0x8200, 0x81FF)]),
         "ends.fnt": font(b"ENDS", 8, 1, 1, [(0x0000, 0x0003), (0xFFFC, 0xFFFF)]),
         "wide.fnt": font(b"W12", 12, 12, 0),
         "zero_width.fnt": font(b"W0", 0, 4, 0),
@@ -66,7 +68,7 @@ def main():
     runs = {
         "single_range.bin": run_input(b"41-5A", single, single2),
         "single_one.bin": run_input(b"ff", single, single2),
-        "double_join.bin": run_input(b"8150-8160", double, double2),
+        "double_join.bin": run_input(b"8150-815F", whole, double2),
         "double_one.bin": run_input(b"8141", double, double2),
         "double_reversed.bin": run_input(b"8150-8140", double, double2),
         "double_missing.bin": run_input(b"8151", double, double2),
@@ -76,6 +78,8 @@ def main():
         "bad_code.bin": run_input(b"81XY", double, double2),
         "type_diff.bin": run_input(b"41", single, double),
         "short_second.bin": run_input(b"8141", double, double2[:-3]),
+        "broken_second.bin": run_input(b"8141", double, fonts["inverted.fnt"]),
+        "empty_area_second.bin": run_input(b"8141", double, fonts["empty_area.fnt"]),
     }
     for folder, files in (("font", fonts), ("run", runs)):
         path = os.path.join(HERE, "corpus", folder)

@@ -3,9 +3,13 @@
 // file is written, and every failure is one report line with status 1.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "run_tool.h"
@@ -53,34 +57,99 @@ TEST(Faults, WorkFileCannotBeCreated) {
                                                work_report(line::OPEN_WORK, "open"));
 }
 
-TEST(Faults, NoWritingThroughLinksOrSpecialFiles) {
-  const std::string refused = banner() + listing(WIDE, DOUBLE) +
-                              range_lines("8141", "8141") +
-                              work_report(line::OPEN_WORK, "open");
-  {
+// The user the tests plant files as, and run the tool as, when they run as
+// root.
+constexpr int NOBODY = 65534;
+
+bool as_root() { return geteuid() == 0; }
+
+TEST(Faults, RefusedAtTheWorkName) {
+  // Nothing at the work file's name is written through or removed unless
+  // it is this user's own leftover: each is refused before anything is
+  // written, and stays as it was.
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& dir)> plant;
+    bool needs_root = false;
+  };
+  const Case cases[] = {
+      {"symbolic link to a file",
+       [](const fs::path& dir) { fs::create_symlink("victim", dir / WORK); }},
+      {"dangling symbolic link",
+       [](const fs::path& dir) { fs::create_symlink("absent", dir / WORK); }},
+      {"hard link to a file",
+       [](const fs::path& dir) { fs::create_hard_link(dir / "victim", dir / WORK); }},
+      {"FIFO",  // would hold an ordinary open until a reader came
+       [](const fs::path& dir) { ASSERT_EQ(0, mkfifo((dir / WORK).c_str(), 0600)); }},
+      {"folder", [](const fs::path& dir) { fs::create_directory(dir / WORK); }},
+      {"another user's file, open for writing by that user",
+       [](const fs::path& dir) {
+         fixture::write_file(dir / WORK, "planted");
+         ASSERT_EQ(0, chown((dir / WORK).c_str(), NOBODY, NOBODY));
+         ASSERT_EQ(0, chmod((dir / WORK).c_str(), 0666));
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_root && !as_root()) continue;
     Fonts fonts(WIDE, DOUBLE);
     fixture::write_file(fonts.dir / "victim", "precious");
-    fs::create_symlink("victim", fonts.dir / WORK);
-    fonts.expect_failed(fonts.run("8141"), refused);
+    c.plant(fonts.dir.path());
+    // The planting user keeps the file open, ready to write into it.
+    int planted = open((fonts.dir / WORK).c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    struct stat before {};
+    lstat((fonts.dir / WORK).c_str(), &before);
+    fonts.expect_failed(fonts.run("8141"), banner() + listing(WIDE, DOUBLE) +
+                                               range_lines("8141", "8141") +
+                                               work_report(line::OPEN_WORK, "open"));
+    struct stat after {};
+    ASSERT_EQ(0, lstat((fonts.dir / WORK).c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_size, after.st_size);
     EXPECT_EQ("precious", fixture::read_file(fonts.dir / "victim"));
-  }
-  {
-    Fonts fonts(WIDE, DOUBLE);
-    fs::create_symlink("absent", fonts.dir / WORK);
-    fonts.expect_failed(fonts.run("8141"), refused);
     EXPECT_FALSE(fs::exists(fonts.dir / "absent"));
+    if (planted >= 0) close(planted);
   }
-  {
-    // A FIFO would hold an ordinary open until a reader came.
+}
+
+TEST(Faults, LeftoverAtTheWorkNameIsReplaced) {
+  // A work file an earlier run left, whatever its mode, is this user's own:
+  // it is removed and the work file made afresh. As root the runs are made
+  // as another user, for whom a read-only file really is read-only.
+  for (fs::perms mode : {fs::perms(0644), fs::perms(0444), fs::perms(0)}) {
+    SCOPED_TRACE(static_cast<int>(mode));
     Fonts fonts(WIDE, DOUBLE);
-    ASSERT_EQ(0, mkfifo((fonts.dir / WORK).c_str(), 0600));
-    fonts.expect_failed(fonts.run("8141"), refused);
+    fixture::write_file(fonts.dir / WORK, std::string(100000, 'x'));
+    fs::permissions(fonts.dir / WORK, mode);
+    Launch how;
+    if (as_root()) {
+      how.uid = NOBODY;
+      for (const char* name : {".", "1.FNT", "2.FNT", WORK})
+        ASSERT_EQ(0, lchown((fonts.dir / name).c_str(), NOBODY, NOBODY));
+    }
+    Child child = start_in(fonts.dir.path(), {"1.FNT", "2.FNT", "8141"}, how);
+    Result r = finish(child);
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x8141, 0x8141, DOUBLE.areas), fonts.second()));
+    EXPECT_FALSE(fs::exists(fonts.dir / WORK));
   }
-  {
-    Fonts fonts(WIDE, DOUBLE);
-    fs::create_directory(fonts.dir / WORK);
-    fonts.expect_failed(fonts.run("8141"), refused);
-  }
+}
+
+TEST(Faults, FailedMergeOfAPrivateFontLeaksNothing) {
+  // The work file left by a failure holds the font's bytes: it is readable by
+  // its owner only, whatever the umask.
+  Fonts fonts(DOUBLE, DOUBLE);
+  fonts.before.resize(fonts.before.size() - 40);
+  fixture::write_file(fonts.dir / "2.FNT", fonts.before);
+  fs::permissions(fonts.dir / "2.FNT", fs::perms(0600));
+  mode_t umask_before = umask(0);
+  Result r = fonts.run("8140");
+  umask(umask_before);
+  fonts.expect_failed(r, banner() + listing(DOUBLE, DOUBLE) + range_lines("8140", "8140") +
+                             "." + work_report(line::GLYPHS, "read"));
+  ASSERT_TRUE(fs::exists(fonts.dir / WORK));
+  EXPECT_EQ(fs::perms(0600), fs::status(fonts.dir / WORK).permissions());
 }
 
 TEST(Faults, SpecialFilesAsFonts) {
@@ -119,42 +188,48 @@ TEST(Faults, FontThatIsTheWorkFile) {
 
 TEST(Faults, KilledAtAnyMoment) {
   // A font of 65535 glyphs of 32 x 32 dots (8 MiB), killed at moments spread
-  // over a run.
+  // over a run; some of the kills must come while the work file is written.
   Font big{.name = "BIG", .x_size = 32, .y_size = 32, .type = 1,
            .areas = {{0x0000, 0xFFFE}}};
   Fonts fonts(big, big);
   const std::string old_font = fonts.before;
   const std::string merged = fonts.merged(0x8000, 0x80FF, big.areas);
-  int killed = 0;
+  int killed = 0, mid_write = 0;
   for (int i = 0; i < 24; ++i) {
     fixture::write_file(fonts.dir / "2.FNT", old_font);
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null = open("/dev/null", O_WRONLY);
-      if (null < 0 || dup2(null, 1) < 0 || chdir(fonts.dir.path().c_str()) != 0)
-        _exit(127);
-      execl(VINDREL_PATH, "vindrel", "1.FNT", "2.FNT", "8000-80FF", nullptr);
-      _exit(127);
-    }
-    ASSERT_GT(pid, 0);
+    std::error_code ignored;
+    fs::remove(fonts.dir / WORK, ignored);
+    Launch how;
+    how.out = Launch::CLOSED;
+    Child child = start_in(fonts.dir.path(), {"1.FNT", "2.FNT", "8000-80FF"}, how);
+    ASSERT_GT(child.pid, 0);
     usleep(static_cast<useconds_t>(i * 1500));
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(pid, waitpid(pid, &status, 0));
-    if (WIFSIGNALED(status)) ++killed;
+    kill(child.pid, SIGKILL);
+    int signal = 0;
+    finish(child, &signal);
+    if (signal == SIGKILL) {
+      ++killed;
+      auto size = fs::exists(fonts.dir / WORK) ? fs::file_size(fonts.dir / WORK) : 0;
+      if (size > 0 && size < merged.size()) ++mid_write;
+    }
     std::string now = fonts.second();
     EXPECT_TRUE(now == old_font || now == merged) << "killed after " << i * 1.5 << " ms";
   }
-  std::cout << "[          ] " << killed << " of 24 runs killed before their end\n";
+  std::cout << "[          ] " << killed << " of 24 runs killed before their end, "
+            << mid_write << " while the work file was written\n";
+  EXPECT_GT(mid_write, 0);
 }
 
-TEST(Faults, DataOnDiskBeforeRename) {
-  // strace shows the order of the calls that matter.
+TEST(Faults, DataOnDiskBeforeRenameAndFolderAfter) {
+  // strace shows the order of the calls that matter: the work file synced,
+  // renamed, then the folder that holds the font synced.
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace here";
   Fonts fonts(WIDE, DOUBLE);
-  std::string command = "cd '" + fonts.dir.path().string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o trace" +
+  std::string command = "cd '" + fonts.dir.path().string() +
+                        "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o trace" +
                         " -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 " +
-                        VINDREL_PATH + " 1.FNT 2.FNT 8141 >/dev/null";
+                        VINDREL_PATH + " 1.FNT '" + (fonts.dir / "2.FNT").string() +
+                        "' 8141 >/dev/null";
   ASSERT_EQ(0, std::system(command.c_str()));
   std::string trace = fixture::read_file(fonts.dir / "trace");
   std::size_t open = trace.find(WORK), sync = trace.find("fsync("),
@@ -164,6 +239,152 @@ TEST(Faults, DataOnDiskBeforeRename) {
   ASSERT_NE(std::string::npos, rename) << trace;
   EXPECT_LT(open, sync);
   EXPECT_LT(sync, rename);
+  // The folder is opened after the rename and synced through that descriptor.
+  std::size_t folder = trace.find("\"" + fonts.dir.path().string() + "/\", ", rename);
+  ASSERT_NE(std::string::npos, folder) << trace;
+  std::size_t eol = trace.find('\n', folder);
+  EXPECT_NE(std::string::npos, trace.substr(folder, eol - folder).find("O_DIRECTORY"));
+  std::string fd = trace.substr(trace.rfind("= ", eol) + 2, eol - trace.rfind("= ", eol) - 2);
+  EXPECT_NE(std::string::npos, trace.find("fsync(" + fd + ")", eol)) << trace;
+}
+
+TEST(Faults, LinkedSecondFont) {
+  // The merged font replaces the file the link names, beside it, whichever
+  // file system that is on; the link stays a link.
+  for (bool other_file_system : {false, true}) {
+    SCOPED_TRACE(other_file_system ? "target on a tmpfs" : "target beside");
+    Fonts fonts(WIDE, DOUBLE);
+    std::optional<Mount> store;
+    if (other_file_system) store.emplace(fonts.dir / "store");
+    if (other_file_system && !store->ok) GTEST_SKIP() << "cannot mount a tmpfs here";
+    fs::create_directories(fonts.dir / "store");
+    fixture::write_file(fonts.dir / "store" / "real.fnt", fonts.before);
+    fs::remove(fonts.dir / "2.FNT");
+    fs::create_symlink("store/real.fnt", fonts.dir / "2.FNT");
+    Result r = fonts.run("8141");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_TRUE(fs::is_symlink(fonts.dir / "2.FNT"));
+    EXPECT_EQ("store/real.fnt", fs::read_symlink(fonts.dir / "2.FNT").string());
+    EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x8141, 0x8141, DOUBLE.areas),
+                                    fixture::read_file(fonts.dir / "store" / "real.fnt")));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(fonts.dir / "store"),
+                               fs::directory_iterator()));
+    EXPECT_FALSE(fs::exists(fonts.dir / WORK));
+  }
+}
+
+TEST(Faults, OwnerAndGroupKept) {
+  if (!as_root()) GTEST_SKIP() << "giving a file to another user needs root";
+  for (bool other_file_system : {false, true}) {
+    SCOPED_TRACE(other_file_system ? "work file on a tmpfs" : "one file system");
+    FontsAndTmpfs run(WIDE, DOUBLE, "size=1m");
+    if (other_file_system && !run.cwd.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
+    fs::path font = run.fonts.dir / "2.FNT";
+    ASSERT_EQ(0, chown(font.c_str(), NOBODY, NOBODY));
+    ASSERT_EQ(0, chmod(font.c_str(), 0640));
+    Result r = other_file_system ? run.run("8141") : run.fonts.run("8141");
+    EXPECT_EQ(0, r.status) << r.out;
+    struct stat st {};
+    ASSERT_EQ(0, stat(font.c_str(), &st));
+    EXPECT_EQ(static_cast<uid_t>(NOBODY), st.st_uid);
+    EXPECT_EQ(static_cast<gid_t>(NOBODY), st.st_gid);
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+    EXPECT_TRUE(fixture::same_bytes(run.fonts.merged(0x8141, 0x8141, DOUBLE.areas),
+                                    fixture::read_file(font)));
+  }
+}
+
+TEST(Faults, LongNameOnAnotherFileSystem) {
+  // The copy beside the font has a short name of its own, so a font name
+  // near the system's limit still fits.
+  TempDir dir;
+  Mount fonts_fs(dir / "fonts");
+  if (!fonts_fs.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
+  std::string name = std::string(247, 'n') + ".FNT";
+  Fonts expected(WIDE, DOUBLE);
+  fixture::write_file(dir / "fonts" / "1.FNT", fixture::font_bytes(WIDE, 1));
+  fixture::write_file(dir / "fonts" / name, expected.before);
+  Result r = run_in(dir.path(), {"fonts/1.FNT", "fonts/" + name, "8141"});
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_TRUE(fixture::same_bytes(expected.merged(0x8141, 0x8141, DOUBLE.areas),
+                                  fixture::read_file(dir / "fonts" / name)));
+  EXPECT_EQ(2, std::distance(fs::directory_iterator(dir / "fonts"), fs::directory_iterator()));
+  EXPECT_FALSE(fs::exists(dir / WORK));
+}
+
+TEST(Faults, SignalsDuringCrossDeviceCopy) {
+  // An 8 MiB font on a tmpfs, the work file on the disk: the signal is sent
+  // as soon as the copy beside the font appears. The run removes its copy;
+  // the font is old or merged, nothing else is left beside it.
+  Font big{.name = "BIG", .x_size = 32, .y_size = 32, .type = 1, .areas = {{0x0000, 0xFFFE}}};
+  TempDir dir;
+  Mount fonts_fs(dir / "fonts", "size=64m");
+  if (!fonts_fs.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
+  Fonts expected(big, big);
+  const std::string merged = expected.merged(0x8000, 0x80FF, big.areas);
+  fixture::write_file(dir / "fonts" / "1.FNT", fixture::font_bytes(big, 1));
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    int during_copy = 0;
+    for (int attempt = 0; attempt < 10 && during_copy < 2; ++attempt) {
+      fixture::write_file(dir / "fonts" / "2.FNT", expected.before);
+      Launch how;
+      how.out = Launch::CLOSED;
+      Child child = start_in(dir.path(), {"fonts/1.FNT", "fonts/2.FNT", "8000-80FF"}, how);
+      bool seen = false;
+      while (!seen && waitpid(child.pid, nullptr, WNOHANG) == 0) {
+        for (auto& entry : fs::directory_iterator(dir / "fonts")) {
+          std::string file = entry.path().filename().string();
+          if (file != "1.FNT" && file != "2.FNT") seen = true;
+        }
+      }
+      if (seen) kill(child.pid, sig);
+      int signal = 0;
+      finish(child, &signal);
+      if (seen && signal == sig) ++during_copy;
+      std::vector<std::string> names;
+      for (auto& entry : fs::directory_iterator(dir / "fonts"))
+        names.push_back(entry.path().filename().string());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ((std::vector<std::string>{"1.FNT", "2.FNT"}), names);
+      std::string now = fixture::read_file(dir / "fonts" / "2.FNT");
+      EXPECT_TRUE(now == expected.before || now == merged);
+    }
+    EXPECT_GT(during_copy, 0) << "no signal came during a copy";
+  }
+}
+
+TEST(Faults, OutputThatCannotBeWritten) {
+  // A reader that went away or a closed standard output costs nothing: the
+  // merge completes and the status says so.
+  for (Launch::Out out : {Launch::BROKEN_PIPE, Launch::CLOSED}) {
+    SCOPED_TRACE(out == Launch::CLOSED ? "closed" : "broken pipe");
+    Fonts fonts(WIDE, DOUBLE);
+    Launch how;
+    how.out = out;
+    Child child = start_in(fonts.dir.path(), {"1.FNT", "2.FNT", "8140-817E"}, how);
+    int signal = 0;
+    Result r = finish(child, &signal);
+    EXPECT_EQ(0, signal);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.err);
+    EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x8140, 0x817E, DOUBLE.areas), fonts.second()));
+  }
+}
+
+TEST(Faults, FileSizeLimit) {
+  // 4096 glyphs of 32 bytes (128 KiB) under a limit of 32 KiB: a write
+  // error of the work file, not death by SIGXFSZ.
+  Font font{.name = "BIG", .x_size = 16, .type = 1, .areas = {{0x1000, 0x1FFF}}};
+  Fonts fonts(font, font);
+  Launch how;
+  how.file_size_limit = 32 * 1024;
+  Child child = start_in(fonts.dir.path(), {"1.FNT", "2.FNT", "1000"}, how);
+  int signal = 0;
+  Result r = finish(child, &signal);
+  EXPECT_EQ(0, signal);
+  fonts.expect_failed(r, banner() + listing(font, font) + range_lines("1000", "1000") +
+                             work_report(line::GLYPHS, "write"));
 }
 
 TEST(Faults, PermissionsKept) {

@@ -3,13 +3,17 @@
 #define VINDREL_TESTS_RUN_TOOL_H_
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,44 +90,101 @@ inline std::string unix_line_ends(const std::string& text) {
   return out;
 }
 
-// Runs the tool in `cwd` with `argv0` as its invocation path; a Windows
-// binary (.exe) runs under Wine, with the invocation path Wine gives.
-inline Result run_in(const fs::path& cwd, const std::vector<std::string>& args,
-                     const std::string& argv0 = "vindrel",
-                     const char* program = VINDREL_PATH) {
-  const bool wine = UNDER_WINE && std::string_view(program).ends_with(".exe");
-  TempDir capture;
-  fs::path out_path = capture / "stdout", err_path = capture / "stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
+// How a child runs: its invocation path and program, and what the tests of
+// hostile surroundings change.
+struct Launch {
+  std::string argv0 = "vindrel";
+  const char* program = VINDREL_PATH;
+  int uid = -1;                  // run as this user (and its group), when set
+  long file_size_limit = -1;     // RLIMIT_FSIZE in bytes, when set
+  enum Out { CAPTURE, CLOSED, BROKEN_PIPE } out = CAPTURE;
+};
+
+// A run of the tool that has been started and not yet waited for.
+struct Child {
+  pid_t pid = -1;
+  bool wine = false;
+  std::shared_ptr<TempDir> capture = std::make_shared<TempDir>();
+};
+
+// Starts the tool in `cwd`; a Windows binary (.exe) runs under Wine, with the
+// invocation path Wine gives. Signals start at their defaults, as from a
+// shell.
+inline Child start_in(const fs::path& cwd, const std::vector<std::string>& args,
+                      const Launch& how = {}) {
+  Child child;
+  child.wine = UNDER_WINE && std::string_view(how.program).ends_with(".exe");
+  fs::path out_path = *child.capture / "stdout", err_path = *child.capture / "stderr";
+  int pipe_ends[2] = {-1, -1};
+  if (how.out == Launch::BROKEN_PIPE && pipe(pipe_ends) != 0) return child;
+  child.pid = fork();
+  if (child.pid == 0) {
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(cwd.c_str()) != 0)
+    if (out < 0 || err < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(127);
+    if (how.out == Launch::CAPTURE && dup2(out, 1) < 0) _exit(127);
+    if (how.out == Launch::CLOSED) close(1);
+    if (how.out == Launch::BROKEN_PIPE && (dup2(pipe_ends[1], 1) < 0 ||
+                                           close(pipe_ends[0]) != 0 || close(pipe_ends[1]) != 0))
+      _exit(127);
+    for (int sig : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+    if (how.file_size_limit >= 0) {
+      struct rlimit limit{static_cast<rlim_t>(how.file_size_limit),
+                          static_cast<rlim_t>(how.file_size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
+    if (how.uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(how.uid)) != 0 ||
+                         setuid(static_cast<uid_t>(how.uid)) != 0))
       _exit(127);
 #ifdef VINDREL_WINE
     setenv("WINEPREFIX", VINDREL_WINEPREFIX, 1);
     setenv("WINEDEBUG", "-all", 1);
 #endif
     std::vector<char*> argv;
-    if (wine) argv.push_back(const_cast<char*>("wine"));
-    argv.push_back(const_cast<char*>(wine ? program : argv0.c_str()));
+    if (child.wine) argv.push_back(const_cast<char*>("wine"));
+    argv.push_back(const_cast<char*>(child.wine ? how.program : how.argv0.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    if (wine)
+    if (child.wine)
       execvp("wine", argv.data());
     else
-      execv(program, argv.data());
+      execv(how.program, argv.data());
     _exit(127);
   }
+  if (pipe_ends[0] >= 0) {
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+  }
+  return child;
+}
+
+// Waits for a started run; a run ended by a signal has status -1 and the
+// signal in `signal`.
+inline Result finish(Child& child, int* signal = nullptr) {
   Result result;
   int wstatus = 0;
-  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
-    result.status = WEXITSTATUS(wstatus);
-  result.out = fixture::read_file(out_path);
-  if (wine) result.out = unix_line_ends(result.out);
-  result.err = fixture::read_file(err_path);
+  if (child.pid > 0 && waitpid(child.pid, &wstatus, 0) == child.pid) {
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (signal != nullptr) *signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+  }
+  child.pid = -1;
+  // A child killed early may not have made its capture files.
+  fs::path out_path = *child.capture / "stdout", err_path = *child.capture / "stderr";
+  result.out = fs::exists(out_path) ? fixture::read_file(out_path) : "";
+  if (child.wine) result.out = unix_line_ends(result.out);
+  result.err = fs::exists(err_path) ? fixture::read_file(err_path) : "";
   return result;
+}
+
+// Runs the tool in `cwd` with `argv0` as its invocation path and waits for it.
+inline Result run_in(const fs::path& cwd, const std::vector<std::string>& args,
+                     const std::string& argv0 = "vindrel",
+                     const char* program = VINDREL_PATH) {
+  Launch how;
+  how.argv0 = argv0;
+  how.program = program;
+  Child child = start_in(cwd, args, how);
+  return finish(child);
 }
 
 inline std::string banner(const std::string& name = "vindrel") {

@@ -251,7 +251,9 @@ TEST(WrtFontGlyphs, StopsAtFirstFailure) {
   // Still complete when the missing glyphs all come from the first font.
   EXPECT_EQ(ERR_NONE,
             merge.run({0x8150, 0x817E}, {{0x8140, 0x817E}}, written, printed));
-
+  EXPECT_EQ(expected_glyphs({{0x8140, 0x817E}}, {0x8150, 0x817E}, glyph1, glyph2),
+            written);
+  EXPECT_EQ(".\n", printed);
 }
 
 TEST(WrtFontGlyphs, CodeNeitherFontHolds) {
