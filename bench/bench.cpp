@@ -14,50 +14,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "font_builder.h"
+
 namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: bench/bench.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 namespace fs = std::filesystem;
 
-struct Font {
-  int x_size, y_size, type;
-  std::uint16_t start, end;  // the one area of a double-byte font
-};
-
-// Writes a font whose glyph bytes follow `seed`.
-void write_font(const fs::path& path, const Font& font, int seed) {
-  std::string out = "FONTX2";
-  out += std::string("BENCH\0\0\0", 8);
-  out += static_cast<char>(font.x_size);
-  out += static_cast<char>(font.y_size);
-  out += static_cast<char>(font.type);
-  std::uint32_t glyphs = 256;
-  if (font.type == 1) {
-    out += '\1';
-    for (std::uint16_t v : {font.start, font.end}) {
-      out += static_cast<char>(v & 0xFF);
-      out += static_cast<char>(v >> 8);
-    }
-    glyphs = font.end - font.start + 1u;
-  }
-  std::size_t size = static_cast<std::size_t>(((font.x_size - 1) / 8 + 1) * font.y_size);
-  std::uint32_t h = static_cast<std::uint32_t>(seed) * 2654435761u;
-  for (std::size_t i = 0; i < glyphs * size; ++i) {
-    h ^= h << 13;
-    h ^= h >> 17;
-    h ^= h << 5;
-    out += static_cast<char>(h);
-  }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  if (!file) {
-    std::perror(path.c_str());
-    std::exit(1);
-  }
-}
+using builder::Font;
 
 struct Sample {
   double ms;
@@ -103,8 +72,8 @@ struct Figures {
 Figures measure(const fs::path& dir, const std::string& vindrel, const Font& font,
                 const std::string& code, int runs) {
   fs::create_directories(dir);
-  write_font(dir / "1.FNT", font, 1);
-  write_font(dir / "2.FNT", font, 2);
+  builder::write_file(dir / "1.FNT", builder::font_bytes(font, 1));
+  builder::write_file(dir / "2.FNT", builder::font_bytes(font, 2));
   std::vector<double> merge_ms, copy_ms;
   std::vector<long> merge_kib, copy_kib;
   for (int i = 0; i < runs; ++i) {
@@ -132,8 +101,10 @@ int main(int argc, char** argv) {
   int runs = argc > 2 ? std::atoi(argv[2]) : 9;
   fs::path dir = fs::current_path() / "bench-fonts";
 
-  Figures small = measure(dir / "small", vindrel, {8, 16, 0, 0, 0}, "41-5A", runs);
-  Figures large = measure(dir / "large", vindrel, {32, 32, 1, 0x0000, 0xFFFE},
+  Figures small = measure(dir / "small", vindrel, Font{.name = "BENCH"}, "41-5A", runs);
+  Figures large = measure(dir / "large", vindrel,
+                          Font{.name = "BENCH", .x_size = 32, .y_size = 32, .type = 1,
+                               .areas = {{0x0000, 0xFFFE}}},
                           "8000-80FF", runs);
 
   std::printf("vindrel benchmark, medians of %d runs of whole processes\n\n", runs);

@@ -7,7 +7,9 @@
 // "glyph CODE" followed by Y rows of X characters, '#' for a set dot and '.'
 // for a clear one. Lines starting with '#' outside a glyph are comments.
 // Codes without a glyph are left blank.
+#include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -15,7 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "font_builder.h"
+
 namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: demo/mkfont.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 int fail(const std::string& message) {
   std::cerr << "mkfont: " << message << "\n";
@@ -54,7 +61,7 @@ int main(int argc, char** argv) {
     } else if (word == "glyph") {
       unsigned code = 0;
       words >> std::hex >> code;
-      int row_bytes = (x_size - 1) / 8 + 1;
+      std::size_t row_bytes = builder::row_bytes(x_size);
       std::string glyph;
       for (int y = 0; y < y_size; ++y) {
         std::string row;
@@ -74,35 +81,19 @@ int main(int argc, char** argv) {
       return fail("line " + std::to_string(line_no) + ": bad value");
   }
 
-  std::string out = "FONTX2";
-  std::string name8 = name.substr(0, 8);
-  name8.resize(8, '\0');
-  out += name8;
-  out += static_cast<char>(x_size);
-  out += static_cast<char>(y_size);
-  out += static_cast<char>(type);
-  std::vector<unsigned> codes;
-  if (type == 0) {
-    for (unsigned code = 0; code <= 0xFF; ++code) codes.push_back(code);
-  } else {
-    out += static_cast<char>(areas.size());
-    for (auto [start, end] : areas) {
-      for (unsigned v : {start, end}) {
-        out += static_cast<char>(v & 0xFF);
-        out += static_cast<char>((v >> 8) & 0xFF);
-      }
-      for (unsigned code = start; code <= end; ++code) codes.push_back(code);
-    }
-  }
-  std::string blank(static_cast<std::size_t>(((x_size - 1) / 8 + 1) * y_size), '\0');
-  for (unsigned code : codes) {
+  builder::Font font{.name = name, .x_size = x_size, .y_size = y_size, .type = type};
+  for (auto [start, end] : areas)
+    font.areas.emplace_back(static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end));
+  std::string blank(builder::glyph_size(font), '\0');
+  std::string out = builder::font_bytes(font, [&](std::uint16_t code) {
     auto glyph = glyphs.find(code);
-    out += glyph == glyphs.end() ? blank : glyph->second;
-  }
+    return glyph == glyphs.end() ? blank : glyph->second;
+  });
 
-  std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  file.close();
-  if (!file) return fail(std::string("cannot write ") + argv[2]);
+  try {
+    builder::write_file(argv[2], out);
+  } catch (const std::exception&) {
+    return fail(std::string("cannot write ") + argv[2]);
+  }
   return 0;
 }

@@ -12,38 +12,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "font.h"
+#include "font_builder.h"
 #include "vindrel.h"
 
 namespace {
 
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: fuzz/fuzz_run.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
 namespace fs = std::filesystem;
-
-void write_file(const char* path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) std::abort();
-}
-
-std::string read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) std::abort();
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using builder::read_file;
+using builder::write_file;
 
 // A merged font must be one the tool reads again: its header and table
 // load, and its size is exactly what they describe.
 bool reads_back(const std::string& bytes) {
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) std::abort();
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
-  std::rewind(file);
+  std::FILE* file = builder::open_bytes(bytes);
   static FontHeader header;
   static AreaTable table;
   bool ok = get_font_header(file, header) == ERR_NONE;

@@ -5,6 +5,9 @@
 
 namespace {
 
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/common.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
 bool is_ascii_letter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

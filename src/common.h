@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// Version keywords of this header.
+inline constexpr char COMMON_H_HEADER_KEYWORD[] = "$Header: src/common.h 1.1 $";
+inline constexpr char COMMON_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
 /// Sets `name` to the program name in `path`: the last component after a
 /// drive prefix and the last '\' or '/', cut at its first '.' (a Shift-JIS
 /// double-byte character is stepped over whole), with A-Z lower-cased.

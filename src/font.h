@@ -22,6 +22,10 @@
 #include <cstdint>
 #include <cstdio>
 
+// Version keywords of this header.
+inline constexpr char FONT_H_HEADER_KEYWORD[] = "$Header: src/font.h 1.1 $";
+inline constexpr char FONT_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
 /// Result of every font, table and argument operation; also the index of its
 /// message text.
 enum FontError : int {
@@ -95,8 +99,11 @@ inline void encode_le16(unsigned char* bytes, std::uint16_t value) {
   bytes[1] = static_cast<unsigned char>(value >> 8);
 }
 
-/// Bytes of one glyph of the given size: rows of ((x_size - 1) / 8 + 1)
-/// bytes, the division truncating toward zero, so width 0 gives 1-byte rows.
+/// Bytes of one glyph row of the given width: (x_size - 1) / 8 + 1, the
+/// division truncating toward zero, so width 0 gives rows of 1 byte.
+int row_bytes_of(std::uint8_t x_size);
+
+/// Bytes of one glyph of the given size: y_size rows of row_bytes_of(x_size).
 std::uint16_t glyph_size_of(std::uint8_t x_size, std::uint8_t y_size);
 
 // Reading (get_font.cpp). None of these prints or closes the file.

@@ -6,6 +6,9 @@
 
 namespace {
 
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/get_font.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
 // Copies a field of `size` bytes into a text of size + 1 characters, stopping
 // at the first zero byte; the rest of the text is zero.
 void copy_field(char* text, const unsigned char* field, std::size_t size) {
@@ -16,9 +19,10 @@ void copy_field(char* text, const unsigned char* field, std::size_t size) {
 
 }  // namespace
 
+int row_bytes_of(std::uint8_t x_size) { return (static_cast<int>(x_size) - 1) / 8 + 1; }
+
 std::uint16_t glyph_size_of(std::uint8_t x_size, std::uint8_t y_size) {
-  int row_bytes = (static_cast<int>(x_size) - 1) / 8 + 1;
-  return static_cast<std::uint16_t>(row_bytes * y_size);
+  return static_cast<std::uint16_t>(row_bytes_of(x_size) * y_size);
 }
 
 FontError get_font_header(std::FILE* file, FontHeader& header) {

@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <string>
 
+// Version keywords of this header.
+inline constexpr char PLATFORM_H_HEADER_KEYWORD[] = "$Header: src/platform.h 1.1 $";
+inline constexpr char PLATFORM_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
 /// The stream buffers of a run, one for each of its three files: large
 /// enough that the glyph walk makes few system calls.
 enum StreamBuffer { FONT1_BUFFER, FONT2_BUFFER, WORK_BUFFER };

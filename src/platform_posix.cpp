@@ -15,6 +15,9 @@
 
 namespace {
 
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/platform_posix.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

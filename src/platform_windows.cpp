@@ -11,6 +11,9 @@
 
 namespace {
 
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/platform_windows.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
 bool file_id(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
   return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info);
 }

@@ -8,6 +8,9 @@
 
 namespace {
 
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/replace.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
 // The file the second font's name gives (through its links), and the locks
 // of this run, held until release_locks().
 std::string target;

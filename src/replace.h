@@ -10,6 +10,10 @@
 
 #include "font.h"
 
+// Version keywords of this header.
+inline constexpr char REPLACE_H_HEADER_KEYWORD[] = "$Header: src/replace.h 1.1 $";
+inline constexpr char REPLACE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
 /// Opens the second font for reading and takes its lock, waiting while
 /// another run merges into the same file; a font replaced during the wait is
 /// read as that run left it. Through a symbolic link, the file it names is

@@ -7,6 +7,10 @@
 
 #include "font.h"
 
+// Version keywords of this header.
+inline constexpr char VINDREL_H_HEADER_KEYWORD[] = "$Header: src/vindrel.h 1.1 $";
+inline constexpr char VINDREL_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
 /// The program name and revision shown in the banner and every report; set
 /// once at start.
 extern std::string prog_name;

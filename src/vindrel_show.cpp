@@ -15,6 +15,7 @@
 namespace {
 
 const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/vindrel_show.cpp 1.1 $";
 
 // Room for the largest glyph a header can describe (255 x 255 dots).
 constexpr int SHOW_BUFFER_SIZE = 32 * 255;
@@ -23,22 +24,11 @@ FontHeader header;
 AreaTable table;
 std::FILE* font = nullptr;
 
-int fail(int line, FontError code, const char* text) {
-  print_error(line, code, text);
-  if (font != nullptr) std::fclose(font);
-  font = nullptr;
-  return EXIT_FAILURE;
-}
+// Reports a failure, closes the font and gives the exit status.
+int fail(int line, FontError code, const char* text);
 
-void print_glyph(const unsigned char* glyph) {
-  int row_bytes = (header.x_size - 1) / 8 + 1;
-  for (int y = 0; y < header.y_size; ++y) {
-    const unsigned char* row = glyph + y * row_bytes;
-    for (int x = 0; x < header.x_size; ++x)
-      std::putchar(row[x / 8] & (0x80 >> (x % 8)) ? '#' : '.');
-    std::putchar('\n');
-  }
-}
+// Prints a glyph as rows of '#' and '.'.
+void print_glyph(const unsigned char* glyph);
 
 }  // namespace
 
@@ -87,3 +77,25 @@ int main(int argc, char** argv) {
   std::fclose(font);
   return EXIT_SUCCESS;
 }
+
+// The helpers stand below main, so that editing them moves no report.
+namespace {
+
+int fail(int line, FontError code, const char* text) {
+  print_error(line, code, text);
+  if (font != nullptr) std::fclose(font);
+  font = nullptr;
+  return EXIT_FAILURE;
+}
+
+void print_glyph(const unsigned char* glyph) {
+  int row_bytes = row_bytes_of(header.x_size);
+  for (int y = 0; y < header.y_size; ++y) {
+    const unsigned char* row = glyph + y * row_bytes;
+    for (int x = 0; x < header.x_size; ++x)
+      std::putchar(row[x / 8] & (0x80 >> (x % 8)) ? '#' : '.');
+    std::putchar('\n');
+  }
+}
+
+}  // namespace

@@ -3,6 +3,13 @@
 // described in font.h.
 #include "font.h"
 
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/wrt_font.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+}  // namespace
+
 FontError wrt_font_header(std::FILE* file, const FontHeader& header) {
   if (std::fwrite(header.font_id, 6, 1, file) != 1) return ERR_WRITE;
   if (std::fwrite(header.font_name, 8, 1, file) != 1) return ERR_WRITE;

@@ -1,101 +1,13 @@
 #include "fixture.h"
 
-#include <fstream>
-#include <random>
-#include <sstream>
-#include <stdexcept>
-
 namespace fixture {
 
-namespace fs = std::filesystem;
+namespace {
 
-std::size_t glyph_size(const Font& font) {
-  return static_cast<std::size_t>(((font.x_size - 1) / 8 + 1) * font.y_size);
-}
+[[maybe_unused]] const char MODULE_HEADER_KEYWORD[] = "$Header: tests/fixture.cpp 1.1 $";
+[[maybe_unused]] const char MODULE_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-Glyph pattern(int seed, std::size_t size) {
-  return [seed, size](std::uint16_t code) {
-    std::string glyph(size, '\0');
-    std::uint32_t h = static_cast<std::uint32_t>(seed) * 0x9E3779B1u ^ code;
-    for (std::size_t i = 0; i < size; ++i) {
-      h ^= h << 13;
-      h ^= h >> 17;
-      h ^= h << 5;
-      h += 0x6D2B79F5u + code;
-      glyph[i] = static_cast<char>(h >> 24);
-    }
-    return glyph;
-  };
-}
-
-std::string header_bytes(const Font& font) {
-  std::string out = font.id.substr(0, 6);
-  out.resize(6, '\0');
-  std::string name = font.name.substr(0, 8);
-  name.resize(8, '\0');
-  out += name;
-  out += static_cast<char>(font.x_size);
-  out += static_cast<char>(font.y_size);
-  out += static_cast<char>(font.type);
-  return out;
-}
-
-std::string font_bytes(const Font& font, const Glyph& glyph) {
-  std::string out = header_bytes(font);
-  if (font.type != 1) {
-    for (int code = 0; code <= 0xFF; ++code)
-      out += glyph(static_cast<std::uint16_t>(code));
-    return out;
-  }
-  out += static_cast<char>(font.areas.size());
-  for (auto [start, end] : font.areas) {
-    for (std::uint16_t v : {start, end}) {
-      out += static_cast<char>(v & 0xFF);
-      out += static_cast<char>(v >> 8);
-    }
-  }
-  for (auto [start, end] : font.areas)
-    for (std::uint32_t code = start; code <= end; ++code)
-      out += glyph(static_cast<std::uint16_t>(code));
-  return out;
-}
-
-std::string font_bytes(const Font& font, int seed) {
-  return font_bytes(font, pattern(seed, glyph_size(font)));
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::FILE* open_bytes(const std::string& bytes) {
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) throw std::runtime_error("tmpfile failed");
-  if (!bytes.empty() && std::fwrite(bytes.data(), bytes.size(), 1, file) != 1)
-    throw std::runtime_error("tmpfile write failed");
-  std::rewind(file);
-  return file;
-}
-
-std::string stream_bytes(std::FILE* file) {
-  std::fflush(file);
-  long end = std::ftell(file);
-  std::string bytes(static_cast<std::size_t>(end), '\0');
-  std::rewind(file);
-  if (end > 0 && std::fread(bytes.data(), bytes.size(), 1, file) != 1)
-    throw std::runtime_error("tmpfile read failed");
-  return bytes;
-}
+}  // namespace
 
 testing::AssertionResult same_bytes(const std::string& expected,
                                     const std::string& actual) {
@@ -106,24 +18,6 @@ testing::AssertionResult same_bytes(const std::string& expected,
   return testing::AssertionFailure()
          << "expected " << expected.size() << " bytes, got " << actual.size()
          << "; first difference at offset " << at;
-}
-
-TempDir::TempDir() {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate =
-        fs::temp_directory_path() / ("vindrel-test-" + std::to_string(random()));
-    if (fs::create_directory(candidate)) {
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("cannot make a temporary folder");
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
 }
 
 }  // namespace fixture

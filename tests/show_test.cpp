@@ -8,11 +8,11 @@ namespace {
 using namespace run_tool;
 
 // Report numbers of vindrel_show.cpp, as in the tool's output.
-constexpr int SHOW_OPEN = 54;
-constexpr int SHOW_HEADER = 56;
-constexpr int SHOW_TABLE = 59;
-constexpr int SHOW_CODE = 78;
-constexpr int SHOW_GLYPH = 83;
+constexpr int SHOW_OPEN = 44;
+constexpr int SHOW_HEADER = 46;
+constexpr int SHOW_TABLE = 49;
+constexpr int SHOW_CODE = 68;
+constexpr int SHOW_GLYPH = 73;
 
 Result show(const fs::path& dir, const std::vector<std::string>& args) {
   return run_in(dir, args, "vindrel-show", VINDREL_SHOW_PATH);

@@ -1,0 +1,101 @@
+// Writes the seed corpus of the fuzz targets: small valid and damaged fonts.
+//
+//   make_corpus FOLDER    # writes FOLDER/font/ and FOLDER/run/ (fuzz/corpus)
+//
+// font/ holds fonts for fuzz_font; run/ holds inputs for fuzz_run: one byte L,
+// L bytes of code argument, the first font's length (2 bytes, little-endian),
+// the first font, then the second font.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "font_builder.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: fuzz/make_corpus.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+namespace fs = std::filesystem;
+using builder::Font;
+
+std::string font(const Font& description, int seed = 1) {
+  return builder::font_bytes(description, seed);
+}
+
+Font double_byte(const char* name, std::vector<builder::Area> areas) {
+  return Font{.name = name, .x_size = 8, .y_size = 8, .type = 1, .areas = std::move(areas)};
+}
+
+std::string run_input(const std::string& code, const std::string& font1,
+                      const std::string& font2) {
+  std::string out(1, static_cast<char>(code.size()));
+  out += code;
+  out += static_cast<char>(font1.size() & 0xFF);
+  out += static_cast<char>(font1.size() >> 8);
+  return out + font1 + font2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_corpus FOLDER\n");
+    return 2;
+  }
+  const std::string single = font(Font{.name = "HALF", .y_size = 8});
+  const std::string single2 = font(Font{.name = "HALF2", .y_size = 8}, 2);
+  const std::string full = font(double_byte("FULL", {{0x8140, 0x8150}, {0x8160, 0x8170}}));
+  const std::string unsorted =
+      font(double_byte("FULL2", {{0x8160, 0x8170}, {0x8140, 0x814F}}), 2);
+  const std::string whole = font(double_byte("WHOLE", {{0x8140, 0x8170}}));
+  const std::string header_33 = font(Font{.name = "BIG", .x_size = 33, .y_size = 33});
+  const std::string type2 = font(Font{.name = "T2", .y_size = 8, .type = 2});
+  std::map<std::string, std::string> fonts = {
+      {"single.fnt", single},
+      {"double.fnt", full},
+      {"unsorted.fnt", unsorted},
+      {"empty_table.fnt", font(double_byte("NONE", {}))},
+      {"touching.fnt", font(double_byte("TOUCH", {{0x10, 0x1F}, {0x20, 0x2F}}))},
+      {"overlapping.fnt", font(double_byte("OVER", {{0x10, 0x2F}, {0x20, 0x3F}}))},
+      {"inverted.fnt", font(double_byte("INV", {{0x20, 0x10}})).substr(0, 30)},
+      {"empty_area.fnt", font(double_byte("EMPTY", {{0x8140, 0x8150}, {0x8200, 0x81FF}}))},
+      {"ends.fnt", font(Font{.name = "ENDS", .y_size = 1, .type = 1,
+                             .areas = {{0x0000, 0x0003}, {0xFFFC, 0xFFFF}}})},
+      {"wide.fnt", font(Font{.name = "W12", .x_size = 12, .y_size = 12})},
+      {"zero_width.fnt", font(Font{.name = "W0", .x_size = 0, .y_size = 4})},
+      {"zero_height.fnt", font(Font{.name = "H0", .y_size = 0})},
+      {"size33.fnt", header_33.substr(0, 64)},
+      {"type2.fnt", type2.substr(0, 40)},
+      {"short_header.fnt", single.substr(0, 16)},
+      {"short_table.fnt", full.substr(0, 25)},
+      {"short_glyphs.fnt", full.substr(0, full.size() - 1)},
+      {"count_too_large.fnt", full.substr(0, 17) + "\xff" + full.substr(18, 22)},
+      {"not_fontx2.fnt", "fontx2" + single.substr(6, 34)},
+  };
+  const std::map<std::string, std::string> runs = {
+      {"single_range.bin", run_input("41-5A", single, single2)},
+      {"single_one.bin", run_input("ff", single, single2)},
+      {"double_join.bin", run_input("8150-815F", whole, unsorted)},
+      {"double_one.bin", run_input("8141", full, unsorted)},
+      {"double_reversed.bin", run_input("8150-8140", full, unsorted)},
+      {"double_missing.bin", run_input("8151", full, unsorted)},
+      {"double_empty_second.bin", run_input("8140-8142", full, fonts["empty_table.fnt"])},
+      {"touching.bin", run_input("001F-0020", fonts["touching.fnt"], fonts["touching.fnt"])},
+      {"ends.bin", run_input("FFFC-FFFF", fonts["ends.fnt"], fonts["ends.fnt"])},
+      {"bad_code.bin", run_input("81XY", full, unsorted)},
+      {"type_diff.bin", run_input("41", single, full)},
+      {"short_second.bin", run_input("8141", full, unsorted.substr(0, unsorted.size() - 3))},
+      {"broken_second.bin", run_input("8141", full, fonts["inverted.fnt"])},
+      {"empty_area_second.bin", run_input("8141", full, fonts["empty_area.fnt"])},
+  };
+  for (const auto& [folder, files] :
+       {std::pair{"font", fonts}, std::pair{"run", std::map<std::string, std::string>(runs)}}) {
+    fs::path path = fs::path(argv[1]) / folder;
+    fs::remove_all(path);
+    fs::create_directories(path);
+    for (const auto& [name, bytes] : files) builder::write_file(path / name, bytes);
+  }
+  return 0;
+}
