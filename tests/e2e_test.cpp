@@ -58,15 +58,42 @@ TEST(Usage, DocumentedReportMatches) {
   }
 }
 
-TEST(Check, MissingFonts) {
-  Fonts fonts(SINGLE, SINGLE);
-  Result r = run_in(fonts.dir.path(), {"NONE.FNT", "2.FNT", "41"});
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(banner() + report(line::OPEN_FONT1, "Font file[NONE.FNT] open error !!\n"), r.out);
-  r = run_in(fonts.dir.path(), {"1.FNT", "C:\\NONE.FNT", "41"});
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(banner() + report(line::OPEN_FONT2, "Font file[C:\\NONE.FNT] open error !!\n"), r.out);
-  EXPECT_EQ("", r.err);
+TEST(Check, FontsThatCannotBeOpened) {
+  // Either font missing, a folder, a FIFO (which would hold an ordinary open
+  // until a writer came), a device or a dangling link: the open report,
+  // nothing written, and whatever stands there left as it was.
+  struct Case {
+    const char* what;
+    std::string font1, font2;
+    bool posix_only = false;
+  };
+  const Case cases[] = {
+      {"first missing", "NONE.FNT", "2.FNT"},
+      {"second missing", "1.FNT", "C:\\NONE.FNT"},
+      {"first a folder", "FOLDER", "2.FNT"},
+      {"second a folder", "1.FNT", "FOLDER"},
+      {"first a FIFO", "FIFO", "2.FNT", true},
+      {"second a device", "1.FNT", "/dev/zero", true},
+      {"second a dangling link", "1.FNT", "LINK", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.posix_only && UNDER_WINE) continue;
+    Fonts fonts(SINGLE, SINGLE);
+    fs::create_directory(fonts.dir / "FOLDER");
+    if (!UNDER_WINE) {
+      ASSERT_EQ(0, mkfifo((fonts.dir / "FIFO").c_str(), 0600));
+      fs::create_symlink("ABSENT.FNT", fonts.dir / "LINK");
+    }
+    bool first = c.font1 != "1.FNT";
+    const std::string& name = first ? c.font1 : c.font2;
+    fonts.expect_failed(run_in(fonts.dir.path(), {c.font1, c.font2, "41"}),
+                        banner() + report(first ? line::OPEN_FONT1 : line::OPEN_FONT2,
+                                          "Font file[" + name + "] open error !!\n"));
+    EXPECT_TRUE(fs::is_directory(fonts.dir / "FOLDER"));
+    EXPECT_FALSE(fs::exists(fonts.dir / "ABSENT.FNT"));
+    EXPECT_FALSE(fs::exists(fonts.dir / WORK));
+  }
 }
 
 // A failure of the check stage: banner, then the report, status 1, and the
@@ -94,8 +121,8 @@ TEST(Check, Failures) {
     return bytes;
   };
   Font big{.x_size = 40, .y_size = 40};
-  Font wide{.x_size = 33, .y_size = 16};
-  Font tall{.x_size = 8, .y_size = 33};
+  Font width33{.x_size = 33, .y_size = 16};
+  Font height33{.x_size = 8, .y_size = 33};
   Font narrow{.x_size = 7, .y_size = 16};
   Font short16{.x_size = 8, .y_size = 15};
   std::string listing2 = listing(DOUBLE, DOUBLE);
@@ -113,6 +140,8 @@ TEST(Check, Failures) {
        report(line::HEADER1, "Font type is unknown in font file[1.FNT].\n")},
       {"second type unknown", single, with_type(single, '\xFF'),
        report(line::HEADER2, "Font type is unknown in font file[2.FNT].\n")},
+      {"first type 0x80", with_type(single, '\x80'), single,
+       report(line::HEADER1, "Font type is unknown in font file[1.FNT].\n")},
       {"types differ", full, single, report(line::TYPE_DIFF, "Font type is not same.\n")},
       {"widths differ", single, fixture::font_bytes(narrow, 1),
        report(line::SIZE_DIFF, "Font size is not same.\n")},
@@ -120,9 +149,9 @@ TEST(Check, Failures) {
        report(line::SIZE_DIFF, "Font size is not same.\n")},
       {"40 x 40", fixture::font_bytes(big, 1), fixture::font_bytes(big, 2),
        report(line::SIZE_OVER, "Font size is over MAX size.\n")},
-      {"width 33", fixture::font_bytes(wide, 1), fixture::font_bytes(wide, 2),
+      {"width 33", fixture::font_bytes(width33, 1), fixture::font_bytes(width33, 2),
        report(line::SIZE_OVER, "Font size is over MAX size.\n")},
-      {"height 33", fixture::font_bytes(tall, 1), fixture::font_bytes(tall, 2),
+      {"height 33", fixture::font_bytes(height33, 1), fixture::font_bytes(height33, 2),
        report(line::SIZE_OVER, "Font size is over MAX size.\n")},
       {"first table short", full.substr(0, 17 + 1 + 7), full,
        listing2 + report(line::TABLE1, "Font file[1.FNT] read error !!\n")},
@@ -167,74 +196,57 @@ TEST(Listing, NamesSizesAndAreaCounts) {
   EXPECT_EQ(std::string::npos, r.out.find("Area No"));
 }
 
-TEST(Merge, SingleByteRange) {
-  Font f2 = SINGLE;
-  f2.name = "HALF2";
-  Fonts fonts(SINGLE, f2);
-  Result r = fonts.run("41-5A");
-  EXPECT_EQ(0, r.status);
-  EXPECT_EQ(banner() + listing(SINGLE, f2) + range_lines("0041", "005a"), r.out);
-  EXPECT_EQ("", r.err);
-  EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x41, 0x5A, {}), fonts.second()));
-  EXPECT_FALSE(fs::exists(fonts.dir / WORK));
-
-  Fonts last(SINGLE, f2);
-  r = last.run("ff");
-  EXPECT_EQ(0, r.status);
-  EXPECT_TRUE(fixture::same_bytes(last.merged(0xFF, 0xFF, {}), last.second()));
-
-  Fonts reversed(SINGLE, f2);
-  r = reversed.run("5a-41");
-  EXPECT_EQ(0, r.status);
-  EXPECT_EQ(banner() + listing(SINGLE, f2) + range_lines("005a", "0041"), r.out);
-  EXPECT_TRUE(fixture::same_bytes(reversed.merged(0x5A, 0x41, {}), reversed.second()));
-}
-
 struct MergeCase {
   const char* what;
-  std::vector<Area> areas1, areas2;
+  int type;
+  std::vector<Area> areas1, areas2;  // double-byte fonts
   const char* code;
   std::uint16_t start, end;
   std::vector<Area> out;
 };
 
-TEST(Merge, DoubleByteTables) {
+TEST(Merge, Cases) {
   const std::vector<Area> two_areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}};
-  const std::vector<Area> wide = {{0x8140, 0x81FC}, {0x889F, 0x88FC}, {0xFFF0, 0xFFFF}};
+  const std::vector<Area> source_areas = {{0x8140, 0x81FC}, {0x889F, 0x88FC}, {0xFFF0, 0xFFFF}};
   const MergeCase cases[] = {
-      {"range inside", wide, two_areas, "8141-8150", 0x8141, 0x8150, two_areas},
-      {"join two areas", wide, two_areas, "817F", 0x817F, 0x817F, {{0x8140, 0x81AC}}},
-      {"extend one", wide, two_areas, "81ad-81b0", 0x81AD, 0x81B0,
+      {"single-byte range", 0, {}, {}, "41-5A", 0x41, 0x5A, {}},
+      {"single-byte last code", 0, {}, {}, "ff", 0xFF, 0xFF, {}},
+      {"single-byte reversed range", 0, {}, {}, "5a-41", 0x5A, 0x41, {}},
+      {"range inside", 1, source_areas, two_areas, "8141-8150", 0x8141, 0x8150, two_areas},
+      {"join two areas", 1, source_areas, two_areas, "817F", 0x817F, 0x817F, {{0x8140, 0x81AC}}},
+      {"extend one", 1, source_areas, two_areas, "81ad-81b0", 0x81AD, 0x81B0,
        {{0x8140, 0x817E}, {0x8180, 0x81B0}}},
-      {"open a new one", wide, two_areas, "889F-88A0", 0x889F, 0x88A0,
+      {"open a new one", 1, source_areas, two_areas, "889F-88A0", 0x889F, 0x88A0,
        {{0x8140, 0x817E}, {0x8180, 0x81AC}, {0x889F, 0x88A0}}},
-      {"unsorted second font", wide,
+      {"unsorted second font", 1, source_areas,
        {{0x889F, 0x88FC}, {0x8180, 0x81AC}, {0x8140, 0x817E}}, "8141", 0x8141, 0x8141,
        {{0x8140, 0x817E}, {0x8180, 0x81AC}, {0x889F, 0x88FC}}},
-      {"range up to FFFF", wide, two_areas, "FFF0-FFFF", 0xFFF0, 0xFFFF,
+      {"range up to FFFF", 1, source_areas, two_areas, "FFF0-FFFF", 0xFFF0, 0xFFFF,
        {{0x8140, 0x817E}, {0x8180, 0x81AC}, {0xFFF0, 0xFFFF}}},
-      {"reversed range", wide, two_areas, "8150-8140", 0x8150, 0x8140, two_areas},
-      {"empty second table", wide, {}, "8141-8143", 0x8141, 0x8143, {{0x8141, 0x8143}}},
+      {"reversed range", 1, source_areas, two_areas, "8150-8140", 0x8150, 0x8140, two_areas},
+      {"empty second table", 1, source_areas, {}, "8141-8143", 0x8141, 0x8143,
+       {{0x8141, 0x8143}}},
   };
   for (const MergeCase& c : cases) {
-    Font f1{.name = "BOLD", .x_size = 16, .type = 1, .areas = c.areas1};
-    Font f2{.name = "REGULAR", .x_size = 16, .type = 1, .areas = c.areas2};
+    SCOPED_TRACE(c.what);
+    int x_size = c.type == 1 ? 16 : 8;
+    Font f1{.name = "BOLD", .x_size = x_size, .type = c.type, .areas = c.areas1};
+    Font f2{.name = "REGULAR", .x_size = x_size, .type = c.type, .areas = c.areas2};
     Fonts fonts(f1, f2);
     Result r = fonts.run(c.code);
     char start[8], end[8];
     std::snprintf(start, sizeof start, "%04x", c.start);
     std::snprintf(end, sizeof end, "%04x", c.end);
-    EXPECT_EQ(0, r.status) << c.what;
-    EXPECT_EQ(banner() + listing(f1, f2) + range_lines(start, end) +
-                  std::string(c.out.size(), '.') + "\n",
-              r.out)
-        << c.what;
-    EXPECT_TRUE(fixture::same_bytes(fonts.merged(c.start, c.end, c.out), fonts.second())) << c.what;
-    EXPECT_FALSE(fs::exists(fonts.dir / WORK)) << c.what;
+    std::string marks = c.type == 1 ? std::string(c.out.size(), '.') + "\n" : "";
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(banner() + listing(f1, f2) + range_lines(start, end) + marks, r.out);
+    EXPECT_EQ("", r.err);
+    EXPECT_TRUE(fixture::same_bytes(fonts.merged(c.start, c.end, c.out), fonts.second()));
+    EXPECT_FALSE(fs::exists(fonts.dir / WORK));
   }
 }
 
-TEST(Merge, StaleWorkFileIsReused) {
+TEST(Merge, StaleWorkFileIsReplaced) {
   Fonts fonts(DOUBLE, DOUBLE);
   fixture::write_file(fonts.dir / WORK, std::string(100000, 'x'));
   Result r = fonts.run("8141");
@@ -291,8 +303,8 @@ struct MergeFailure {
 };
 
 TEST(Merge, CodeArgumentFailures) {
-  const Font wide{.name = "BOLD", .x_size = 16, .type = 1,
-                  .areas = {{0x8180, 0x81AC}, {0x8140, 0x817E}}};
+  const Font unsorted{.name = "BOLD", .x_size = 16, .type = 1,
+                      .areas = {{0x8180, 0x81AC}, {0x8140, 0x817E}}};
   const MergeFailure cases[] = {
       {"single 4G", SINGLE, SINGLE, "4G",
        report(line::MERGE_CODE, "Code format error !! [4G]\n")},
@@ -302,15 +314,15 @@ TEST(Merge, CodeArgumentFailures) {
        report(line::MERGE_CODE, "Code format error !! [41]\n")},
       {"single empty", SINGLE, SINGLE, "",
        report(line::MERGE_CODE, "Code format error !! []\n")},
-      {"double 8140-81XY", wide, DOUBLE, "8140-81XY",
+      {"double 8140-81XY", unsorted, DOUBLE, "8140-81XY",
        report(line::MERGE_CODE, "Code format error !! [8140]\n")},
-      {"double 0x41", wide, DOUBLE, "0x41",
+      {"double 0x41", unsorted, DOUBLE, "0x41",
        report(line::MERGE_CODE, "Code format error !! [0x41]\n")},
-      {"double 81 40", wide, DOUBLE, "81 40",
+      {"double 81 40", unsorted, DOUBLE, "81 40",
        report(line::MERGE_CODE, "Code format error !! [81 40]\n")},
-      {"double missing range", wide, DOUBLE, "8140-8180",
+      {"double missing range", unsorted, DOUBLE, "8140-8180",
        report(line::MERGE_CODE, "Code is not exist in Font file.[8140]\n")},
-      {"double missing code", wide, DOUBLE, "817F",
+      {"double missing code", unsorted, DOUBLE, "817F",
        report(line::MERGE_CODE, "Code is not exist in Font file.[817F]\n")},
   };
   for (const MergeFailure& c : cases) {

@@ -152,18 +152,6 @@ TEST(Faults, FailedMergeOfAPrivateFontLeaksNothing) {
   EXPECT_EQ(fs::perms(0600), fs::status(fonts.dir / WORK).permissions());
 }
 
-TEST(Faults, SpecialFilesAsFonts) {
-  // A FIFO would hold an ordinary open until a writer came; a device is no
-  // font either.
-  Fonts fonts(SINGLE, SINGLE);
-  ASSERT_EQ(0, mkfifo((fonts.dir / "FIFO").c_str(), 0600));
-  Result r = run_in(fonts.dir.path(), {"FIFO", "2.FNT", "41"});
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(banner() + report(line::OPEN_FONT1, "Font file[FIFO] open error !!\n"), r.out);
-  r = run_in(fonts.dir.path(), {"1.FNT", "/dev/zero", "41"});
-  EXPECT_EQ(banner() + report(line::OPEN_FONT2, "Font file[/dev/zero] open error !!\n"), r.out);
-}
-
 TEST(Faults, FontThatIsTheWorkFile) {
   // The same file under the work file's name, another spelling of it, or a
   // hard link: refused before anything is written.

@@ -70,7 +70,7 @@ TEST(GetFontHeader, Refusals) {
   EXPECT_EQ(ERR_NOT_FONTX2, header_of("FONTX1" + good.substr(6), header));
   EXPECT_EQ(ERR_NOT_FONTX2,
             header_of(std::string("FONT\0\0", 6) + good.substr(6), header));
-  for (int type : {2, 3, 0x7F, 0x80, 0xFF}) {
+  for (int type = 2; type <= 0xFF; ++type) {
     fixture::Font font{.type = type};
     EXPECT_EQ(ERR_TYPE_UNKNOWN, header_of(fixture::header_bytes(font), header))
         << "type " << type;

@@ -8,23 +8,6 @@ namespace {
 
 using namespace run_tool;
 
-TEST(Hostile, EveryUnknownCodeType) {
-  TempDir dir;
-  std::string good = fixture::font_bytes(SINGLE, 1);
-  fixture::write_file(dir / "2.FNT", good);
-  for (int type = 2; type <= 255; ++type) {
-    std::string bytes = good;
-    bytes[16] = static_cast<char>(type);
-    fixture::write_file(dir / "1.FNT", bytes);
-    Result r = run_in(dir.path(), {"1.FNT", "2.FNT", "41"});
-    ASSERT_EQ(1, r.status) << type << r.err;
-    ASSERT_EQ(banner() + report(line::HEADER1, "Font type is unknown in font file[1.FNT].\n"),
-              r.out)
-        << type << " stderr: " << r.err;
-  }
-  EXPECT_TRUE(fixture::same_bytes(good, fixture::read_file(dir / "2.FNT")));
-}
-
 TEST(Hostile, Sizes) {
   Font zero_width{.name = "W0", .x_size = 0, .y_size = 4};
   Font zero_height{.name = "H0", .x_size = 8, .y_size = 0};
@@ -130,18 +113,6 @@ TEST(Hostile, CodesAtBothEnds) {
         return code == 0x8140 ? g2(code) : g1(code);
       }),
       out));
-}
-
-TEST(Hostile, FolderAsFont) {
-  Fonts fonts(SINGLE, SINGLE);
-  fs::create_directory(fonts.dir / "FOLDER");
-  Result r = run_in(fonts.dir.path(), {"FOLDER", "2.FNT", "41"});
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(banner() + report(line::OPEN_FONT1, "Font file[FOLDER] open error !!\n"), r.out);
-  r = run_in(fonts.dir.path(), {"1.FNT", "FOLDER", "41"});
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(banner() + report(line::OPEN_FONT2, "Font file[FOLDER] open error !!\n"), r.out);
-  EXPECT_TRUE(fs::is_directory(fonts.dir / "FOLDER"));
 }
 
 TEST(Hostile, WholeCodeSpace255Times) {
