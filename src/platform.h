@@ -25,8 +25,13 @@ std::FILE* open_font(const char* path, StreamBuffer buffer);
 /// Gives a stream at the start of its file one of the run's buffers. The
 /// seek to the start, where the stream already is, tells the C library the
 /// file offset, so that the position checks of get_font_glyph need no system
-/// call; it is only a hint.
-void buffer_stream(std::FILE* file, StreamBuffer buffer);
+/// call; it is only a hint. The same on every system.
+inline void buffer_stream(std::FILE* file, StreamBuffer buffer) {
+  constexpr std::size_t SIZE = 1 << 16;
+  static char buffers[3][SIZE];
+  std::setvbuf(file, buffers[buffer], _IOFBF, SIZE);
+  static_cast<void>(std::fseek(file, 0, SEEK_SET));
+}
 
 /// A lock held by this process until release_lock(); NO_LOCK when none is
 /// held.

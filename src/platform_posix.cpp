@@ -73,13 +73,6 @@ std::FILE* open_font(const char* path, StreamBuffer buffer) {
   return file;
 }
 
-void buffer_stream(std::FILE* file, StreamBuffer buffer) {
-  constexpr std::size_t SIZE = 1 << 16;
-  static char buffers[3][SIZE];
-  std::setvbuf(file, buffers[buffer], _IOFBF, SIZE);
-  static_cast<void>(std::fseek(file, 0, SEEK_SET));
-}
-
 std::FILE* open_locked_font(const char* path, Lock& lock) {
   lock = NO_LOCK;
   for (;;) {

@@ -107,12 +107,18 @@ TEST(Show, BadFiles) {
   fixture::write_file(font.dir / "NOT.FNT", "FONTX1" + bytes.substr(6));
   fixture::write_file(font.dir / "SHORT.FNT", bytes.substr(0, 20));
   fixture::write_file(font.dir / "CUT.FNT", bytes.substr(0, bytes.size() - 1));
+  Font broken = ART;
+  broken.areas = {{0x8140, 0x8142}, {0x8150, 0x8140}};
+  fixture::write_file(font.dir / "BROKEN.FNT", fixture::header_bytes(broken) +
+                                                   fixture::table_bytes(broken.areas));
   struct { std::vector<std::string> args; std::string out; } cases[] = {
       {{}, "Usage : vindrel-show fontfile [code[-code]]\n"},
       {{"A", "B", "C"}, "Usage : vindrel-show fontfile [code[-code]]\n"},
       {{"NONE.FNT"}, show_report(SHOW_OPEN, "Font file[NONE.FNT] open error !!\n")},
       {{"NOT.FNT"}, show_report(SHOW_HEADER, "Font_id is not 'FONTX2' in font file[NOT.FNT].\n")},
       {{"SHORT.FNT"}, show_report(SHOW_TABLE, "Font file[SHORT.FNT] read error !!\n")},
+      {{"BROKEN.FNT"},
+       show_report(SHOW_TABLE, "Code area is broken in font file[BROKEN.FNT].\n")},
       {{"CUT.FNT", "8142"}, std::string(ART_HEADER) +
                                 show_report(SHOW_GLYPH, "Font file[CUT.FNT] read error !!\n")},
   };
