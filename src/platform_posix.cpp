@@ -141,6 +141,12 @@ bool copy_owner_and_mode(std::FILE* like, std::FILE* file) {
   return fchmod(fileno(file), st.st_mode & 0777) == 0;
 }
 
+bool give_default_mode(std::FILE* file) {
+  mode_t mask = umask(0);
+  umask(mask);
+  return fchmod(fileno(file), 0666 & ~mask) == 0;
+}
+
 bool sync_file(std::FILE* file) {
   return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
 }

@@ -1,0 +1,40 @@
+# FreeType, the reader of every font that is not FONTX2. On Linux it is the
+# system's (Debian's libfreetype-dev). The Windows build makes a static
+# FreeType from Debian's source package (fetched by cmake/debian-source.sh
+# into VINDREL_FREETYPE_SOURCE) with the same MinGW-w64 toolchain.
+if(NOT WIN32)
+  find_package(Freetype REQUIRED)
+  return()
+endif()
+
+set(VINDREL_FREETYPE_SOURCE "${PROJECT_SOURCE_DIR}/build-deps/freetype"
+    CACHE PATH "Debian's FreeType source package, unpacked")
+if(NOT EXISTS "${VINDREL_FREETYPE_SOURCE}/CMakeLists.txt")
+  message(FATAL_ERROR "No FreeType source in ${VINDREL_FREETYPE_SOURCE}: "
+                      "run cmake/debian-source.sh freetype ${VINDREL_FREETYPE_SOURCE}")
+endif()
+
+include(ExternalProject)
+set(freetype_prefix ${CMAKE_BINARY_DIR}/freetype)
+set(freetype_library ${freetype_prefix}/lib/libfreetype.a)
+ExternalProject_Add(freetype_windows
+  SOURCE_DIR ${VINDREL_FREETYPE_SOURCE}
+  BINARY_DIR ${freetype_prefix}-build
+  INSTALL_DIR ${freetype_prefix}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
+    -DBUILD_SHARED_LIBS=OFF
+    # gzipped PCF through FreeType's own copy of zlib; nothing else.
+    -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=OFF
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON
+  BUILD_BYPRODUCTS ${freetype_library})
+file(MAKE_DIRECTORY ${freetype_prefix}/include/freetype2)
+add_library(Freetype::Freetype STATIC IMPORTED GLOBAL)
+set_target_properties(Freetype::Freetype PROPERTIES
+  IMPORTED_LOCATION ${freetype_library}
+  INTERFACE_INCLUDE_DIRECTORIES ${freetype_prefix}/include/freetype2)
+add_dependencies(Freetype::Freetype freetype_windows)

@@ -1,0 +1,115 @@
+// Output codes: Shift-JIS as Windows code page 932 maps it (through iconv,
+// or the Windows API on Windows), and the code areas of a double-byte font.
+#include <algorithm>
+
+#include "conv.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_codes.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+bool is_lead(unsigned byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool is_trail(unsigned byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
+
+bool is_private_use(std::uint32_t code_point) {
+  return code_point >= 0xE000 && code_point <= 0xF8FF;
+}
+
+// One Shift-JIS character of `length` bytes to one code point.
+bool decode_cp932(const char* bytes, std::size_t length, std::uint32_t& code_point) {
+#ifdef _WIN32
+  wchar_t wide[2];
+  int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(length), wide, 2);
+  if (n != 1) return false;
+  code_point = static_cast<std::uint16_t>(wide[0]);
+  return true;
+#else
+  static iconv_t converter = iconv_open("UTF-32LE", "CP932");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(bytes);
+  unsigned char out[8];
+  char* out_at = reinterpret_cast<char*>(out);
+  std::size_t in_left = length, out_left = sizeof out;
+  if (iconv(converter, &in, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1) ||
+      in_left != 0 || sizeof out - out_left != 4)
+    return false;
+  code_point = out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<std::uint32_t>(out[3]) << 24);
+  return true;
+#endif
+}
+
+}  // namespace
+
+bool get_cp932_char(std::uint16_t code, std::uint32_t& code_point) {
+  char bytes[2];
+  std::size_t length;
+  if (code <= 0xFF) {
+    if (!(code <= 0x7F || (code >= 0xA1 && code <= 0xDF))) return false;
+    bytes[0] = static_cast<char>(code);
+    length = 1;
+  } else {
+    if (!is_lead(code >> 8) || !is_trail(code & 0xFF)) return false;
+    bytes[0] = static_cast<char>(code >> 8);
+    bytes[1] = static_cast<char>(code & 0xFF);
+    length = 2;
+  }
+  return decode_cp932(bytes, length, code_point) && !is_private_use(code_point);
+}
+
+const std::vector<CodeChar>& get_cp932_table(bool double_byte) {
+  static std::vector<CodeChar> tables[2];
+  static bool made[2] = {false, false};
+  std::vector<CodeChar>& table = tables[double_byte];
+  if (!made[double_byte]) {
+    made[double_byte] = true;
+    std::uint32_t first = double_byte ? 0x8140 : 0x00, last = double_byte ? 0xFCFC : 0xFF;
+    for (std::uint32_t code = first; code <= last; ++code) {
+      std::uint32_t code_point;
+      if (get_cp932_char(static_cast<std::uint16_t>(code), code_point))
+        table.push_back({static_cast<std::uint16_t>(code), code_point});
+    }
+  }
+  return table;
+}
+
+std::vector<CodeRange> add_code_areas(const std::vector<std::uint16_t>& codes, int limit) {
+  std::vector<CodeRange> runs;
+  for (std::uint16_t code : codes) {
+    if (!runs.empty() && std::uint32_t{runs.back().end_code} + 1 == code)
+      runs.back().end_code = code;
+    else
+      runs.push_back({code, code});
+  }
+  if (static_cast<int>(runs.size()) <= limit) return runs;
+
+  // Joining two runs changes no other gap, so joining the closest pair again
+  // and again joins the smallest gaps: order the gaps by size, then place.
+  struct Gap {
+    std::uint32_t size;
+    std::size_t after;  // the run it follows
+  };
+  std::vector<Gap> gaps;
+  for (std::size_t i = 0; i + 1 < runs.size(); ++i)
+    gaps.push_back({std::uint32_t{runs[i + 1].start_code} - runs[i].end_code - 1, i});
+  std::stable_sort(gaps.begin(), gaps.end(),
+                   [](const Gap& a, const Gap& b) { return a.size < b.size; });
+  std::vector<bool> joined(runs.size(), false);
+  for (std::size_t i = 0; i < runs.size() - static_cast<std::size_t>(limit); ++i)
+    joined[gaps[i].after] = true;
+  std::vector<CodeRange> areas;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0 && joined[i - 1])
+      areas.back().end_code = runs[i].end_code;
+    else
+      areas.push_back(runs[i]);
+  }
+  return areas;
+}

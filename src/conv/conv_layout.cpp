@@ -1,0 +1,35 @@
+// Placing a glyph in the output cell: on the baseline, centred or at its own
+// bearing, moved by the offset; ink outside the cell is clipped, never
+// wrapped.
+#include "conv.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_layout.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+}  // namespace
+
+bool put_glyph(const SourceGlyph& glyph, const Placement& placement,
+               std::vector<unsigned char>& bytes) {
+  const int width = placement.cell_width, height = placement.cell_height;
+  const int row_bytes = row_bytes_of(static_cast<std::uint8_t>(width));
+  bytes.assign(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height), 0);
+  int origin = placement.centred ? (width - glyph.advance) / 2 : 0;
+  int x0 = origin + glyph.left + placement.offset_x;
+  int y0 = placement.ascent - glyph.top + placement.offset_y;
+  bool clipped = false;
+  for (int row = 0; row < glyph.rows; ++row) {
+    for (int column = 0; column < glyph.width; ++column) {
+      if (!glyph.dots[static_cast<std::size_t>(row) * glyph.width + column]) continue;
+      int x = x0 + column, y = y0 + row;
+      if (x < 0 || x >= width || y < 0 || y >= height) {
+        clipped = true;
+        continue;
+      }
+      bytes[static_cast<std::size_t>(y) * row_bytes + x / 8] |=
+          static_cast<unsigned char>(0x80 >> (x % 8));
+    }
+  }
+  return clipped;
+}

@@ -1,0 +1,199 @@
+// The command line of vindrel-conv: options as "--name value" or
+// "--name=value", then INPUT and OUTPUT.
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+
+#include "conv.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_options.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+// A whole decimal number from `low` to `high`, an optional '-' first.
+bool read_int(std::string_view text, int low, int high, int& value) {
+  if (text.empty() || text.size() > 6) return false;
+  bool negative = text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty()) return false;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  value = negative ? -n : n;
+  return value >= low && value <= high;
+}
+
+// "A" and "B" of "AxB" or "A,B" at the separator.
+bool split_pair(std::string_view text, char separator, std::string_view& a,
+                std::string_view& b) {
+  std::size_t at = text.find(separator);
+  if (at == std::string_view::npos) return false;
+  a = text.substr(0, at);
+  b = text.substr(at + 1);
+  return true;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool hex_digits(std::string_view text) {
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return !text.empty();
+}
+
+std::uint16_t hex_value(std::string_view text) {
+  return static_cast<std::uint16_t>(std::strtoul(std::string(text).c_str(), nullptr, 16));
+}
+
+// Sets the option `name` from `value`. Returns an empty text or the reason.
+std::string set_option(std::string_view name, std::string_view value, ConvOptions& options) {
+  std::string v(value);
+  if (name == "size") {
+    std::string_view w, h;
+    int width = 0, height = 0;
+    bool pair = split_pair(value, 'x', w, h);
+    if (!pair) w = h = value;
+    if (!read_int(w, 1, 255, width) || !read_int(h, 1, 255, height))
+      return "bad --size '" + v + "': give WxH or H, from 1 to 255 dots";
+    options.cell_width = width;
+    options.cell_height = height;
+  } else if (name == "type") {
+    if (value == "single") {
+      options.type = CodeType::SINGLE;
+    } else if (value == "double") {
+      options.type = CodeType::DOUBLE;
+    } else {
+      return "bad --type '" + v + "': give single or double";
+    }
+  } else if (name == "encoding") {
+    if (value == "sjis") {
+      options.encoding = Encoding::SJIS;
+    } else if (value == "unicode") {
+      options.encoding = Encoding::UNICODE;
+    } else if (value == "raw") {
+      options.encoding = Encoding::RAW;
+    } else {
+      return "bad --encoding '" + v + "': give sjis, unicode or raw";
+    }
+    options.encoding_given = true;
+  } else if (name == "codes") {
+    std::string error = chk_code_list(v, options.codes);
+    if (!error.empty()) return "bad --codes '" + v + "': " + error;
+  } else if (name == "name") {
+    if (value.size() > 8) return "bad --name '" + v + "': at most 8 bytes";
+    options.name = v;
+    options.name_given = true;
+  } else if (name == "pixel-size") {
+    if (!read_int(value, 1, 1024, options.pixel_size))
+      return "bad --pixel-size '" + v + "': give 1 to 1024 pixels";
+  } else if (name == "offset") {
+    std::string_view x, y;
+    if (!split_pair(value, ',', x, y) || !read_int(x, -255, 255, options.offset_x) ||
+        !read_int(y, -255, 255, options.offset_y))
+      return "bad --offset '" + v + "': give DX,DY, each from -255 to 255";
+  } else {
+    return "unknown option --" + std::string(name);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string chk_code_list(const std::string& text, std::vector<CodeRange>& codes) {
+  std::string_view rest = text;
+  if (rest.empty()) return "no codes";
+  while (true) {
+    std::size_t comma = rest.find(',');
+    std::string_view item = rest.substr(0, comma);
+    std::string_view first = item, last = item;
+    split_pair(item, '-', first, last);
+    bool width_ok = (first.size() == 2 || first.size() == 4) && last.size() == first.size();
+    if (!width_ok || !hex_digits(first) || !hex_digits(last))
+      return "'" + std::string(item) + "' is not a code of 2 or 4 hex digits or a range of two";
+    CodeRange range{hex_value(first), hex_value(last)};
+    if (range.start_code > range.end_code)
+      return "'" + std::string(item) + "' starts above its end";
+    codes.push_back(range);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return "";
+}
+
+std::string chk_conv_options(int argc, char** argv, ConvOptions& options) {
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return "";
+    }
+    if (arg == "--version") {
+      options.version = true;
+      return "";
+    }
+    if (arg.size() > 2 && arg.substr(0, 2) == "--") {
+      std::string_view name = arg.substr(2), value;
+      std::size_t equals = name.find('=');
+      if (equals != std::string_view::npos) {
+        value = name.substr(equals + 1);
+        name = name.substr(0, equals);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return "option --" + std::string(name) + " needs a value";
+      }
+      std::string error = set_option(name, value, options);
+      if (!error.empty()) return error;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return "unknown option " + std::string(arg);
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  if (files.size() != 2) return "give INPUT and OUTPUT (see --help)";
+  options.input = files[0];
+  options.output = files[1];
+  if (options.output == "-") {
+    options.format = OutputFormat::FONTX2;
+  } else {
+    std::size_t dot = options.output.find_last_of('.');
+    std::size_t slash = options.output.find_last_of("/\\");
+    std::string extension =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash)
+            ? ""
+            : lower(std::string_view(options.output).substr(dot));
+    if (extension == ".fnt") {
+      options.format = OutputFormat::FONTX2;
+    } else if (extension == ".bdf") {
+      options.format = OutputFormat::BDF;
+    } else {
+      return options.output + ": unknown output format (give .fnt, .bdf or -)";
+    }
+  }
+  return "";
+}
+
+std::string conv_usage(const std::string& program) {
+  return "Usage : " + program + " [options] INPUT OUTPUT\n"
+         "Makes a FONTX2 font (OUTPUT.fnt, or - for standard output) or a BDF font\n"
+         "(OUTPUT.bdf) from a FONTX2, BDF, PCF, TrueType, OpenType or Windows FNT font.\n"
+         "\n"
+         "  --size WxH | H          the cell in dots (outline fonts need it)\n"
+         "  --type single|double    single-byte (00-FF) or double-byte (code areas)\n"
+         "  --encoding sjis|unicode|raw\n"
+         "                          output codes: Shift-JIS (CP932), Unicode, or the\n"
+         "                          input's own codes\n"
+         "  --codes LIST            the codes to keep, such as 20-7E or 8140-84BE,889F-9872\n"
+         "  --name NAME             the FONTX2 font name (at most 8 bytes)\n"
+         "  --pixel-size N          the em of an outline font, when not the cell height\n"
+         "  --offset DX,DY          moves every glyph in the cell\n"
+         "  --help, --version\n";
+}

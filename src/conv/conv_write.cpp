@@ -1,0 +1,140 @@
+// Writing a converted font: FONTX2 through the core library's writers, BDF
+// 2.1, and the output file, which is only ever replaced by a complete font.
+#include <cstring>
+#include <string>
+
+#include "conv.h"
+#include "platform.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_write.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+bool put_text(std::FILE* file, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+std::string hex_row(const unsigned char* row, int bytes) {
+  static const char DIGITS[] = "0123456789ABCDEF";
+  std::string out;
+  for (int i = 0; i < bytes; ++i) {
+    out += DIGITS[row[i] >> 4];
+    out += DIGITS[row[i] & 0xF];
+  }
+  return out + "\n";
+}
+
+// A name as the XLFD font name holds it: no '-', '?', '*', ',' or '"'.
+std::string xlfd_field(const std::string& text) {
+  std::string out;
+  for (char c : text) out += std::strchr("-?*,\"", c) != nullptr || c == '\0' ? '_' : c;
+  return out;
+}
+
+}  // namespace
+
+FontError wrt_conv_fontx2(std::FILE* file, const ConvFont& font) {
+  FontError err = wrt_font_header(file, font.header);
+  if (err != ERR_NONE) return err;
+  if (font.header.font_type == FONT_TYPE_DOUBLE) {
+    AreaTable table{};
+    table.area_count = static_cast<std::uint8_t>(font.areas.size());
+    for (std::size_t i = 0; i < font.areas.size(); ++i) table.areas[i] = font.areas[i];
+    err = wrt_font_table(file, table);
+    if (err != ERR_NONE) return err;
+  }
+  if (!font.glyphs.empty() &&
+      std::fwrite(font.glyphs.data(), font.glyphs.size(), 1, file) != 1)
+    return ERR_WRITE;
+  return ERR_NONE;
+}
+
+FontError wrt_conv_bdf(std::FILE* file, const ConvFont& font) {
+  const int width = font.header.x_size, height = font.header.y_size;
+  const int descent = height - font.ascent;
+  const std::string name = font.header.font_name;
+  std::string w = std::to_string(width), h = std::to_string(height);
+  std::string out = "STARTFONT 2.1\n";
+  out += "FONT -vindrel-" + xlfd_field(name) + "-Medium-R-Normal--" + h + "-" +
+         std::to_string(height * 10) + "-72-72-C-" + std::to_string(width * 10) + "-" +
+         xlfd_field(font.charset_registry) + "-" + xlfd_field(font.charset_encoding) + "\n";
+  out += "SIZE " + h + " 72 72\n";
+  out += "FONTBOUNDINGBOX " + w + " " + h + " 0 " + std::to_string(-descent) + "\n";
+  out += "STARTPROPERTIES 17\n";
+  out += "FOUNDRY \"vindrel\"\n";
+  out += "FAMILY_NAME \"" + name + "\"\n";
+  out += "WEIGHT_NAME \"Medium\"\nSLANT \"R\"\nSETWIDTH_NAME \"Normal\"\nADD_STYLE_NAME \"\"\n";
+  out += "PIXEL_SIZE " + h + "\nPOINT_SIZE " + std::to_string(height * 10) + "\n";
+  out += "RESOLUTION_X 72\nRESOLUTION_Y 72\nSPACING \"C\"\n";
+  out += "AVERAGE_WIDTH " + std::to_string(width * 10) + "\n";
+  out += "CHARSET_REGISTRY \"" + font.charset_registry + "\"\n";
+  out += "CHARSET_ENCODING \"" + font.charset_encoding + "\"\n";
+  out += "FONT_ASCENT " + std::to_string(font.ascent) + "\n";
+  out += "FONT_DESCENT " + std::to_string(descent) + "\n";
+  out += "DEFAULT_CHAR " + std::to_string(font.bdf_codes.empty() ? 0 : font.bdf_codes[0]) + "\n";
+  out += "ENDPROPERTIES\n";
+  out += "CHARS " + std::to_string(font.bdf_codes.size()) + "\n";
+  if (!put_text(file, out)) return ERR_WRITE;
+
+  const int row_bytes = row_bytes_of(font.header.x_size);
+  const std::size_t glyph_size = font.header.glyph_size;
+  const std::string swidth = std::to_string((width * 1000 + height / 2) / height);
+  for (std::size_t i = 0; i < font.bdf_codes.size(); ++i) {
+    char start[32];
+    std::snprintf(start, sizeof start, "STARTCHAR %04X\n", font.bdf_codes[i]);
+    out = start;
+    out += "ENCODING " + std::to_string(font.bdf_codes[i]) + "\n";
+    out += "SWIDTH " + swidth + " 0\nDWIDTH " + w + " 0\n";
+    out += "BBX " + w + " " + h + " 0 " + std::to_string(-descent) + "\nBITMAP\n";
+    const unsigned char* glyph = font.glyphs.data() + i * glyph_size;
+    for (int y = 0; y < height; ++y) out += hex_row(glyph + y * row_bytes, row_bytes);
+    out += "ENDCHAR\n";
+    if (!put_text(file, out)) return ERR_WRITE;
+  }
+  return put_text(file, "ENDFONT\n") ? ERR_NONE : ERR_WRITE;
+}
+
+std::string put_conv_output(const std::string& path, const ConvOptions& options,
+                            const ConvFont& font, long long& bytes) {
+  auto write = [&](std::FILE* file) {
+    return options.format == OutputFormat::BDF ? wrt_conv_bdf(file, font)
+                                               : wrt_conv_fontx2(file, font);
+  };
+  if (path == "-") {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    if (write(stdout) != ERR_NONE || std::fflush(stdout) != 0)
+      return "standard output: write error";
+    bytes = FONT_HEADER_SIZE + static_cast<long long>(font.glyphs.size()) +
+            (font.header.font_type == FONT_TYPE_DOUBLE
+                 ? 1 + AREA_RECORD_SIZE * static_cast<long long>(font.areas.size())
+                 : 0);
+    return "";
+  }
+
+  // The output is written beside its place under a name of this run's own,
+  // then renamed over it in one step; a link is followed to its file.
+  std::string target = resolve_links(path.c_str());
+  std::string temporary = folder_of(target) + "~vindrel-conv." + process_tag() + ".$t$";
+  std::FILE* file = create_removed_on_signal(temporary.c_str());
+  if (file == nullptr) return path + ": cannot create a file beside it";
+  std::FILE* old = open_font(target.c_str(), FONT2_BUFFER);
+  bool ok = write(file) == ERR_NONE && (bytes = std::ftell(file)) >= 0 &&
+            (old != nullptr ? copy_owner_and_mode(old, file) : give_default_mode(file)) &&
+            sync_file(file);
+  if (old != nullptr) std::fclose(old);
+  if (std::fclose(file) != 0) ok = false;
+  ok = ok && rename_over(temporary.c_str(), target.c_str()) == RenameResult::DONE;
+  if (!ok) std::remove(temporary.c_str());
+  disarm_signal_removal();
+  if (!ok) return path + ": write error";
+  if (!sync_folder_of(target.c_str())) return path + ": written, but its folder cannot be synced";
+  return "";
+}
