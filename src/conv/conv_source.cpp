@@ -147,8 +147,8 @@ Source* get_source(const std::string& path, std::string& error) {
   bool read_ok = !std::ferror(source->file);
   std::fclose(source->file);
   source->file = nullptr;
-  if (!read_ok) {
-    error = "read error";
+  if (!read_ok || source->bytes.empty()) {
+    error = read_ok ? "empty file" : "read error";
     return nullptr;
   }
   if (!open_freetype(*source, error)) {

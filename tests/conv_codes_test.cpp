@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "conv.h"
+
+namespace {
+
+TEST(Cp932, ShiftJisAndUnicodePairs) {
+  // Code page 932's own choices for 815F, 8160 and 817C are the full-width
+  // forms, where JIS X 0208 tables give U+005C, U+301C and U+2212.
+  struct { std::uint16_t code; std::uint32_t code_point; } pairs[] = {
+      {0x8140, 0x3000}, {0x82A0, 0x3042}, {0x889F, 0x4E9C}, {0xB1, 0xFF71},
+      {0x815F, 0xFF3C}, {0x8160, 0xFF5E}, {0x817C, 0xFF0D}, {0x41, 0x41},
+      {0x5C, 0x5C},     {0x7E, 0x7E},     {0xA1, 0xFF61},   {0xDF, 0xFF9F},
+      {0x8790, 0x2252}, {0x81E0, 0x2252}, {0xEAA4, 0x7199}, {0x00, 0x00},
+  };
+  for (auto p : pairs) {
+    std::uint32_t code_point = 0;
+    EXPECT_TRUE(get_cp932_char(p.code, code_point)) << std::hex << p.code;
+    EXPECT_EQ(p.code_point, code_point) << std::hex << p.code;
+  }
+}
+
+TEST(Cp932, CodesThatNameNoCharacter) {
+  // Single-byte codes outside ASCII and the half-width katakana, invalid
+  // lead or trail bytes, unassigned codes, and the user-defined area, whose
+  // private-use characters differ between systems.
+  for (std::uint16_t code : {0x80, 0xA0, 0xE0, 0xFF, 0x817F, 0x8100, 0x81FD, 0x8540,
+                             0x81AD, 0xA040, 0xF040, 0xF9FC, 0xFD40}) {
+    std::uint32_t code_point = 0;
+    EXPECT_FALSE(get_cp932_char(code, code_point)) << std::hex << code;
+  }
+}
+
+TEST(Cp932, Tables) {
+  const auto& single = get_cp932_table(false);
+  const auto& full = get_cp932_table(true);
+  EXPECT_EQ(128u + 63u, single.size());  // ASCII and A1-DF
+  // JIS X 0208's 6879 characters, NEC's row 13 and the IBM extensions.
+  EXPECT_GT(full.size(), 7000u);
+  EXPECT_EQ(0x8140, full.front().code);
+  for (std::size_t i = 1; i < full.size(); ++i) ASSERT_LT(full[i - 1].code, full[i].code);
+}
+
+struct AreasCase {
+  const char* what;
+  std::vector<std::uint16_t> codes;
+  int limit;
+  std::vector<CodeRange> areas;
+};
+
+TEST(AddCodeAreas, Cases) {
+  const AreasCase cases[] = {
+      {"nothing", {}, 255, {}},
+      {"one run", {0x8140, 0x8141, 0x8142}, 255, {{0x8140, 0x8142}}},
+      {"a gap splits", {0x8140, 0x8141, 0x8143}, 255, {{0x8140, 0x8141}, {0x8143, 0x8143}}},
+      {"817F never held", {0x817E, 0x8180}, 255, {{0x817E, 0x817E}, {0x8180, 0x8180}}},
+      {"both ends of the space", {0x0000, 0xFFFF}, 255, {{0x0000, 0x0000}, {0xFFFF, 0xFFFF}}},
+      {"the smallest gap joins first", {0x10, 0x13, 0x15, 0x20}, 2,
+       {{0x10, 0x15}, {0x20, 0x20}}},
+      {"ties join the lowest first", {0x10, 0x12, 0x14}, 2, {{0x10, 0x12}, {0x14, 0x14}}},
+      {"down to one", {0x10, 0x20, 0x40}, 1, {{0x10, 0x40}}},
+  };
+  for (const AreasCase& c : cases) {
+    std::vector<CodeRange> areas = add_code_areas(c.codes, c.limit);
+    ASSERT_EQ(c.areas.size(), areas.size()) << c.what;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      EXPECT_EQ(c.areas[i].start_code, areas[i].start_code) << c.what << " " << i;
+      EXPECT_EQ(c.areas[i].end_code, areas[i].end_code) << c.what << " " << i;
+    }
+  }
+}
+
+TEST(AddCodeAreas, ManyRunsFitIn255) {
+  // Every other code of 0x1000-0x13FF: 512 runs with gaps of 1, joined to
+  // 255 areas that still hold every code, in order and without overlap.
+  std::vector<std::uint16_t> codes;
+  for (std::uint16_t code = 0x1000; code < 0x1400; code += 2) codes.push_back(code);
+  std::vector<CodeRange> areas = add_code_areas(codes);
+  ASSERT_EQ(255u, areas.size());
+  EXPECT_EQ(0x1000, areas.front().start_code);
+  EXPECT_EQ(0x13FE, areas.back().end_code);
+  for (std::size_t i = 1; i < areas.size(); ++i)
+    EXPECT_LT(areas[i - 1].end_code + 1, areas[i].start_code);
+  std::size_t held = 0;
+  for (std::uint16_t code : codes)
+    for (const CodeRange& area : areas) held += area.start_code <= code && code <= area.end_code;
+  EXPECT_EQ(codes.size(), held);
+}
+
+}  // namespace

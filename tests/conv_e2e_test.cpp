@@ -1,0 +1,460 @@
+// vindrel-conv run as a user would, on fonts of Debian's packages (which
+// .ci/run installs) checked against Debian's own converters, and on fonts
+// from the builder.
+#include <gtest/gtest.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "bdf_reader.h"
+#include "run_tool.h"
+
+namespace {
+
+using namespace run_tool;
+
+const char SPLEEN_PCF[] = "/usr/share/fonts/X11/misc/spleen-8x16.pcf.gz";
+const char IPA_GOTHIC[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+const char MISAKI[] = "/usr/share/fonts/truetype/misaki/misaki_gothic.ttf";
+
+Result conv(const fs::path& dir, const std::vector<std::string>& args) {
+  return run_in(dir, args, "vindrel-conv", VINDREL_CONV_PATH);
+}
+
+bool have(const char* path) { return fs::exists(path); }
+
+// Runs a shell command in `dir`; true when it ended 0.
+bool shell(const fs::path& dir, const std::string& command) {
+  return std::system(("cd '" + dir.string() + "' && " + command).c_str()) == 0;
+}
+
+// A FONTX2 file read back, apart from the tool's own reader.
+struct Fontx {
+  std::string name;
+  int width = 0, height = 0, type = 0;
+  std::vector<Area> areas;
+  std::map<std::uint16_t, std::vector<std::string>> glyphs;  // rows of '#' and '.'
+};
+
+Fontx read_fontx(const std::string& bytes) {
+  Fontx font;
+  EXPECT_GE(bytes.size(), 17u);
+  EXPECT_EQ("FONTX2", bytes.substr(0, 6));
+  font.name = bytes.substr(6, 8).c_str();
+  font.width = static_cast<unsigned char>(bytes[14]);
+  font.height = static_cast<unsigned char>(bytes[15]);
+  font.type = bytes[16];
+  std::size_t row_bytes = static_cast<std::size_t>((font.width - 1) / 8 + 1);
+  std::size_t size = row_bytes * static_cast<std::size_t>(font.height), at = 17;
+  std::vector<std::uint16_t> codes;
+  if (font.type == 0) {
+    for (int code = 0; code < 256; ++code) codes.push_back(static_cast<std::uint16_t>(code));
+  } else {
+    int count = static_cast<unsigned char>(bytes[at++]);
+    for (int i = 0; i < count; ++i, at += 4) {
+      auto u16 = [&](std::size_t p) {
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[p]) |
+                                          static_cast<unsigned char>(bytes[p + 1]) << 8);
+      };
+      font.areas.emplace_back(u16(at), u16(at + 2));
+      for (std::uint32_t code = u16(at); code <= u16(at + 2); ++code)
+        codes.push_back(static_cast<std::uint16_t>(code));
+    }
+  }
+  EXPECT_EQ(at + codes.size() * size, bytes.size()) << "size against the table";
+  for (std::uint16_t code : codes) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < font.height; ++y) {
+      std::string row;
+      for (int x = 0; x < font.width; ++x)
+        row += static_cast<unsigned char>(bytes[at + y * row_bytes + x / 8]) & (0x80 >> (x % 8))
+                   ? '#'
+                   : '.';
+      rows.push_back(row);
+    }
+    font.glyphs[code] = rows;
+    at += size;
+  }
+  return font;
+}
+
+// The ink of rows of '#' and '.', cropped to its box; its top-left corner in
+// `left` and `top`. Empty for a blank glyph.
+std::vector<std::string> ink(const std::vector<std::string>& rows, int& left, int& top) {
+  int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
+  for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+    for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
+      if (rows[y][x] == '#') {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  std::vector<std::string> out;
+  if (x1 < 0) return out;
+  for (int y = y0; y <= y1; ++y) out.push_back(rows[y].substr(x0, x1 - x0 + 1));
+  left = x0;
+  top = y0;
+  return out;
+}
+
+// The Unicode code point of a Shift-JIS code, by glibc's code page 932.
+long cp932_to_unicode(std::uint16_t code) {
+  static iconv_t converter = iconv_open("UTF-32LE", "CP932");
+  char in_bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  char* in = code > 0xFF ? in_bytes : in_bytes + 1;
+  std::size_t in_left = code > 0xFF ? 2 : 1;
+  unsigned char out[4];
+  char* out_at = reinterpret_cast<char*>(out);
+  std::size_t out_left = 4;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter, &in, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1)) return -1;
+  return out[0] | out[1] << 8 | out[2] << 16;
+}
+
+TEST(Conv, SpleenFromPcfAndBdfEqualsThePcf) {
+  if (!have(SPLEEN_PCF) || std::system("pcf2bdf -h >/dev/null 2>&1; command -v pcf2bdf >/dev/null") != 0)
+    GTEST_SKIP() << "fonts-spleen and pcf2bdf are not installed";
+  TempDir dir;
+  ASSERT_TRUE(shell(dir.path(), std::string("zcat ") + SPLEEN_PCF + " > spleen.pcf"));
+  ASSERT_TRUE(shell(dir.path(), "pcf2bdf -o spleen.bdf spleen.pcf"));
+  bdf::Font reference = bdf::parse(fixture::read_file(dir / "spleen.bdf"));
+  ASSERT_EQ(16, reference.ascent + reference.descent);
+  for (std::string input : {std::string(SPLEEN_PCF), std::string("spleen.bdf")}) {
+    SCOPED_TRACE(input);
+    Result r = conv(dir.path(), {"--type", "single", "--encoding", "unicode", input, "out.fnt"});
+    ASSERT_EQ(0, r.status) << r.err;
+    Fontx out = read_fontx(fixture::read_file(dir / "out.fnt"));
+    EXPECT_EQ(8, out.width);
+    EXPECT_EQ(16, out.height);
+    EXPECT_EQ(0, out.type);
+    EXPECT_EQ("Spleen", out.name);
+    int compared = 0;
+    for (int code = 0; code < 256; ++code) {
+      auto found = reference.chars.find(code);
+      std::vector<std::string> expected =
+          found == reference.chars.end()
+              ? std::vector<std::string>(16, std::string(8, '.'))
+              : bdf::in_cell(found->second, 8, 16, reference.ascent);
+      compared += found != reference.chars.end();
+      EXPECT_EQ(expected, out.glyphs[static_cast<std::uint16_t>(code)]) << "code " << code;
+    }
+    EXPECT_GT(compared, 180);
+    EXPECT_NE(std::string::npos, r.err.find(": out.fnt: 256 glyphs, "));
+  }
+}
+
+// Where FreeType itself puts the ink of a character rendered at 16 pixels
+// as otf2bdf renders it: the top of its ink above the baseline, and its left
+// edge right of the pen. (otf2bdf's own offsets are a row off for some
+// glyphs: it trims blank rows of a bitmap without moving the offset.)
+struct InkPlace {
+  int top = 0, left = 0;
+  bool blank = true;
+};
+
+std::map<long, InkPlace> freetype_ink_places(const char* path, const std::vector<long>& chars) {
+  std::map<long, InkPlace> places;
+  FT_Library library;
+  FT_Face face;
+  if (FT_Init_FreeType(&library) != 0) return places;
+  if (FT_New_Face(library, path, 0, &face) == 0 && FT_Set_Pixel_Sizes(face, 0, 16) == 0) {
+    for (long c : chars) {
+      if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_MONOCHROME) != 0)
+        continue;
+      const FT_Bitmap& b = face->glyph->bitmap;
+      std::vector<std::string> rows;
+      for (unsigned y = 0; y < b.rows; ++y) {
+        std::string row;
+        for (unsigned x = 0; x < b.width; ++x)
+          row += b.buffer[y * b.pitch + x / 8] & (0x80 >> (x % 8)) ? '#' : '.';
+        rows.push_back(row);
+      }
+      InkPlace place;
+      int left = 0, top = 0;
+      place.blank = ink(rows, left, top).empty();
+      place.top = face->glyph->bitmap_top - top;
+      place.left = face->glyph->bitmap_left + left;
+      places[c] = place;
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return places;
+}
+
+TEST(Conv, IpaGothicInkEqualsOtf2bdfOnOneBaseline) {
+  if (!have(IPA_GOTHIC) || std::system("command -v otf2bdf >/dev/null") != 0)
+    GTEST_SKIP() << "fonts-ipafont-gothic and otf2bdf are not installed";
+  TempDir dir;
+  // otf2bdf ends with status 8 even when it has written the whole font.
+  shell(dir.path(), std::string("otf2bdf -p 16 -r 72 -o ref.bdf ") + IPA_GOTHIC);
+  ASSERT_TRUE(fs::exists(dir / "ref.bdf"));
+  bdf::Font reference = bdf::parse(fixture::read_file(dir / "ref.bdf"));
+  // The JIS X 0208 set: rows 1 to 8, level 1 and level 2 kanji.
+  Result r = conv(dir.path(), {"--size", "16", "--codes", "8140-84BE,889F-9872,989F-EAA4",
+                               IPA_GOTHIC, "jis.fnt"});
+  ASSERT_EQ(0, r.status) << r.err;
+  Fontx out = read_fontx(fixture::read_file(dir / "jis.fnt"));
+  EXPECT_EQ(1, out.type);
+  EXPECT_EQ(6879u, out.glyphs.size());  // every character of JIS X 0208
+  std::vector<long> chars;
+  for (const auto& entry : out.glyphs) chars.push_back(cp932_to_unicode(entry.first));
+  std::map<long, InkPlace> places = freetype_ink_places(IPA_GOTHIC, chars);
+  std::map<int, int> baselines, shifts;
+  int equal = 0, clipped = 0;
+  for (const auto& [code, rows] : out.glyphs) {
+    long code_point = cp932_to_unicode(code);
+    ASSERT_GE(code_point, 0) << std::hex << code;
+    auto found = reference.chars.find(code_point);
+    ASSERT_NE(reference.chars.end(), found) << std::hex << code;
+    int left = 0, top = 0, ref_left = 0, ref_top = 0;
+    std::vector<std::string> ours = ink(rows, left, top);
+    std::vector<std::string> theirs = ink(found->second.rows, ref_left, ref_top);
+    const InkPlace& place = places[code_point];
+    // Ink that reaches above row 0 or below row 15 of the cell is clipped.
+    int bottom = place.top - static_cast<int>(theirs.size());
+    if (!theirs.empty() && (place.top > 14 || bottom < -2)) {
+      ++clipped;
+      continue;
+    }
+    EXPECT_EQ(theirs, ours) << std::hex << code;
+    equal += theirs == ours;
+    if (theirs.empty()) continue;
+    ++baselines[top + place.top];     // the baseline's row in the cell
+    ++shifts[left - place.left];      // full-width glyphs keep their bearing
+  }
+  EXPECT_GT(equal, 6870);
+  EXPECT_LE(clipped, 2);
+  EXPECT_NE(std::string::npos, r.err.find(", " + std::to_string(clipped) + " clipped"));
+  // IPA Gothic's ascender, 1802 of 2048 units, is 14.08 rows at 16 pixels.
+  EXPECT_EQ((std::map<int, int>{{14, baselines[14]}}), baselines) << "one baseline";
+  EXPECT_EQ((std::map<int, int>{{0, shifts[0]}}), shifts);
+}
+
+TEST(Conv, Fontx2ToBdfAndBack) {
+  // Shaped like the DOS/V fonts: every half row of a lead byte an area,
+  // 817F and the like left out.
+  Font full{.name = "ZENKAKU", .x_size = 16, .y_size = 16, .type = 1};
+  for (int lead : {0x81, 0x82, 0x88, 0x89})
+    for (auto [lo, hi] : {Area{0x40, 0x7E}, Area{0x80, 0xFC}})
+      full.areas.emplace_back(static_cast<std::uint16_t>(lead << 8 | lo),
+                              static_cast<std::uint16_t>(lead << 8 | hi));
+  Font half{.name = "HANKAKU", .x_size = 8, .y_size = 16};
+  // Codes below 100 make a single-byte font unless asked otherwise.
+  Font odd{.name = "ODD", .x_size = 12, .y_size = 10, .type = 1, .areas = {{0x0020, 0x007E}}};
+  for (const Font& font : {full, half, odd}) {
+    SCOPED_TRACE(font.name);
+    TempDir dir;
+    // The bits past the last dot of a row are no dots, and a conversion
+    // leaves them clear: so are they here.
+    auto glyph = fixture::pattern(5, fixture::glyph_size(font));
+    std::size_t row_bytes = fixture::row_bytes(font.x_size);
+    unsigned char last = static_cast<unsigned char>((0xFF00 >> ((font.x_size - 1) % 8 + 1)) & 0xFF);
+    std::string bytes = fixture::font_bytes(font, [&](std::uint16_t code) {
+      std::string g = glyph(code);
+      for (std::size_t at = row_bytes - 1; at < g.size(); at += row_bytes)
+        g[at] = static_cast<char>(g[at] & last);
+      return g;
+    });
+    fixture::write_file(dir / "IN.FNT", bytes);
+    Result r = conv(dir.path(), {"--encoding", "raw", "IN.FNT", "font.bdf"});
+    ASSERT_EQ(0, r.status) << r.err;
+    bdf::Font middle = bdf::parse(fixture::read_file(dir / "font.bdf"));
+    EXPECT_EQ(font.name, middle.family);
+    std::size_t glyphs = font.type == 0 ? 256 : 0;
+    for (auto [start, end] : font.areas) glyphs += end - start + 1u;
+    EXPECT_EQ(glyphs, middle.chars.size());
+    r = conv(dir.path(), {"--encoding", "raw", "--type", font.type == 1 ? "double" : "single",
+                          "font.bdf", "BACK.FNT"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(dir / "BACK.FNT")));
+  }
+}
+
+TEST(Conv, CodesKeepsExactlyTheCodesAsked) {
+  TempDir dir;
+  Font font{.name = "SRC", .x_size = 16, .y_size = 16, .type = 1,
+            .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}, {0x889F, 0x88FC}}};
+  fixture::write_file(dir / "SRC.FNT", fixture::font_bytes(font, 3));
+  // 817F and 81AD-81B0 are not in the font (a FONTX2 font's codes are taken
+  // as they stand, so 817F counts as asked for too).
+  Result r = conv(dir.path(), {"--codes", "8141-8143,817E-8181,81AC-81B0,88FC", "SRC.FNT", "OUT.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  Font expected = font;
+  expected.areas = {{0x8141, 0x8143}, {0x817E, 0x817E}, {0x8180, 0x8181}, {0x81AC, 0x81AC},
+                    {0x88FC, 0x88FC}};
+  EXPECT_TRUE(fixture::same_bytes(fixture::font_bytes(expected, 3),
+                                  fixture::read_file(dir / "OUT.FNT")));
+  EXPECT_EQ("vindrel-conv: OUT.FNT: 8 glyphs, 0 blank, 5 areas, 294 bytes, 5 codes missing, 0 clipped\n",
+            r.err);
+  EXPECT_EQ("", r.out);
+}
+
+// A BDF font of 8 x 8 cells holding the given codes, each glyph a bar as
+// wide as the code's lowest three bits plus one.
+std::string bdf_of(const std::vector<std::uint16_t>& codes) {
+  std::string out = "STARTFONT 2.1\nFONT -test-gaps-medium-r-normal--8-80-72-72-c-80-iso10646-1\n"
+                    "SIZE 8 72 72\nFONTBOUNDINGBOX 8 8 0 -1\nSTARTPROPERTIES 4\n"
+                    "FAMILY_NAME \"GAPS\"\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
+                    "FONT_ASCENT 7\nENDPROPERTIES\n";
+  out += "CHARS " + std::to_string(codes.size()) + "\n";
+  for (std::uint16_t code : codes) {
+    char bar[8];
+    std::snprintf(bar, sizeof bar, "%02X", (0xFF00 >> ((code & 7) + 1)) & 0xFF);
+    out += "STARTCHAR c" + std::to_string(code) + "\nENCODING " + std::to_string(code) +
+           "\nSWIDTH 1000 0\nDWIDTH 8 0\nBBX 8 1 0 0\nBITMAP\n" + bar + "\nENDCHAR\n";
+  }
+  return out + "ENDFONT\n";
+}
+
+TEST(Conv, AreasPast255AreJoinedAtTheClosestGaps) {
+  // 257 codes standing alone, every gap 2 codes wide but two of 1: those two
+  // are joined, with a blank glyph in each, to fit 255 areas.
+  TempDir dir;
+  std::vector<std::uint16_t> codes;
+  std::uint16_t code = 0x2000;
+  for (int i = 0; i < 257; ++i) {
+    codes.push_back(code);
+    code = static_cast<std::uint16_t>(code + (i == 10 || i == 200 ? 2 : 3));
+  }
+  fixture::write_file(dir / "gaps.bdf", bdf_of(codes));
+  Result r = conv(dir.path(), {"--encoding", "unicode", "gaps.bdf", "OUT.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  Font expected{.name = "GAPS", .x_size = 8, .y_size = 8, .type = 1};
+  for (int i = 0; i < 257; ++i) {
+    if (i == 11 || i == 201)
+      expected.areas.back().second = codes[i];
+    else
+      expected.areas.emplace_back(codes[i], codes[i]);
+  }
+  ASSERT_EQ(255u, expected.areas.size());
+  std::set<std::uint16_t> held(codes.begin(), codes.end());
+  EXPECT_TRUE(fixture::same_bytes(
+      fixture::font_bytes(expected, [&](std::uint16_t c) {
+        std::string glyph(8, '\0');
+        // The bar stands on the baseline, row 7 of the cell (ascent 7).
+        if (held.count(c)) glyph[6] = static_cast<char>((0xFF00 >> ((c & 7) + 1)) & 0xFF);
+        return glyph;
+      }),
+      fixture::read_file(dir / "OUT.FNT")));
+  EXPECT_NE(std::string::npos, r.err.find("259 glyphs, 2 blank, 255 areas")) << r.err;
+}
+
+TEST(Conv, OutlineFontsOfAnotherSize) {
+  // Misaki gothic is drawn on an 8 x 8 grid: at 8 dots its outlines give the
+  // designed dots, all within the cell.
+  if (!have(MISAKI)) GTEST_SKIP() << "fonts-misaki is not installed";
+  TempDir dir;
+  Result r = conv(dir.path(), {"--size", "8", "--codes", "82A0-82A2", MISAKI, "M.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("3 glyphs, 0 blank, 1 areas, 46 bytes, 0 codes missing, 0 clipped"))
+      << r.err;
+  Fontx out = read_fontx(fixture::read_file(dir / "M.FNT"));
+  int left = 0, top = 0;
+  EXPECT_FALSE(ink(out.glyphs[0x82A0], left, top).empty());
+}
+
+TEST(Conv, StandardOutputHoldsTheSameFont) {
+  TempDir dir;
+  Font font{.name = "STD", .x_size = 8, .y_size = 8};
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(font, 6));
+  Result to_file = conv(dir.path(), {"IN.FNT", "OUT.FNT"});
+  Result to_stdout = conv(dir.path(), {"IN.FNT", "-"});
+  EXPECT_EQ(0, to_file.status);
+  EXPECT_EQ(0, to_stdout.status);
+  EXPECT_TRUE(fixture::same_bytes(fixture::read_file(dir / "OUT.FNT"), to_stdout.out));
+  EXPECT_TRUE(fixture::same_bytes(fixture::font_bytes(font, 6), to_stdout.out));
+}
+
+TEST(Conv, HelpAndVersion) {
+  TempDir dir;
+  Result help = conv(dir.path(), {"--help"});
+  EXPECT_EQ(0, help.status);
+  EXPECT_EQ(0u, help.out.find("Usage : vindrel-conv [options] INPUT OUTPUT\n"));
+  Result version = conv(dir.path(), {"--version"});
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ("vindrel-conv Rev.1.1\n", version.out);
+}
+
+TEST(Conv, BadInputAndOutput) {
+  // One line on standard error, status 1, nothing left beside the output,
+  // and an existing output untouched.
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"missing input", {"NONE.ttf", "OUT.FNT"},
+       "vindrel-conv: NONE.ttf: cannot open: No such file or directory\n"},
+      {"empty input", {"EMPTY.ttf", "OUT.FNT"}, "vindrel-conv: EMPTY.ttf: empty file\n"},
+      {"random bytes", {"RANDOM.bin", "OUT.FNT"}, "vindrel-conv: RANDOM.bin: unknown file format\n"},
+      {"text FreeType refuses", {"TEXT.bdf", "OUT.FNT"},
+       "vindrel-conv: TEXT.bdf: broken file\n"},
+      {"truncated TrueType", {"CUT.ttf", "OUT.FNT"},
+       "vindrel-conv: CUT.ttf: unknown file format\n"},
+      {"truncated FONTX2", {"CUT.FNT", "OUT.FNT"},
+       "vindrel-conv: CUT.FNT: FONTX2 header or code area table is cut short\n"},
+      {"FONTX2 glyphs cut", {"SHORT.FNT", "OUT.FNT"},
+       "vindrel-conv: SHORT.FNT: the glyph data ends before the glyph of a code\n"},
+      {"a folder", {"FOLDER", "OUT.FNT"}, "vindrel-conv: FOLDER: not a regular file\n"},
+      {"outline without a size", {"ipag.ttf", "OUT.FNT"},
+       "vindrel-conv: ipag.ttf: an outline font needs --size WxH\n"},
+      {"read-only folder", {"IN.FNT", "ro/OUT.FNT"},
+       "vindrel-conv: ro/OUT.FNT: cannot create a file beside it\n"},
+      {"bad option", {"--type", "triple", "IN.FNT", "OUT.FNT"},
+       "vindrel-conv: bad --type 'triple': give single or double\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.args[0] == "ipag.ttf" && !have(IPA_GOTHIC)) continue;
+    TempDir dir;
+    Font font{.name = "IN", .type = 1, .areas = {{0x8140, 0x8150}}};
+    std::string good = fixture::font_bytes(font, 1);
+    fixture::write_file(dir / "IN.FNT", good);
+    fixture::write_file(dir / "EMPTY.ttf", "");
+    fixture::write_file(dir / "RANDOM.bin", std::string(4096, '\x5A'));
+    fixture::write_file(dir / "TEXT.bdf", "STARTFONT 2.1\nthis is no font\n");
+    fixture::write_file(dir / "CUT.FNT", good.substr(0, 20));
+    fixture::write_file(dir / "SHORT.FNT", good.substr(0, good.size() - 1));
+    if (have(IPA_GOTHIC)) {
+      std::string ttf = fixture::read_file(IPA_GOTHIC);
+      fixture::write_file(dir / "CUT.ttf", ttf.substr(0, 1000));
+      fs::copy_file(IPA_GOTHIC, dir / "ipag.ttf");
+    } else {
+      fixture::write_file(dir / "CUT.ttf", std::string("\0\1\0\0", 4));
+    }
+    fs::create_directory(dir / "FOLDER");
+    fs::create_directory(dir / "ro");
+    fixture::write_file(dir / "OUT.FNT", "old output");
+    fixture::write_file(dir / "ro" / "OUT.FNT", "old output");
+    Launch how;
+    how.program = VINDREL_CONV_PATH;
+    how.argv0 = "vindrel-conv";
+    fs::permissions(dir / "ro", fs::perms(0555));
+    if (geteuid() == 0) {  // root writes anywhere: run as another user
+      how.uid = 65534;
+      ASSERT_EQ(0, chown(dir.path().c_str(), 65534, 65534));
+      for (auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().filename() != "ro") {
+          ASSERT_EQ(0, lchown(entry.path().c_str(), 65534, 65534));
+        }
+    }
+    Child child = start_in(dir.path(), c.args, how);
+    Result r = finish(child);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(c.error, r.err);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("old output", fixture::read_file(dir / "OUT.FNT"));
+    EXPECT_EQ("old output", fixture::read_file(dir / "ro" / "OUT.FNT"));
+    for (const char* folder : {".", "ro"})
+      for (auto& entry : fs::directory_iterator(dir / folder))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("$t$"))
+            << entry.path();
+  }
+}
+
+}  // namespace

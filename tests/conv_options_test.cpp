@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "conv.h"
+
+namespace {
+
+std::string parse(std::vector<std::string> args, ConvOptions& options) {
+  std::vector<char*> argv;
+  static std::string program = "vindrel-conv";
+  argv.push_back(program.data());
+  for (std::string& arg : args) argv.push_back(arg.data());
+  return chk_conv_options(static_cast<int>(argv.size()), argv.data(), options);
+}
+
+TEST(ConvOptions, Accepted) {
+  ConvOptions o;
+  ASSERT_EQ("", parse({"--size", "16x12", "--type=double", "--encoding", "raw", "--codes",
+                       "20-7E,8140", "--name", "EIGHTCHR", "--pixel-size", "15", "--offset",
+                       "-1,2", "in.ttf", "OUT.FNT"},
+                      o));
+  EXPECT_EQ(16, o.cell_width);
+  EXPECT_EQ(12, o.cell_height);
+  EXPECT_EQ(CodeType::DOUBLE, o.type);
+  EXPECT_EQ(Encoding::RAW, o.encoding);
+  ASSERT_EQ(2u, o.codes.size());
+  EXPECT_EQ(0x20, o.codes[0].start_code);
+  EXPECT_EQ(0x7E, o.codes[0].end_code);
+  EXPECT_EQ(0x8140, o.codes[1].start_code);
+  EXPECT_EQ(0x8140, o.codes[1].end_code);
+  EXPECT_EQ("EIGHTCHR", o.name);
+  EXPECT_EQ(15, o.pixel_size);
+  EXPECT_EQ(-1, o.offset_x);
+  EXPECT_EQ(2, o.offset_y);
+  EXPECT_EQ("in.ttf", o.input);
+  EXPECT_EQ(OutputFormat::FONTX2, o.format);
+
+  struct { std::vector<std::string> args; OutputFormat format; int width, height; } more[] = {
+      {{"--size", "24", "a", "b.BdF"}, OutputFormat::BDF, 24, 24},
+      {{"a", "-"}, OutputFormat::FONTX2, 0, 0},
+      {{"a", "dir.x/font.fnt"}, OutputFormat::FONTX2, 0, 0},
+  };
+  for (auto& c : more) {
+    ConvOptions options;
+    ASSERT_EQ("", parse(c.args, options));
+    EXPECT_EQ(c.format, options.format);
+    EXPECT_EQ(c.width, options.cell_width);
+    EXPECT_EQ(c.height, options.cell_height);
+  }
+}
+
+TEST(ConvOptions, Refused) {
+  struct { std::vector<std::string> args; const char* error; } cases[] = {
+      {{}, "give INPUT and OUTPUT (see --help)"},
+      {{"a", "b.fnt", "c"}, "give INPUT and OUTPUT (see --help)"},
+      {{"a", "b.png"}, "b.png: unknown output format (give .fnt, .bdf or -)"},
+      {{"a", "dir.fnt/font"}, "dir.fnt/font: unknown output format (give .fnt, .bdf or -)"},
+      {{"--size", "0x16", "a", "b.fnt"}, "bad --size '0x16': give WxH or H, from 1 to 255 dots"},
+      {{"--size", "256", "a", "b.fnt"}, "bad --size '256': give WxH or H, from 1 to 255 dots"},
+      {{"--size", "16x", "a", "b.fnt"}, "bad --size '16x': give WxH or H, from 1 to 255 dots"},
+      {{"--type", "triple", "a", "b.fnt"}, "bad --type 'triple': give single or double"},
+      {{"--encoding", "utf8", "a", "b.fnt"}, "bad --encoding 'utf8': give sjis, unicode or raw"},
+      {{"--codes", "8140-81", "a", "b.fnt"},
+       "bad --codes '8140-81': '8140-81' is not a code of 2 or 4 hex digits or a range of two"},
+      {{"--codes", "20-7E,,", "a", "b.fnt"},
+       "bad --codes '20-7E,,': '' is not a code of 2 or 4 hex digits or a range of two"},
+      {{"--codes", "7E-20", "a", "b.fnt"}, "bad --codes '7E-20': '7E-20' starts above its end"},
+      {{"--codes", "0x41", "a", "b.fnt"},
+       "bad --codes '0x41': '0x41' is not a code of 2 or 4 hex digits or a range of two"},
+      {{"--name", "NINECHARS", "a", "b.fnt"}, "bad --name 'NINECHARS': at most 8 bytes"},
+      {{"--pixel-size", "0", "a", "b.fnt"}, "bad --pixel-size '0': give 1 to 1024 pixels"},
+      {{"--offset", "1", "a", "b.fnt"}, "bad --offset '1': give DX,DY, each from -255 to 255"},
+      {{"--colour", "red", "a", "b.fnt"}, "unknown option --colour"},
+      {{"-x", "a", "b.fnt"}, "unknown option -x"},
+      {{"a", "b.fnt", "--size"}, "option --size needs a value"},
+  };
+  for (auto& c : cases) {
+    ConvOptions options;
+    EXPECT_EQ(c.error, parse(c.args, options));
+  }
+}
+
+}  // namespace
