@@ -4,9 +4,12 @@
 //
 // font/ holds fonts for fuzz_font; run/ holds inputs for fuzz_run: one byte L,
 // L bytes of code argument, the first font's length (2 bytes, little-endian),
-// the first font, then the second font.
+// the first font, then the second font. conv_source/ holds an em byte and a
+// font file for fuzz_conv_source; conv_options/ command lines, their
+// arguments split by zero bytes, for fuzz_conv_options.
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -35,6 +38,25 @@ std::string run_input(const std::string& code, const std::string& font1,
   out += static_cast<char>(font1.size() & 0xFF);
   out += static_cast<char>(font1.size() >> 8);
   return out + font1 + font2;
+}
+
+// A small BDF font of two characters, as X11 writes them.
+const char BDF[] =
+    "STARTFONT 2.1\nFONT -seed-test-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
+    "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 -1\nSTARTPROPERTIES 3\nFONT_ASCENT 7\n"
+    "FONT_DESCENT 1\nCHARSET_REGISTRY \"ISO10646\"\nENDPROPERTIES\nCHARS 2\n"
+    "STARTCHAR A\nENCODING 65\nSWIDTH 666 0\nDWIDTH 8 0\nBBX 5 7 1 0\nBITMAP\n"
+    "20\n50\n88\n88\nF8\n88\n88\nENDCHAR\n"
+    "STARTCHAR ka\nENCODING 12363\nSWIDTH 1000 0\nDWIDTH 8 0\nBBX 9 9 -1 -1\nBITMAP\n"
+    "2000\n2000\nFF00\n2100\n2100\n4100\n4100\n8600\n0000\nENDCHAR\nENDFONT\n";
+
+std::string args(std::initializer_list<const char*> words) {
+  std::string out;
+  for (const char* word : words) {
+    if (!out.empty()) out += '\0';
+    out += word;
+  }
+  return out;
 }
 
 }  // namespace
@@ -90,8 +112,24 @@ int main(int argc, char** argv) {
       {"broken_second.bin", run_input("8141", full, fonts["inverted.fnt"])},
       {"empty_area_second.bin", run_input("8141", full, fonts["empty_area.fnt"])},
   };
+  const std::string bdf = BDF;
+  const std::map<std::string, std::string> conv_sources = {
+      {"single_fontx2.bin", "\x10" + single},
+      {"double_fontx2.bin", "\x10" + full},
+      {"bdf.bin", "\x08" + bdf},
+      {"bdf_cut.bin", "\x08" + bdf.substr(0, bdf.size() / 2)},
+      {"bdf_big_em.bin", "\x3f" + bdf},
+      {"broken_fontx2.bin", "\x10" + fonts["inverted.fnt"]},
+  };
+  const std::map<std::string, std::string> conv_options = {
+      {"outline.txt", args({"--size", "16x16", "--codes", "8140-84BE,889F", "in.ttf", "OUT.FNT"})},
+      {"bdf.txt", args({"--encoding=raw", "--type", "single", "in.fnt", "out.bdf"})},
+      {"stdout.txt", args({"--name", "NAME", "--offset", "-1,2", "--pixel-size", "15", "a", "-"})},
+      {"bad.txt", args({"--size", "0", "--codes", "7E-20", "a", "b.png"})},
+  };
   for (const auto& [folder, files] :
-       {std::pair{"font", fonts}, std::pair{"run", std::map<std::string, std::string>(runs)}}) {
+       {std::pair{"font", fonts}, std::pair{"run", std::map<std::string, std::string>(runs)},
+        std::pair{"conv_source", conv_sources}, std::pair{"conv_options", conv_options}}) {
     fs::path path = fs::path(argv[1]) / folder;
     fs::remove_all(path);
     fs::create_directories(path);

@@ -21,8 +21,11 @@ Lock folder_lock = NO_LOCK;
 // this run's own whatever the length of the target's name.
 std::FILE* create_copy_beside(const std::string& to, std::string& copy) {
   for (int attempt = 0; attempt < 10; ++attempt) {
-    copy = folder_of(to) + "~vindrel." + process_tag() +
-           (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".$t$";
+    copy = folder_of(to);
+    copy += "~vindrel.";
+    copy += process_tag();
+    if (attempt > 0) copy += "-" + std::to_string(attempt);
+    copy += ".$t$";
     std::FILE* file = create_removed_on_signal(copy.c_str());
     if (file != nullptr) return file;
   }

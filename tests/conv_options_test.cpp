@@ -72,6 +72,9 @@ TEST(ConvOptions, Refused) {
       {{"--colour", "red", "a", "b.fnt"}, "unknown option --colour"},
       {{"-x", "a", "b.fnt"}, "unknown option -x"},
       {{"a", "b.fnt", "--size"}, "option --size needs a value"},
+      {{"", "b.fnt"}, "an empty file name"},
+      {{"--name", "ABCDEFGH\n", "a", "b.fnt"}, "bad --name 'ABCDEFGH\\x0A': at most 8 bytes"},
+      {{"-\n", "a", "b.fnt"}, "unknown option -\\x0A"},
   };
   for (auto& c : cases) {
     ConvOptions options;

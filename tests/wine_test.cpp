@@ -39,4 +39,44 @@ TEST(SameAsLinux, MergedFonts) {
   }
 }
 
+TEST(SameAsLinux, ConvertedFonts) {
+  // A PCF, a BDF (written by the Linux build from the PCF) and a TrueType
+  // font: the Windows build's FONTX2 output is the Linux build's, byte for
+  // byte, Debian's FreeType and code page 932 on both sides.
+  const char* pcf = "/usr/share/fonts/X11/misc/spleen-8x16.pcf.gz";
+  const char* ttf = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+  if (!fs::exists(pcf) || !fs::exists(ttf))
+    GTEST_SKIP() << "fonts-spleen and fonts-ipafont-gothic are not installed";
+  TempDir dir;
+  fs::copy_file(pcf, dir / "spleen.pcf.gz");
+  fs::copy_file(ttf, dir / "ipag.ttf");
+  Result bdf = run_in(dir.path(), {"spleen.pcf.gz", "spleen.bdf"}, "vindrel-conv",
+                      VINDREL_CONV_LINUX_PATH);
+  ASSERT_EQ(0, bdf.status) << bdf.err;
+  const std::vector<std::vector<std::string>> cases = {
+      {"--type", "single", "spleen.pcf.gz"},
+      {"--type", "single", "spleen.bdf"},
+      {"spleen.bdf"},
+      {"--size", "16", "ipag.ttf"},
+      {"--size", "24", "--encoding", "unicode", "--codes", "0020-007E,3000-30FF", "ipag.ttf"},
+  };
+  for (std::vector<std::string> args : cases) {
+    std::string what = args.back();
+    args.push_back("OUT.FNT");
+    TempDir windows_dir, linux_dir;
+    for (const char* name : {"spleen.pcf.gz", "spleen.bdf", "ipag.ttf"}) {
+      fs::copy_file(dir / name, windows_dir / name);
+      fs::copy_file(dir / name, linux_dir / name);
+    }
+    Result w = run_in(windows_dir.path(), args, "vindrel-conv", VINDREL_CONV_PATH);
+    Result l = run_in(linux_dir.path(), args, "vindrel-conv", VINDREL_CONV_LINUX_PATH);
+    EXPECT_EQ(0, w.status) << what << ": " << w.err;
+    EXPECT_EQ(0, l.status) << what << ": " << l.err;
+    EXPECT_EQ(l.err, unix_line_ends(w.err)) << what;
+    EXPECT_TRUE(fixture::same_bytes(fixture::read_file(linux_dir / "OUT.FNT"),
+                                    fixture::read_file(windows_dir / "OUT.FNT")))
+        << what;
+  }
+}
+
 }  // namespace

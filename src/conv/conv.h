@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "font.h"
@@ -46,6 +47,10 @@ std::string chk_conv_options(int argc, char** argv, ConvOptions& options);
 /// Parses a code list: codes of two or four hexadecimal digits, or two
 /// joined by '-', separated by ','. Returns an empty text or the reason.
 std::string chk_code_list(const std::string& text, std::vector<CodeRange>& codes);
+
+/// `text` with its control characters written as \xHH, so that a report
+/// naming a file or an argument stays one line.
+std::string one_line(std::string_view text);
 
 /// The usage text of --help.
 std::string conv_usage(const std::string& program);

@@ -20,7 +20,7 @@ const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 int fail(Source* source, const std::string& reason) {
   close_source(source);
-  std::fprintf(stderr, "%s: %s\n", prog_name.c_str(), reason.c_str());
+  std::fprintf(stderr, "%s: %s\n", prog_name.c_str(), one_line(reason).c_str());
   return EXIT_FAILURE;
 }
 

@@ -1,6 +1,7 @@
 // The command line of vindrel-conv: options as "--name value" or
 // "--name=value", then INPUT and OUTPUT.
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -127,7 +128,34 @@ std::string chk_code_list(const std::string& text, std::vector<CodeRange>& codes
   return "";
 }
 
+std::string one_line(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string parse_options(int argc, char** argv, ConvOptions& options);
+
+}  // namespace
+
 std::string chk_conv_options(int argc, char** argv, ConvOptions& options) {
+  return one_line(parse_options(argc, argv, options));
+}
+
+namespace {
+
+std::string parse_options(int argc, char** argv, ConvOptions& options) {
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -159,6 +187,7 @@ std::string chk_conv_options(int argc, char** argv, ConvOptions& options) {
     }
   }
   if (files.size() != 2) return "give INPUT and OUTPUT (see --help)";
+  if (files[0].empty() || files[1].empty()) return "an empty file name";
   options.input = files[0];
   options.output = files[1];
   if (options.output == "-") {
@@ -180,6 +209,8 @@ std::string chk_conv_options(int argc, char** argv, ConvOptions& options) {
   }
   return "";
 }
+
+}  // namespace
 
 std::string conv_usage(const std::string& program) {
   return "Usage : " + program + " [options] INPUT OUTPUT\n"

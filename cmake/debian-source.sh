@@ -1,0 +1,32 @@
+#!/bin/sh
+# Unpacks Debian's source package PACKAGE into DIR, Debian's patches applied,
+# for the libraries the Windows build makes with MinGW-w64 itself:
+#
+#   cmake/debian-source.sh freetype build-deps/freetype
+#
+# apt needs a deb-src entry; when it has none, one is added for the same
+# Debian archive and suites as the system's own entries.
+set -eu
+package=$1
+dir=$2
+[ -f "$dir/CMakeLists.txt" ] && exit 0
+
+if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  for list in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$list" ] || continue
+    sed 's/^Types:.*/Types: deb-src/' "$list" > "/etc/apt/sources.list.d/src-$(basename "$list")"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > /etc/apt/sources.list.d/src-sources.list
+  fi
+  apt-get update
+fi
+command -v dpkg-source >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends dpkg-dev
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && apt-get source --download-only "$package")
+mkdir -p "$(dirname "$dir")"
+dpkg-source -x "$work"/"$package"_*.dsc "$work/unpacked"
+rm -rf "$dir"
+mv "$work/unpacked" "$dir"
