@@ -1,9 +1,11 @@
 // Times whole runs of vindrel on a small font and on the largest font the
 // format allows in practice (32 x 32 dots, 65535 glyphs, 8 MiB), against
 // copying the same bytes with dd conv=fsync, and reports the merge's peak
-// memory. Every figure is the median of several runs of whole processes.
+// memory; then vindrel-conv on IPA Gothic against otf2bdf, and on unifont's
+// BDF in glyphs per second, with their peak memory. Every figure is the
+// median of several runs of whole processes.
 //
-//   vindrel_bench VINDREL [RUNS]
+//   vindrel_bench VINDREL [RUNS] [VINDREL_CONV]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,12 +36,16 @@ struct Sample {
   long max_rss_kib;
 };
 
-// Runs a command in `dir` with its output discarded.
-Sample run(const fs::path& dir, const std::vector<std::string>& args) {
+// Runs a command in `dir` with its output discarded; it must end with
+// `expected` (otf2bdf ends 8 after writing its whole font).
+Sample run(const fs::path& dir, const std::vector<std::string>& args, int expected = 0) {
+  std::fflush(stdout);  // or the child would write the buffer out again
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0 || !std::freopen("/dev/null", "w", stdout)) _exit(127);
+    if (chdir(dir.c_str()) != 0 || !std::freopen("/dev/null", "w", stdout) ||
+        !std::freopen("/dev/null", "w", stderr))
+      _exit(127);
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -48,7 +55,7 @@ Sample run(const fs::path& dir, const std::vector<std::string>& args) {
   int status = 0;
   struct rusage usage {};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
+      WEXITSTATUS(status) != expected) {
     std::fprintf(stderr, "failed: %s\n", args[0].c_str());
     std::exit(1);
   }
@@ -90,11 +97,65 @@ Figures measure(const fs::path& dir, const std::string& vindrel, const Font& fon
           median(merge_kib), median(copy_kib)};
 }
 
+// The median time and memory of `runs` runs of a command.
+Sample median_of(const fs::path& dir, const std::vector<std::string>& args, int runs,
+                 int expected = 0) {
+  std::vector<double> ms;
+  std::vector<long> kib;
+  for (int i = 0; i < runs; ++i) {
+    Sample s = run(dir, args, expected);
+    ms.push_back(s.ms);
+    kib.push_back(s.max_rss_kib);
+  }
+  return {median(ms), median(kib)};
+}
+
+// The converter on fonts of Debian's packages, where they are installed.
+void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
+  const char* ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+  const char* unifont = "/usr/share/fonts/X11/misc/unifont.pcf.gz";
+  fs::create_directories(dir);
+  std::printf("\nvindrel-conv, medians of %d runs\n\n", runs);
+  if (fs::exists(ipa) && std::system("command -v otf2bdf >/dev/null") == 0) {
+    // Every character of the font at 16 pixels: both render the same set.
+    Sample all = median_of(dir, {conv, "--size", "16", "--encoding", "unicode", ipa, "ALL.FNT"}, runs);
+    Sample ref = median_of(dir, {"otf2bdf", "-p", "16", "-r", "72", "-o", "ref.bdf", ipa}, runs, 8);
+    Sample jis = median_of(dir, {conv, "--size", "16", "--codes", "8140-84BE,889F-9872,989F-EAA4",
+                                 ipa, "JIS.FNT"}, runs);
+    std::printf("%-52s %10.1f ms %8ld KiB\n", "IPA Gothic 16 x 16, every character (vindrel-conv)",
+                all.ms, all.max_rss_kib);
+    std::printf("%-52s %10.1f ms %8ld KiB\n", "the same by otf2bdf -p 16 -r 72", ref.ms,
+                ref.max_rss_kib);
+    std::printf("%-52s %10.2f\n", "ratio vindrel-conv / otf2bdf (goal: at most 1.2)", all.ms / ref.ms);
+    std::printf("%-52s %10.1f ms %8ld KiB\n", "IPA Gothic 16 x 16, JIS X 0208 (6879 glyphs)", jis.ms,
+                jis.max_rss_kib);
+  } else {
+    std::printf("IPA Gothic or otf2bdf not installed: no figures against otf2bdf\n");
+  }
+  if (fs::exists(unifont) && std::system("command -v pcf2bdf >/dev/null") == 0) {
+    std::string pcf = (dir / "unifont.pcf").string();
+    std::string bdf = (dir / "unifont.bdf").string();
+    if (std::system(("zcat " + std::string(unifont) + " > '" + pcf + "' && pcf2bdf -o '" + bdf +
+                     "' '" + pcf + "'").c_str()) != 0) {
+      std::fprintf(stderr, "failed: pcf2bdf of unifont\n");
+      std::exit(1);
+    }
+    long glyphs = 0;
+    std::ifstream in(bdf);
+    for (std::string line; std::getline(in, line);) glyphs += line.rfind("STARTCHAR", 0) == 0;
+    Sample uni = median_of(dir, {conv, "--size", "16", "--encoding", "unicode", bdf, "UNI.FNT"}, runs);
+    std::printf("%-52s %10.1f ms %8ld KiB\n", "unifont BDF to 16 x 16 FONTX2", uni.ms, uni.max_rss_kib);
+    std::printf("%-52s %10.0f glyphs/s (%ld glyphs)\n", "", glyphs / (uni.ms / 1000), glyphs);
+  } else {
+    std::printf("unifont or pcf2bdf not installed: no unifont figures\n");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: vindrel_bench VINDREL [RUNS]\n");
+    std::fprintf(stderr, "usage: vindrel_bench VINDREL [RUNS] [VINDREL_CONV]\n");
     return 2;
   }
   std::string vindrel = fs::absolute(argv[1]).string();
@@ -121,5 +182,6 @@ int main(int argc, char** argv) {
   std::printf("%-34s %14ld %14ld\n", "dd peak memory (KiB)", small.copy_kib,
               large.copy_kib);
   std::printf("\ngoal: ratio at most 1.5; merge memory the same for both fonts\n");
+  if (argc > 3) conv_figures(fs::absolute(argv[3]).string(), dir / "conv", runs);
   return 0;
 }
