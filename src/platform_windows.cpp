@@ -147,6 +147,29 @@ std::FILE* create_new_file(const char* path) {
 // file takes the access rules of its folder, as any new file there does.
 bool copy_owner_and_mode(std::FILE*, std::FILE*) { return true; }
 
+std::FILE* open_scratch_file() {
+  // tmpfile() would make its file in the root folder of the drive, where a
+  // user may not write: the user's temporary folder instead.
+  char folder[MAX_PATH + 1], path[MAX_PATH + 1];
+  DWORD length = GetTempPathA(sizeof folder, folder);
+  if (length == 0 || length > MAX_PATH || GetTempFileNameA(folder, "vdr", 0, path) == 0)
+    return nullptr;
+  HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DeleteFileA(path);
+    return nullptr;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "w+b");
+  if (file == nullptr) _close(fd);
+  return file;
+}
+
 bool give_default_mode(std::FILE*) { return true; }
 
 bool sync_file(std::FILE* file) {

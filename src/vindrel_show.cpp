@@ -1,12 +1,17 @@
 // vindrel-show FONT [CODE[-CODE]]: prints a FONTX2 font's header and code
 // areas and, for each code of the range, its glyph drawn with '#' for a set
 // dot and '.' for a clear one.
+// vindrel-show --check FONT... | --check --pair HALF FULL: checks fonts.
 //
 // Failures are reported as by vindrel: one line whose number is the source
 // line of the reporting call below, and exit status 1.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "chk_file.h"
 #include "common.h"
 #include "font.h"
 #include "platform.h"
@@ -30,13 +35,19 @@ int fail(int line, FontError code, const char* text);
 // Prints a glyph as rows of '#' and '.'.
 void print_glyph(const unsigned char* glyph);
 
+// --check: one line "FONT: ok" or one per problem; status 1 on any problem.
+int check_fonts(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
   get_revision(prog_rev, REVISION_KEYWORD);
+  if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return check_fonts(argc, argv);
   if (argc != 2 && argc != 3) {
-    std::printf("Usage : %s fontfile [code[-code]]\n", prog_name.c_str());
+    std::printf("Usage : %s fontfile [code[-code]]\n"
+                "        %s --check fontfile... | --check --pair half full\n",
+                prog_name.c_str(), prog_name.c_str());
     return EXIT_FAILURE;
   }
 
@@ -96,6 +107,32 @@ void print_glyph(const unsigned char* glyph) {
       std::putchar(row[x / 8] & (0x80 >> (x % 8)) ? '#' : '.');
     std::putchar('\n');
   }
+}
+
+int check_fonts(int argc, char** argv) {
+  bool pair = argc > 2 && std::strcmp(argv[2], "--pair") == 0;
+  int first = pair ? 3 : 2;
+  if (argc <= first || (pair && argc != 5)) {
+    std::printf("Usage : %s --check fontfile... | --check --pair half full\n", prog_name.c_str());
+    return EXIT_FAILURE;
+  }
+  bool sound = true;
+  std::vector<FileCheck> checks;
+  for (int i = first; i < argc; ++i) {
+    checks.push_back(chk_font_file(argv[i]));
+    for (const std::string& problem : checks.back().problems)
+      std::printf("%s: %s\n", argv[i], problem.c_str());
+    if (checks.back().problems.empty()) std::printf("%s: ok\n", argv[i]);
+    sound = sound && checks.back().problems.empty();
+  }
+  if (pair) {
+    std::vector<std::string> problems = chk_font_pair(checks[0], checks[1]);
+    for (const std::string& problem : problems)
+      std::printf("%s %s: %s\n", argv[3], argv[4], problem.c_str());
+    if (problems.empty()) std::printf("%s %s: a pair\n", argv[3], argv[4]);
+    sound = sound && problems.empty();
+  }
+  return sound ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ TEST(ConvOptions, Accepted) {
       {{"--size", "24", "a", "b.BdF"}, OutputFormat::BDF, 24, 24},
       {{"a", "-"}, OutputFormat::FONTX2, 0, 0},
       {{"a", "dir.x/font.fnt"}, OutputFormat::FONTX2, 0, 0},
+      {{"a", "SHEET.PNG"}, OutputFormat::PNG, 0, 0},
+      {{"--header", "a", "font.c"}, OutputFormat::C_SOURCE, 0, 0},
+      {{"a", "font.h"}, OutputFormat::C_HEADER, 0, 0},
   };
   for (auto& c : more) {
     ConvOptions options;
@@ -52,8 +55,8 @@ TEST(ConvOptions, Refused) {
   struct { std::vector<std::string> args; const char* error; } cases[] = {
       {{}, "give INPUT and OUTPUT (see --help)"},
       {{"a", "b.fnt", "c"}, "give INPUT and OUTPUT (see --help)"},
-      {{"a", "b.png"}, "b.png: unknown output format (give .fnt, .bdf or -)"},
-      {{"a", "dir.fnt/font"}, "dir.fnt/font: unknown output format (give .fnt, .bdf or -)"},
+      {{"a", "b.gif"}, "b.gif: unknown output format (give .fnt, .bdf, .png, .c, .h or -)"},
+      {{"a", "dir.fnt/font"}, "dir.fnt/font: unknown output format (give .fnt, .bdf, .png, .c, .h or -)"},
       {{"--size", "0x16", "a", "b.fnt"}, "bad --size '0x16': give WxH or H, from 1 to 255 dots"},
       {{"--size", "256", "a", "b.fnt"}, "bad --size '256': give WxH or H, from 1 to 255 dots"},
       {{"--size", "16x", "a", "b.fnt"}, "bad --size '16x': give WxH or H, from 1 to 255 dots"},
@@ -73,6 +76,10 @@ TEST(ConvOptions, Refused) {
       {{"-x", "a", "b.fnt"}, "unknown option -x"},
       {{"a", "b.fnt", "--size"}, "option --size needs a value"},
       {{"", "b.fnt"}, "an empty file name"},
+      {{"--header", "a", "b.fnt"}, "--header goes with a .c output"},
+      {{"--symbol", "2font", "a", "b.c"}, "bad --symbol '2font': give a C identifier"},
+      {{"--scale", "0", "a", "b.png"}, "bad --scale '0': give 1 to 64"},
+      {{"--columns", "300", "a", "b.png"}, "bad --columns '300': give 1 to 256"},
       {{"--name", "ABCDEFGH\n", "a", "b.fnt"}, "bad --name 'ABCDEFGH\\x0A': at most 8 bytes"},
       {{"-\n", "a", "b.fnt"}, "unknown option -\\x0A"},
   };

@@ -8,11 +8,11 @@ namespace {
 using namespace run_tool;
 
 // Report numbers of vindrel_show.cpp, as in the tool's output.
-constexpr int SHOW_OPEN = 44;
-constexpr int SHOW_HEADER = 46;
-constexpr int SHOW_TABLE = 49;
-constexpr int SHOW_CODE = 68;
-constexpr int SHOW_GLYPH = 73;
+constexpr int SHOW_OPEN = 55;
+constexpr int SHOW_HEADER = 57;
+constexpr int SHOW_TABLE = 60;
+constexpr int SHOW_CODE = 79;
+constexpr int SHOW_GLYPH = 84;
 
 Result show(const fs::path& dir, const std::vector<std::string>& args) {
   return run_in(dir, args, "vindrel-show", VINDREL_SHOW_PATH);
@@ -40,6 +40,10 @@ const char ART_HEADER[] =
     "Areas     : 2\n"
     "  8140-8142      3 glyphs\n"
     "  8150-814f      0 glyphs\n";
+
+const char USAGE[] =
+    "Usage : vindrel-show fontfile [code[-code]]\n"
+    "        vindrel-show --check fontfile... | --check --pair half full\n";
 
 struct ShowFont {
   ShowFont() { fixture::write_file(dir / "ART.FNT", fixture::font_bytes(ART, art_glyph)); }
@@ -112,8 +116,8 @@ TEST(Show, BadFiles) {
   fixture::write_file(font.dir / "BROKEN.FNT", fixture::header_bytes(broken) +
                                                    fixture::table_bytes(broken.areas));
   struct { std::vector<std::string> args; std::string out; } cases[] = {
-      {{}, "Usage : vindrel-show fontfile [code[-code]]\n"},
-      {{"A", "B", "C"}, "Usage : vindrel-show fontfile [code[-code]]\n"},
+      {{}, USAGE},
+      {{"A", "B", "C"}, USAGE},
       {{"NONE.FNT"}, show_report(SHOW_OPEN, "Font file[NONE.FNT] open error !!\n")},
       {{"NOT.FNT"}, show_report(SHOW_HEADER, "Font_id is not 'FONTX2' in font file[NOT.FNT].\n")},
       {{"SHORT.FNT"}, show_report(SHOW_TABLE, "Font file[SHORT.FNT] read error !!\n")},

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@ inline constexpr char CONV_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 // Options (conv_options.cpp).
 
-enum class OutputFormat { FONTX2, BDF };
+enum class OutputFormat { FONTX2, BDF, PNG, C_SOURCE, C_HEADER };
 enum class Encoding { SJIS, UNICODE, RAW };
 enum class CodeType { DEFAULT, SINGLE, DOUBLE };
 
@@ -37,6 +38,10 @@ struct ConvOptions {
   bool name_given = false;
   int pixel_size = 0;  // 0: the cell height
   int offset_x = 0, offset_y = 0;
+  int columns = 16, scale = 3;  // the glyph sheet
+  std::string symbol;           // C source: empty, from OUTPUT's name
+  std::string attribute;        // C source: a qualifier before the array
+  bool header = false;          // C source: also NAME.h beside NAME.c
   bool help = false, version = false;
 };
 
@@ -155,15 +160,58 @@ struct ConvFont {
 /// Writes the font as FONTX2. Returns ERR_NONE or ERR_WRITE.
 FontError wrt_conv_fontx2(std::FILE* file, const ConvFont& font);
 
+/// The size of the font's FONTX2 file.
+long long fontx2_size(const ConvFont& font);
+
+/// The font's FONTX2 file as bytes, written by wrt_conv_fontx2 through a
+/// scratch file. Returns an empty text or the reason it failed.
+std::string fontx2_bytes(const ConvFont& font, std::string& bytes);
+
 /// Writes the font as BDF 2.1, one character per glyph of `bdf_codes`.
 /// Returns ERR_NONE or ERR_WRITE.
 FontError wrt_conv_bdf(std::FILE* file, const ConvFont& font);
 
-/// Writes `font` to `path` through a new file beside it that is renamed over
-/// it only when complete; "-" writes to standard output. Sets `bytes` to
-/// the size written. Returns an empty text or the reason it failed.
-std::string put_conv_output(const std::string& path, const ConvOptions& options,
-                            const ConvFont& font, long long& bytes);
+/// Writes a file through `write` to `path`, by way of a new file beside it
+/// that is renamed over it only when complete; "-" writes to standard
+/// output. Sets `bytes` to the size written. Returns an empty text or the
+/// reason it failed.
+std::string put_conv_output(const std::string& path,
+                            const std::function<FontError(std::FILE*)>& write, long long& bytes);
+
+/// The FONTX2 bytes as C source: a comment naming the font, then
+/// `const unsigned char SYMBOL[]` of the bytes, twelve a line, and
+/// `const unsigned int SYMBOL_len`; `attribute` (if any) stands before the
+/// array, `include` (if any) is included first. Returns ERR_NONE or ERR_WRITE.
+FontError wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& bytes,
+                           const std::string& symbol, const std::string& attribute,
+                           const std::string& include);
+
+/// The declarations that match, with an include guard.
+FontError wrt_conv_cheader(std::FILE* file, const ConvFont& font, const std::string& symbol,
+                           const std::string& attribute);
+
+/// A valid C identifier from a file name: its last part without the
+/// extension, other characters than letters, digits and '_' made '_'.
+std::string c_symbol_of(const std::string& path);
+
+/// A glyph sheet: rows of cells, `columns` codes a row from a multiple of
+/// `columns`; a shown cell without a glyph is a code the font lacks.
+struct SheetCell {
+  bool shown = false;
+  const std::vector<unsigned char>* glyph = nullptr;
+};
+struct SheetRow {
+  std::uint32_t first_code = 0;
+  std::vector<SheetCell> cells;
+};
+struct SheetFont {
+  FontHeader header{};
+  std::vector<SheetRow> rows;
+};
+
+/// Writes the sheet as PNG, each dot `scale` pixels square. Returns
+/// ERR_NONE or ERR_WRITE.
+FontError wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale);
 
 // The run (conv_main.cpp).
 

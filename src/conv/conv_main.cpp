@@ -156,15 +156,19 @@ int vindrel_conv_main(int argc, char** argv) {
   source = nullptr;
 
   const std::vector<unsigned char> empty(font.header.glyph_size, 0);
+  // The codes of the output's space: a double-byte Shift-JIS font from
+  // another font holds only the double-byte codes.
+  auto in_space = [&](std::uint32_t code) {
+    return double_byte ? code > 0xFF || options.encoding != Encoding::SJIS || info.fontx2
+                       : code <= 0xFF;
+  };
   int missing = 0;
   for (const CodeRange& range : options.codes)
     for (std::uint32_t code = range.start_code; code <= range.end_code; ++code) {
-      bool in_space = double_byte ? code > 0xFF || options.encoding != Encoding::SJIS || info.fontx2
-                                  : code <= 0xFF;
       std::uint32_t code_point;
       bool names_a_char = options.encoding != Encoding::SJIS || info.fontx2 ||
                           get_cp932_char(static_cast<std::uint16_t>(code), code_point);
-      if (in_space && names_a_char && rendered.count(code) == 0) ++missing;
+      if (in_space(code) && names_a_char && rendered.count(code) == 0) ++missing;
     }
   if (options.format == OutputFormat::BDF) {
     for (const auto& [code, glyph_bytes] : rendered) {
@@ -202,11 +206,88 @@ int vindrel_conv_main(int argc, char** argv) {
   }
 
   long long written = 0;
-  error = put_conv_output(options.output, options, font, written);
+  switch (options.format) {
+    case OutputFormat::FONTX2:
+      error = put_conv_output(options.output, [&](std::FILE* f) { return wrt_conv_fontx2(f, font); },
+                              written);
+      if (written < 0) written = fontx2_size(font);
+      break;
+    case OutputFormat::BDF:
+      error = put_conv_output(options.output, [&](std::FILE* f) { return wrt_conv_bdf(f, font); },
+                              written);
+      break;
+    case OutputFormat::PNG: {
+      // The shown codes: those asked for, else those the font holds.
+      SheetFont sheet;
+      sheet.header = font.header;
+      std::map<std::uint32_t, std::size_t> row_of;
+      auto show = [&](std::uint32_t code) {
+        std::uint32_t first = code - code % static_cast<std::uint32_t>(options.columns);
+        auto [at, added] = row_of.emplace(first, sheet.rows.size());
+        if (added) sheet.rows.push_back({first, std::vector<SheetCell>(options.columns)});
+        SheetCell& cell = sheet.rows[at->second].cells[code - first];
+        cell.shown = true;
+        auto found = rendered.find(code);
+        cell.glyph = found == rendered.end() ? nullptr : &found->second;
+      };
+      if (!options.codes.empty()) {
+        for (const CodeRange& range : options.codes)
+          for (std::uint32_t code = range.start_code; code <= range.end_code; ++code)
+            if (in_space(code)) show(code);
+      } else if (double_byte) {
+        for (const CodeRange& area : font.areas)
+          for (std::uint32_t code = area.start_code; code <= area.end_code; ++code) show(code);
+      } else {
+        for (std::uint32_t code = 0; code <= 0xFF; ++code) show(code);
+      }
+      std::sort(sheet.rows.begin(), sheet.rows.end(),
+                [](const SheetRow& a, const SheetRow& b) { return a.first_code < b.first_code; });
+      error = put_conv_output(options.output,
+                              [&](std::FILE* f) {
+                                return wrt_conv_sheet(f, sheet, options.columns, options.scale);
+                              },
+                              written);
+      break;
+    }
+    case OutputFormat::C_SOURCE:
+    case OutputFormat::C_HEADER: {
+      std::string symbol = options.symbol.empty() ? c_symbol_of(options.output) : options.symbol;
+      std::string header_path = options.output;
+      if (options.format == OutputFormat::C_SOURCE) {
+        header_path.replace(header_path.size() - 1, 1, "h");
+        std::string bytes;
+        error = fontx2_bytes(font, bytes);
+        std::size_t slash = header_path.find_last_of("/\\");
+        std::string include =
+            options.header ? header_path.substr(slash == std::string::npos ? 0 : slash + 1) : "";
+        long long header_bytes = 0;
+        if (error.empty() && options.header)
+          error = put_conv_output(header_path,
+                                  [&](std::FILE* f) {
+                                    return wrt_conv_cheader(f, font, symbol, options.attribute);
+                                  },
+                                  header_bytes);
+        if (error.empty())
+          error = put_conv_output(options.output,
+                                  [&](std::FILE* f) {
+                                    return wrt_conv_csource(f, font, bytes, symbol,
+                                                            options.attribute, include);
+                                  },
+                                  written);
+      } else {
+        error = put_conv_output(options.output,
+                                [&](std::FILE* f) {
+                                  return wrt_conv_cheader(f, font, symbol, options.attribute);
+                                },
+                                written);
+      }
+      break;
+    }
+  }
   if (!error.empty()) return fail(nullptr, error);
   std::size_t glyphs = font.glyphs.size() / std::max<std::size_t>(font.header.glyph_size, 1);
   std::fprintf(stderr, "%s: %s: %zu glyphs, %d blank, %zu areas, %lld bytes, %d codes missing, %d clipped\n",
-               prog_name.c_str(), options.output.c_str(), glyphs, blank, font.areas.size(),
-               written, missing, clipped);
+               prog_name.c_str(), one_line(options.output).c_str(), glyphs, blank,
+               font.areas.size(), written, missing, clipped);
   return EXIT_SUCCESS;
 }

@@ -99,6 +99,20 @@ std::string set_option(std::string_view name, std::string_view value, ConvOption
     if (!split_pair(value, ',', x, y) || !read_int(x, -255, 255, options.offset_x) ||
         !read_int(y, -255, 255, options.offset_y))
       return "bad --offset '" + v + "': give DX,DY, each from -255 to 255";
+  } else if (name == "columns") {
+    if (!read_int(value, 1, 256, options.columns))
+      return "bad --columns '" + v + "': give 1 to 256";
+  } else if (name == "scale") {
+    if (!read_int(value, 1, 64, options.scale)) return "bad --scale '" + v + "': give 1 to 64";
+  } else if (name == "symbol") {
+    bool valid = !value.empty() && !std::isdigit(static_cast<unsigned char>(value[0]));
+    for (char c : value) valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    if (!valid) return "bad --symbol '" + v + "': give a C identifier";
+    options.symbol = v;
+  } else if (name == "attribute") {
+    if (value.find_first_of("\n\r") != std::string_view::npos)
+      return "bad --attribute: give it on one line";
+    options.attribute = v;
   } else {
     return "unknown option --" + std::string(name);
   }
@@ -167,6 +181,10 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
       options.version = true;
       return "";
     }
+    if (arg == "--header") {
+      options.header = true;
+      continue;
+    }
     if (arg.size() > 2 && arg.substr(0, 2) == "--") {
       std::string_view name = arg.substr(2), value;
       std::size_t equals = name.find('=');
@@ -203,9 +221,17 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
       options.format = OutputFormat::FONTX2;
     } else if (extension == ".bdf") {
       options.format = OutputFormat::BDF;
+    } else if (extension == ".png") {
+      options.format = OutputFormat::PNG;
+    } else if (extension == ".c") {
+      options.format = OutputFormat::C_SOURCE;
+    } else if (extension == ".h") {
+      options.format = OutputFormat::C_HEADER;
     } else {
-      return options.output + ": unknown output format (give .fnt, .bdf or -)";
+      return options.output + ": unknown output format (give .fnt, .bdf, .png, .c, .h or -)";
     }
+    if (options.header && options.format != OutputFormat::C_SOURCE)
+      return "--header goes with a .c output";
   }
   return "";
 }
@@ -214,8 +240,10 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
 
 std::string conv_usage(const std::string& program) {
   return "Usage : " + program + " [options] INPUT OUTPUT\n"
-         "Makes a FONTX2 font (OUTPUT.fnt, or - for standard output) or a BDF font\n"
-         "(OUTPUT.bdf) from a FONTX2, BDF, PCF, TrueType, OpenType or Windows FNT font.\n"
+         "Makes a FONTX2 font (OUTPUT.fnt, or - for standard output), a BDF font\n"
+         "(OUTPUT.bdf), a glyph sheet (OUTPUT.png) or C source of the FONTX2 bytes\n"
+         "(OUTPUT.c, OUTPUT.h) from a FONTX2, BDF, PCF, TrueType, OpenType or Windows FNT\n"
+         "font.\n"
          "\n"
          "  --size WxH | H          the cell in dots (outline fonts need it)\n"
          "  --type single|double    single-byte (00-FF) or double-byte (code areas)\n"
@@ -226,5 +254,9 @@ std::string conv_usage(const std::string& program) {
          "  --name NAME             the FONTX2 font name (at most 8 bytes)\n"
          "  --pixel-size N          the em of an outline font, when not the cell height\n"
          "  --offset DX,DY          moves every glyph in the cell\n"
+         "  --columns N, --scale N  the sheet: glyphs a row (16), pixels a dot (3)\n"
+         "  --symbol NAME           the C array's name (default: from OUTPUT)\n"
+         "  --attribute TEXT        a qualifier before the C array, such as PROGMEM\n"
+         "  --header                with OUTPUT.c, also write OUTPUT.h\n"
          "  --help, --version\n";
 }

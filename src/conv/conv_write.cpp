@@ -1,5 +1,7 @@
 // Writing a converted font: FONTX2 through the core library's writers, BDF
 // 2.1, and the output file, which is only ever replaced by a complete font.
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -55,6 +57,26 @@ FontError wrt_conv_fontx2(std::FILE* file, const ConvFont& font) {
   return ERR_NONE;
 }
 
+long long fontx2_size(const ConvFont& font) {
+  return FONT_HEADER_SIZE + static_cast<long long>(font.glyphs.size()) +
+         (font.header.font_type == FONT_TYPE_DOUBLE
+              ? 1 + AREA_RECORD_SIZE * static_cast<long long>(font.areas.size())
+              : 0);
+}
+
+std::string fontx2_bytes(const ConvFont& font, std::string& bytes) {
+  std::FILE* scratch = open_scratch_file();
+  if (scratch == nullptr) return "cannot make a scratch file";
+  bool ok = wrt_conv_fontx2(scratch, font) == ERR_NONE && std::fflush(scratch) == 0;
+  if (ok) {
+    std::rewind(scratch);
+    bytes.assign(static_cast<std::size_t>(fontx2_size(font)), '\0');
+    ok = std::fread(bytes.data(), 1, bytes.size(), scratch) == bytes.size();
+  }
+  std::fclose(scratch);
+  return ok ? "" : "scratch file: write error";
+}
+
 FontError wrt_conv_bdf(std::FILE* file, const ConvFont& font) {
   const int width = font.header.x_size, height = font.header.y_size;
   const int descent = height - font.ascent;
@@ -100,29 +122,25 @@ FontError wrt_conv_bdf(std::FILE* file, const ConvFont& font) {
   return put_text(file, "ENDFONT\n") ? ERR_NONE : ERR_WRITE;
 }
 
-std::string put_conv_output(const std::string& path, const ConvOptions& options,
-                            const ConvFont& font, long long& bytes) {
-  auto write = [&](std::FILE* file) {
-    return options.format == OutputFormat::BDF ? wrt_conv_bdf(file, font)
-                                               : wrt_conv_fontx2(file, font);
-  };
+std::string put_conv_output(const std::string& path,
+                            const std::function<FontError(std::FILE*)>& write, long long& bytes) {
   if (path == "-") {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     if (write(stdout) != ERR_NONE || std::fflush(stdout) != 0)
       return "standard output: write error";
-    bytes = FONT_HEADER_SIZE + static_cast<long long>(font.glyphs.size()) +
-            (font.header.font_type == FONT_TYPE_DOUBLE
-                 ? 1 + AREA_RECORD_SIZE * static_cast<long long>(font.areas.size())
-                 : 0);
+    bytes = -1;  // a pipe has no size to ask for
     return "";
   }
 
   // The output is written beside its place under a name of this run's own,
   // then renamed over it in one step; a link is followed to its file.
   std::string target = resolve_links(path.c_str());
-  std::string temporary = folder_of(target) + "~vindrel-conv." + process_tag() + ".$t$";
+  std::string temporary = folder_of(target);
+  temporary += "~vindrel-conv.";
+  temporary += process_tag();
+  temporary += ".$t$";
   std::FILE* file = create_removed_on_signal(temporary.c_str());
   if (file == nullptr) return path + ": cannot create a file beside it";
   std::FILE* old = open_font(target.c_str(), FONT2_BUFFER);
@@ -137,4 +155,91 @@ std::string put_conv_output(const std::string& path, const ConvOptions& options,
   if (!ok) return path + ": write error";
   if (!sync_folder_of(target.c_str())) return path + ": written, but its folder cannot be synced";
   return "";
+}
+
+namespace {
+
+const char* const C_KEYWORDS[] = {
+    "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else",
+    "enum", "extern", "float", "for", "goto", "if", "inline", "int", "long", "register",
+    "restrict", "return", "short", "signed", "sizeof", "static", "struct", "switch", "typedef",
+    "union", "unsigned", "void", "volatile", "while", "bool", "true", "false"};
+
+// The comment that heads the C files: the font, its size, type and areas.
+std::string c_comment(const ConvFont& font, const std::string& symbol, long long size) {
+  const FontHeader& h = font.header;
+  std::size_t glyphs = font.glyphs.size() / std::max<std::size_t>(h.glyph_size, 1);
+  std::string out = "/* " + symbol + ": the FONTX2 font \"" + one_line(h.font_name) + "\", " +
+                    std::to_string(h.x_size) + " x " + std::to_string(h.y_size) + " dots, " +
+                    (h.font_type == FONT_TYPE_DOUBLE ? "double-byte" : "single-byte") + ", " +
+                    std::to_string(glyphs) + " glyphs, " + std::to_string(size) + " bytes.\n";
+  if (h.font_type == FONT_TYPE_DOUBLE) {
+    out += " * " + std::to_string(font.areas.size()) + " code areas:";
+    for (std::size_t i = 0; i < font.areas.size(); ++i) {
+      char area[16];
+      std::snprintf(area, sizeof area, " %04X-%04X", font.areas[i].start_code, font.areas[i].end_code);
+      if (i % 6 == 0) out += "\n *";
+      out += area;
+    }
+    out += "\n";
+  }
+  return out + " * Made by vindrel-conv. */\n";
+}
+
+std::string guard_of(const std::string& symbol) {
+  std::string guard;
+  for (char c : symbol) guard += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return guard + "_H_";
+}
+
+std::string with_attribute(const std::string& attribute) {
+  return attribute.empty() ? "" : attribute + " ";
+}
+
+}  // namespace
+
+std::string c_symbol_of(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\:");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.find('.');
+  if (dot != std::string::npos) name.resize(dot);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) name = "font_" + name;
+  for (const char* keyword : C_KEYWORDS)
+    if (name == keyword) name += "_font";
+  return name;
+}
+
+FontError wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& bytes,
+                           const std::string& symbol, const std::string& attribute,
+                           const std::string& include) {
+  std::string out = c_comment(font, symbol, static_cast<long long>(bytes.size()));
+  if (!include.empty()) out += "#include \"" + include + "\"\n";
+  out += "\n" + with_attribute(attribute) + "const unsigned char " + symbol + "[] = {\n";
+  static const char HEX[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto b = static_cast<unsigned char>(bytes[i]);
+    out += i % 12 == 0 ? "  " : " ";
+    out += "0x";
+    out += HEX[b >> 4];
+    out += HEX[b & 0xF];
+    out += i + 1 < bytes.size() ? "," : "";
+    if (i % 12 == 11 || i + 1 == bytes.size()) out += "\n";
+  }
+  out += "};\nconst unsigned int " + symbol + "_len = " + std::to_string(bytes.size()) + ";\n";
+  return put_text(file, out) ? ERR_NONE : ERR_WRITE;
+}
+
+FontError wrt_conv_cheader(std::FILE* file, const ConvFont& font, const std::string& symbol,
+                           const std::string& attribute) {
+  long long size = fontx2_size(font);
+  std::string guard = guard_of(symbol);
+  std::string out = c_comment(font, symbol, size);
+  out += "#ifndef " + guard + "\n#define " + guard + "\n\n";
+  out += "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
+  out += "extern " + with_attribute(attribute) + "const unsigned char " + symbol + "[];\n";
+  out += "extern const unsigned int " + symbol + "_len;\n\n";
+  out += "#ifdef __cplusplus\n}\n#endif\n\n#endif  /* " + guard + " */\n";
+  return put_text(file, out) ? ERR_NONE : ERR_WRITE;
 }

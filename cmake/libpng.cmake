@@ -1,0 +1,57 @@
+# libpng, which writes the glyph sheets. On Linux it is the system's
+# (Debian's libpng-dev); the Windows build makes static zlib and libpng
+# from Debian's source packages (cmake/debian-source.sh zlib build-deps/zlib,
+# cmake/debian-source.sh libpng1.6 build-deps/libpng) with the same
+# MinGW-w64 toolchain. Both sides set every compression parameter, so a
+# sheet is the same file on either.
+if(NOT WIN32)
+  find_package(PNG REQUIRED)
+  return()
+endif()
+
+set(VINDREL_ZLIB_SOURCE "${PROJECT_SOURCE_DIR}/build-deps/zlib"
+    CACHE PATH "Debian's zlib source package, unpacked")
+set(VINDREL_LIBPNG_SOURCE "${PROJECT_SOURCE_DIR}/build-deps/libpng"
+    CACHE PATH "Debian's libpng1.6 source package, unpacked")
+foreach(source ${VINDREL_ZLIB_SOURCE} ${VINDREL_LIBPNG_SOURCE})
+  if(NOT EXISTS "${source}/CMakeLists.txt")
+    message(FATAL_ERROR "No source in ${source}: run cmake/debian-source.sh (see cmake/libpng.cmake)")
+  endif()
+endforeach()
+
+include(ExternalProject)
+set(png_prefix ${CMAKE_BINARY_DIR}/png)
+set(zlib_library ${png_prefix}/lib/libzlibstatic.a)
+set(png_library ${png_prefix}/lib/libpng16.a)
+ExternalProject_Add(zlib_windows
+  SOURCE_DIR ${VINDREL_ZLIB_SOURCE}
+  BINARY_DIR ${png_prefix}-zlib-build
+  INSTALL_DIR ${png_prefix}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
+  BUILD_BYPRODUCTS ${zlib_library})
+ExternalProject_Add(libpng_windows
+  SOURCE_DIR ${VINDREL_LIBPNG_SOURCE}
+  BINARY_DIR ${png_prefix}-png-build
+  INSTALL_DIR ${png_prefix}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+    -DZLIB_INCLUDE_DIR=${png_prefix}/include
+    -DZLIB_LIBRARY=${zlib_library}
+  DEPENDS zlib_windows
+  BUILD_BYPRODUCTS ${png_library})
+file(MAKE_DIRECTORY ${png_prefix}/include)
+add_library(vindrel_zlib STATIC IMPORTED GLOBAL)
+set_target_properties(vindrel_zlib PROPERTIES IMPORTED_LOCATION ${zlib_library})
+add_dependencies(vindrel_zlib zlib_windows)
+add_library(PNG::PNG STATIC IMPORTED GLOBAL)
+set_target_properties(PNG::PNG PROPERTIES
+  IMPORTED_LOCATION ${png_library}
+  INTERFACE_INCLUDE_DIRECTORIES ${png_prefix}/include
+  INTERFACE_LINK_LIBRARIES vindrel_zlib)
+add_dependencies(PNG::PNG libpng_windows)

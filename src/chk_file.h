@@ -1,0 +1,29 @@
+// Checking FONTX2 files as a whole, for vindrel-show --check: what the
+// merge's reader refuses, and what it lets pass but display libraries trip
+// over (areas out of order or overlapping, glyph data short or too long).
+#ifndef VINDREL_CHK_FILE_H_
+#define VINDREL_CHK_FILE_H_
+
+#include <string>
+#include <vector>
+
+// Version keywords of this header.
+inline constexpr char CHK_FILE_H_HEADER_KEYWORD[] = "$Header: src/chk_file.h 1.1 $";
+inline constexpr char CHK_FILE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// What a check found of one font: its problems, each one line of text.
+struct FileCheck {
+  bool read = false;  // the header could be read
+  int x_size = 0, y_size = 0, font_type = 0;
+  std::vector<std::string> problems;
+};
+
+/// Checks the FONTX2 file at `path`.
+FileCheck chk_font_file(const char* path);
+
+/// The problems of a half-width font and a full-width font used together,
+/// as display libraries load them: the same height, the full width twice the
+/// half width, single-byte and double-byte.
+std::vector<std::string> chk_font_pair(const FileCheck& half, const FileCheck& full);
+
+#endif  // VINDREL_CHK_FILE_H_

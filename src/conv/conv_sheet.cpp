@@ -1,0 +1,139 @@
+// A glyph sheet as PNG: the selected glyphs in a grid, each dot a square of
+// `scale` pixels, each row labelled with the code of its first cell in a
+// small digit font of our own; a code the font lacks is an empty, shaded
+// cell. The picture is a 2-bit palette image, written row by row by libpng.
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "conv.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_sheet.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+enum Colour : unsigned char { GROUND = 0, INK = 1, LINE = 2, LACKING = 3 };
+
+// The hexadecimal digits, 3 x 5 dots each, one row a string.
+const char* const DIGITS[16][5] = {
+    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"},
+    {"###", "..#", "###", "#..", "###"}, {"###", "..#", "###", "..#", "###"},
+    {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
+    {"###", "#..", "###", "#.#", "###"}, {"###", "..#", ".#.", ".#.", ".#."},
+    {"###", "#.#", "###", "#.#", "###"}, {"###", "#.#", "###", "..#", "###"},
+    {".#.", "#.#", "###", "#.#", "#.#"}, {"##.", "#.#", "##.", "#.#", "##."},
+    {".##", "#..", "#..", "#..", ".##"}, {"##.", "#.#", "#.#", "#.#", "##."},
+    {"###", "#..", "##.", "#..", "###"}, {"###", "#..", "##.", "#..", "#.."},
+};
+
+struct Layout {
+  int columns, scale, label_scale, label_digits;
+  int cell_width, cell_height;  // in pixels, without the lines
+  int label_width;              // the margin left of the grid
+  int width, height;
+};
+
+void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_png_warning(png_structp, png_const_charp) {}
+
+void write_to_file(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, file) != length) png_error(png, "write error");
+}
+void flush_file(png_structp png) { std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))); }
+
+}  // namespace
+
+FontError wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale) {
+  const FontHeader& header = sheet.header;
+  Layout l{};
+  l.columns = columns;
+  l.scale = scale;
+  l.cell_width = header.x_size * scale;
+  l.cell_height = header.y_size * scale;
+  l.label_digits = header.font_type == FONT_TYPE_DOUBLE ? 4 : 2;
+  l.label_scale = l.cell_height >= 14 ? std::min(4, l.cell_height / 7) : 1;
+  l.label_width = l.label_digits * 4 * l.label_scale + 3 * l.label_scale;
+  l.width = l.label_width + columns * (l.cell_width + 1) + 1;
+  l.height = static_cast<int>(sheet.rows.size()) * (l.cell_height + 1) + 1;
+
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error,
+                                            on_png_warning);
+  if (png == nullptr) return ERR_WRITE;
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_byte> pixels(static_cast<std::size_t>(l.width));
+  std::vector<png_byte> packed(static_cast<std::size_t>((l.width + 3) / 4));
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return ERR_WRITE;
+  }
+  png_set_write_fn(png, file, write_to_file, flush_file);
+  // Everything that shapes the bytes is set, so that every build writes
+  // the same file.
+  png_set_compression_level(png, 6);
+  png_set_compression_mem_level(png, 8);
+  png_set_compression_strategy(png, 0);
+  png_set_compression_window_bits(png, 15);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(l.width), static_cast<png_uint_32>(l.height), 2,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
+  png_color palette[4] = {{255, 255, 255}, {0, 0, 0}, {160, 160, 160}, {224, 224, 224}};
+  png_set_PLTE(png, info, palette, 4);
+  png_write_info(png, info);
+
+  const int row_bytes = row_bytes_of(header.x_size);
+  auto emit = [&]() {
+    std::fill(packed.begin(), packed.end(), 0);
+    for (int x = 0; x < l.width; ++x)
+      packed[static_cast<std::size_t>(x / 4)] |= static_cast<png_byte>(pixels[x] << (6 - 2 * (x % 4)));
+    png_write_row(png, packed.data());
+  };
+  auto line = [&]() {
+    std::fill(pixels.begin(), pixels.end(), GROUND);
+    std::fill(pixels.begin() + l.label_width, pixels.end(), LINE);
+    emit();
+  };
+  line();
+  for (const SheetRow& row : sheet.rows) {
+    char label[8];
+    std::snprintf(label, sizeof label, l.label_digits == 4 ? "%04X" : "%02X", row.first_code);
+    int label_top = (l.cell_height - 5 * l.label_scale) / 2;
+    for (int py = 0; py < l.cell_height; ++py) {
+      std::fill(pixels.begin(), pixels.end(), GROUND);
+      int dy = (py - label_top) / l.label_scale;
+      if (py >= label_top && dy < 5) {
+        for (int d = 0; d < l.label_digits; ++d) {
+          int digit = label[d] <= '9' ? label[d] - '0' : label[d] - 'A' + 10;
+          for (int px = 0; px < 3 * l.label_scale; ++px)
+            if (DIGITS[digit][dy][px / l.label_scale] == '#')
+              pixels[static_cast<std::size_t>(l.label_scale + d * 4 * l.label_scale + px)] = INK;
+        }
+      }
+      int y = py / scale;
+      for (int c = 0; c < columns; ++c) {
+        int x0 = l.label_width + c * (l.cell_width + 1);
+        pixels[static_cast<std::size_t>(x0)] = LINE;
+        const SheetCell& cell = row.cells[static_cast<std::size_t>(c)];
+        if (!cell.shown) continue;
+        for (int px = 0; px < l.cell_width; ++px) {
+          int x = px / scale;
+          png_byte colour = LACKING;
+          if (cell.glyph != nullptr)
+            colour = (*cell.glyph)[static_cast<std::size_t>(y * row_bytes + x / 8)] & (0x80 >> (x % 8))
+                         ? INK
+                         : GROUND;
+          pixels[static_cast<std::size_t>(x0 + 1 + px)] = colour;
+        }
+      }
+      pixels[static_cast<std::size_t>(l.width - 1)] = LINE;
+      emit();
+    }
+    line();
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return ERR_NONE;
+}
