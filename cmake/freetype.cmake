@@ -1,7 +1,9 @@
 # FreeType, the reader of every font that is not FONTX2. On Linux it is the
 # system's (Debian's libfreetype-dev). The Windows build makes a static
 # FreeType from Debian's source package (fetched by cmake/debian-source.sh
-# into VINDREL_FREETYPE_SOURCE) with the same MinGW-w64 toolchain.
+# into VINDREL_FREETYPE_SOURCE) with the same MinGW-w64 toolchain, on the
+# zlib of cmake/libpng.cmake (included first): FreeType's own copy of zlib
+# would clash with it there.
 if(NOT WIN32)
   find_package(Freetype REQUIRED)
   return()
@@ -26,15 +28,18 @@ ExternalProject_Add(freetype_windows
     -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
     -DBUILD_SHARED_LIBS=OFF
-    # gzipped PCF through FreeType's own copy of zlib; nothing else.
-    -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=OFF
+    # gzipped PCF through zlib; nothing else.
+    -DFT_REQUIRE_ZLIB=ON
+    -DZLIB_INCLUDE_DIR=${png_prefix}/include
+    -DZLIB_LIBRARY=${zlib_library}
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-    -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON
+  DEPENDS zlib_windows
   BUILD_BYPRODUCTS ${freetype_library})
 file(MAKE_DIRECTORY ${freetype_prefix}/include/freetype2)
 add_library(Freetype::Freetype STATIC IMPORTED GLOBAL)
 set_target_properties(Freetype::Freetype PROPERTIES
   IMPORTED_LOCATION ${freetype_library}
-  INTERFACE_INCLUDE_DIRECTORIES ${freetype_prefix}/include/freetype2)
+  INTERFACE_INCLUDE_DIRECTORIES ${freetype_prefix}/include/freetype2
+  INTERFACE_LINK_LIBRARIES vindrel_zlib)
 add_dependencies(Freetype::Freetype freetype_windows)

@@ -23,6 +23,8 @@ include(ExternalProject)
 set(png_prefix ${CMAKE_BINARY_DIR}/png)
 set(zlib_library ${png_prefix}/lib/libzlibstatic.a)
 set(png_library ${png_prefix}/lib/libpng16.a)
+# Only the static zlib: Debian's source leaves out the resource file of the
+# DLL.
 ExternalProject_Add(zlib_windows
   SOURCE_DIR ${VINDREL_ZLIB_SOURCE}
   BINARY_DIR ${png_prefix}-zlib-build
@@ -30,7 +32,11 @@ ExternalProject_Add(zlib_windows
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
     -DCMAKE_BUILD_TYPE=Release
-    -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zlibstatic
+  INSTALL_COMMAND
+    ${CMAKE_COMMAND} -E copy <BINARY_DIR>/libzlibstatic.a ${zlib_library}
+    COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/zconf.h ${VINDREL_ZLIB_SOURCE}/zlib.h
+            ${png_prefix}/include
   BUILD_BYPRODUCTS ${zlib_library})
 ExternalProject_Add(libpng_windows
   SOURCE_DIR ${VINDREL_LIBPNG_SOURCE}
@@ -45,7 +51,7 @@ ExternalProject_Add(libpng_windows
     -DZLIB_LIBRARY=${zlib_library}
   DEPENDS zlib_windows
   BUILD_BYPRODUCTS ${png_library})
-file(MAKE_DIRECTORY ${png_prefix}/include)
+file(MAKE_DIRECTORY ${png_prefix}/include ${png_prefix}/lib)
 add_library(vindrel_zlib STATIC IMPORTED GLOBAL)
 set_target_properties(vindrel_zlib PROPERTIES IMPORTED_LOCATION ${zlib_library})
 add_dependencies(vindrel_zlib zlib_windows)

@@ -405,6 +405,12 @@ TEST(Conv, BadInputAndOutput) {
        "vindrel-conv: ipag.ttf: an outline font needs --size WxH\n"},
       {"read-only folder", {"IN.FNT", "ro/OUT.FNT"},
        "vindrel-conv: ro/OUT.FNT: cannot create a file beside it\n"},
+      {"sheet in a read-only folder", {"IN.FNT", "ro/OUT.png"},
+       "vindrel-conv: ro/OUT.png: cannot create a file beside it\n"},
+      {"C source in a read-only folder", {"--header", "IN.FNT", "ro/OUT.c"},
+       "vindrel-conv: ro/OUT.h: cannot create a file beside it\n"},
+      {"sheet of a broken font", {"CUT.FNT", "OUT.png"},
+       "vindrel-conv: CUT.FNT: FONTX2 header or code area table is cut short\n"},
       {"bad option", {"--type", "triple", "IN.FNT", "OUT.FNT"},
        "vindrel-conv: bad --type 'triple': give single or double\n"},
   };
@@ -429,8 +435,8 @@ TEST(Conv, BadInputAndOutput) {
     }
     fs::create_directory(dir / "FOLDER");
     fs::create_directory(dir / "ro");
-    fixture::write_file(dir / "OUT.FNT", "old output");
-    fixture::write_file(dir / "ro" / "OUT.FNT", "old output");
+    const char* outputs[] = {"OUT.FNT", "OUT.png", "ro/OUT.FNT", "ro/OUT.png", "ro/OUT.c", "ro/OUT.h"};
+    for (const char* output : outputs) fixture::write_file(dir / output, "old output");
     Launch how;
     how.program = VINDREL_CONV_PATH;
     how.argv0 = "vindrel-conv";
@@ -448,8 +454,7 @@ TEST(Conv, BadInputAndOutput) {
     EXPECT_EQ(1, r.status);
     EXPECT_EQ(c.error, r.err);
     EXPECT_EQ("", r.out);
-    EXPECT_EQ("old output", fixture::read_file(dir / "OUT.FNT"));
-    EXPECT_EQ("old output", fixture::read_file(dir / "ro" / "OUT.FNT"));
+    for (const char* output : outputs) EXPECT_EQ("old output", fixture::read_file(dir / output));
     for (const char* folder : {".", "ro"})
       for (auto& entry : fs::directory_iterator(dir / folder))
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find("$t$"))

@@ -127,6 +127,17 @@ TEST(Sheet, DoubleByteFontWithLackingCodes) {
   expect_cells(p, g, 2, font, glyphs, {0x8140, 0x8150, 0x8160, 0x8170, 0x8180, 0x8190}, shown);
   // 82 codes asked for, 24 of them in the font.
   EXPECT_NE(std::string::npos, r.err.find("58 codes missing")) << r.err;
+
+  // Without --codes: the rows that hold a code of the font, whole, the codes
+  // it lacks there shaded (8146-814F, 8192-819F).
+  r = conv(dir.path(), {"--scale", "2", "IN.FNT", "rows.png"});
+  ASSERT_EQ(0, r.status) << r.err;
+  p = read_png(dir / "rows.png");
+  ASSERT_EQ(3 * 21 + 1, p.height);
+  shown.clear();
+  for (std::uint16_t first : {0x8140, 0x8150, 0x8190})
+    for (int c = 0; c < 16; ++c) shown.insert(static_cast<std::uint16_t>(first + c));
+  expect_cells(p, g, 2, font, glyphs, {0x8140, 0x8150, 0x8190}, shown);
 }
 
 // The label of sheet row `row`: its digits as blocks of pixels.

@@ -134,3 +134,119 @@ TEST(Show, BadFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CheckCase {
+  const char* what;
+  std::string bytes;
+  std::string lines;  // after "NAME: "
+};
+
+// A FONTX2 font's bytes with area record i set to start-end.
+std::string with_area(std::string bytes, int i, std::uint16_t start, std::uint16_t end) {
+  std::size_t at = 18 + 4 * static_cast<std::size_t>(i);
+  bytes[at] = static_cast<char>(start & 0xFF);
+  bytes[at + 1] = static_cast<char>(start >> 8);
+  bytes[at + 2] = static_cast<char>(end & 0xFF);
+  bytes[at + 3] = static_cast<char>(end >> 8);
+  return bytes;
+}
+
+TEST(ShowCheck, EachProblemOfAFont) {
+  // Shaped like the DOS/V fonts: every half row of a lead byte an area.
+  Font full{.name = "ZENKAKU", .x_size = 16, .y_size = 16, .type = 1};
+  for (int lead : {0x81, 0x82, 0x88})
+    for (auto [lo, hi] : {Area{0x40, 0x7E}, Area{0x80, 0xFC}})
+      full.areas.emplace_back(static_cast<std::uint16_t>(lead << 8 | lo),
+                              static_cast<std::uint16_t>(lead << 8 | hi));
+  const std::string good_full = fixture::font_bytes(full, 1);
+  const std::string good_half = fixture::font_bytes(Font{.name = "HANKAKU"}, 2);
+  Font three{.name = "THREE", .x_size = 8, .y_size = 8, .type = 1,
+             .areas = {{0x8140, 0x8150}, {0x8160, 0x8170}, {0x8180, 0x8190}}};
+  const std::string areas3 = fixture::font_bytes(three, 3);
+  std::string type2 = good_half;
+  type2[16] = 2;
+  const CheckCase cases[] = {
+      {"a double-byte font as the DOS/V fonts are", good_full, "ok\n"},
+      {"a single-byte font", good_half, "ok\n"},
+      {"not FONTX2", "FONTX1" + good_half.substr(6), "not a FONTX2 font\n"},
+      {"unknown type", type2, "code type 2 is unknown\n"},
+      {"header short", good_half.substr(0, 10), "header cut short: 10 of 17 bytes\n"},
+      {"table missing", good_full.substr(0, 17), "code area table missing\n"},
+      {"table short", good_full.substr(0, 17 + 1 + 4 * 3 + 2),
+       "code area table cut short: 3 of 6 areas\n"},
+      {"glyph data short", good_full.substr(0, good_full.size() - 40),
+       "glyph data 40 bytes short\n"},
+      {"trailing bytes", good_half + "xyz", "3 bytes after the last glyph\n"},
+      {"areas out of order", fixture::font_bytes(Font{.name = "ORDER", .x_size = 8, .y_size = 8,
+                                                          .type = 1,
+                                                          .areas = {{0x8160, 0x8170},
+                                                                    {0x8140, 0x8150}}},
+                                                     4),
+       "areas out of order: 8160-8170 before 8140-8150\n"},
+      {"overlapping areas",
+       fixture::font_bytes(Font{.name = "OVER", .x_size = 8, .y_size = 8, .type = 1,
+                                .areas = {{0x8140, 0x8160}, {0x8150, 0x8170}}},
+                           5),
+       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
+      {"an area above its end", with_area(areas3, 1, 0x8170, 0x8160),
+       "area 8170-8160 starts above its end\n"},
+      {"an empty area is no problem", fixture::font_bytes(
+                                              Font{.name = "EMPTY", .x_size = 8, .y_size = 8,
+                                                   .type = 1,
+                                                   .areas = {{0x8140, 0x8150}, {0x8171, 0x8170}}},
+                                              6),
+       "ok\n"},
+      {"too large to merge", fixture::font_bytes(Font{.name = "BIG", .x_size = 40, .y_size = 40}, 7),
+       "40 x 40 dots: vindrel merges at most 32 x 32\n"},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fixture::write_file(dir / "F.FNT", c.bytes);
+    Result r = show(dir.path(), {"--check", "F.FNT"});
+    std::string expected;
+    for (std::size_t at = 0, end; at < c.lines.size(); at = end + 1) {
+      end = c.lines.find('\n', at);
+      expected += "F.FNT: " + c.lines.substr(at, end - at + 1);
+    }
+    EXPECT_EQ(expected, r.out);
+    EXPECT_EQ(c.lines == "ok\n" ? 0 : 1, r.status);
+    EXPECT_EQ("", r.err);
+  }
+}
+
+TEST(ShowCheck, SeveralFontsAndPairs) {
+  TempDir dir;
+  fixture::write_file(dir / "HALF.FNT", fixture::font_bytes(Font{.name = "H", .x_size = 8}, 1));
+  Font full{.name = "F", .x_size = 16, .y_size = 16, .type = 1, .areas = {{0x8140, 0x817E}}};
+  fixture::write_file(dir / "FULL.FNT", fixture::font_bytes(full, 2));
+  Font tall = full;
+  tall.x_size = 14;
+  tall.y_size = 24;
+  fixture::write_file(dir / "TALL.FNT", fixture::font_bytes(tall, 3));
+  fixture::write_file(dir / "BAD.FNT", "junk");
+
+  Result r = show(dir.path(), {"--check", "HALF.FNT", "BAD.FNT", "FULL.FNT"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("HALF.FNT: ok\nBAD.FNT: header cut short: 4 of 17 bytes\nFULL.FNT: ok\n", r.out);
+
+  r = show(dir.path(), {"--check", "--pair", "HALF.FNT", "FULL.FNT"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("HALF.FNT: ok\nFULL.FNT: ok\nHALF.FNT FULL.FNT: a pair\n", r.out);
+
+  r = show(dir.path(), {"--check", "--pair", "FULL.FNT", "TALL.FNT"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("FULL.FNT: ok\nTALL.FNT: ok\n"
+            "FULL.FNT TALL.FNT: the half-width font is not single-byte\n"
+            "FULL.FNT TALL.FNT: heights differ: 16 and 24 dots\n"
+            "FULL.FNT TALL.FNT: the full width, 14 dots, is not twice the half width, 16\n",
+            r.out);
+
+  r = show(dir.path(), {"--check", "--pair", "HALF.FNT"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("Usage : vindrel-show --check fontfile... | --check --pair half full\n", r.out);
+}
+
+}  // namespace

@@ -41,8 +41,9 @@ TEST(SameAsLinux, MergedFonts) {
 
 TEST(SameAsLinux, ConvertedFonts) {
   // A PCF, a BDF (written by the Linux build from the PCF) and a TrueType
-  // font: the Windows build's FONTX2 output is the Linux build's, byte for
-  // byte, Debian's FreeType and code page 932 on both sides.
+  // font: the Windows build's FONTX2 fonts, sheets and C files are the Linux
+  // build's, byte for byte: Debian's FreeType, libpng and zlib and code page
+  // 932 on both sides.
   const char* pcf = "/usr/share/fonts/X11/misc/spleen-8x16.pcf.gz";
   const char* ttf = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
   if (!fs::exists(pcf) || !fs::exists(ttf))
@@ -53,16 +54,21 @@ TEST(SameAsLinux, ConvertedFonts) {
   Result bdf = run_in(dir.path(), {"spleen.pcf.gz", "spleen.bdf"}, "vindrel-conv",
                       VINDREL_CONV_LINUX_PATH);
   ASSERT_EQ(0, bdf.status) << bdf.err;
+  // The last word of each case is its output: FONTX2, a sheet, C source.
   const std::vector<std::vector<std::string>> cases = {
-      {"--type", "single", "spleen.pcf.gz"},
-      {"--type", "single", "spleen.bdf"},
-      {"spleen.bdf"},
-      {"--size", "16", "ipag.ttf"},
-      {"--size", "24", "--encoding", "unicode", "--codes", "0020-007E,3000-30FF", "ipag.ttf"},
+      {"--type", "single", "spleen.pcf.gz", "OUT.FNT"},
+      {"--type", "single", "spleen.bdf", "OUT.FNT"},
+      {"spleen.bdf", "OUT.FNT"},
+      {"--size", "16", "ipag.ttf", "OUT.FNT"},
+      {"--size", "24", "--encoding", "unicode", "--codes", "0020-007E,3000-30FF", "ipag.ttf",
+       "OUT.FNT"},
+      {"--size", "16", "--codes", "8140-84BE", "ipag.ttf", "sheet.png"},
+      {"--type", "single", "--scale", "2", "spleen.pcf.gz", "sheet.png"},
+      {"--header", "--attribute", "PROGMEM", "--size", "12", "--codes", "82A0-82F1", "ipag.ttf",
+       "font.c"},
   };
-  for (std::vector<std::string> args : cases) {
-    std::string what = args.back();
-    args.push_back("OUT.FNT");
+  for (const std::vector<std::string>& args : cases) {
+    std::string what = args[args.size() - 2] + " to " + args.back();
     TempDir windows_dir, linux_dir;
     for (const char* name : {"spleen.pcf.gz", "spleen.bdf", "ipag.ttf"}) {
       fs::copy_file(dir / name, windows_dir / name);
@@ -73,9 +79,12 @@ TEST(SameAsLinux, ConvertedFonts) {
     EXPECT_EQ(0, w.status) << what << ": " << w.err;
     EXPECT_EQ(0, l.status) << what << ": " << l.err;
     EXPECT_EQ(l.err, unix_line_ends(w.err)) << what;
-    EXPECT_TRUE(fixture::same_bytes(fixture::read_file(linux_dir / "OUT.FNT"),
-                                    fixture::read_file(windows_dir / "OUT.FNT")))
-        << what;
+    std::vector<std::string> outputs = {args.back()};
+    if (args[0] == "--header") outputs.push_back("font.h");
+    for (const std::string& output : outputs)
+      EXPECT_TRUE(fixture::same_bytes(fixture::read_file(linux_dir / output),
+                                      fixture::read_file(windows_dir / output)))
+          << what << ": " << output;
   }
 }
 

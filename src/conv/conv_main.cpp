@@ -235,8 +235,13 @@ int vindrel_conv_main(int argc, char** argv) {
           for (std::uint32_t code = range.start_code; code <= range.end_code; ++code)
             if (in_space(code)) show(code);
       } else if (double_byte) {
+        // Every row that holds a code of the font, whole: the codes it
+        // lacks there are shaded.
         for (const CodeRange& area : font.areas)
           for (std::uint32_t code = area.start_code; code <= area.end_code; ++code) show(code);
+        for (std::size_t r = 0; r < sheet.rows.size(); ++r)
+          for (int c = 0; c < options.columns; ++c)
+            if (sheet.rows[r].first_code + c <= 0xFFFF) show(sheet.rows[r].first_code + c);
       } else {
         for (std::uint32_t code = 0; code <= 0xFF; ++code) show(code);
       }
