@@ -129,6 +129,9 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
     std::printf("%-52s %10.2f\n", "ratio vindrel-conv / otf2bdf (goal: at most 1.2)", all.ms / ref.ms);
     std::printf("%-52s %10.1f ms %8ld KiB\n", "IPA Gothic 16 x 16, JIS X 0208 (6879 glyphs)", jis.ms,
                 jis.max_rss_kib);
+    Sample sheet = median_of(dir, {conv, "JIS.FNT", "JIS.png"}, runs);
+    std::printf("%-52s %10.1f ms %8ld KiB\n", "glyph sheet of that FONTX2 font (PNG)", sheet.ms,
+                sheet.max_rss_kib);
   } else {
     std::printf("IPA Gothic or otf2bdf not installed: no figures against otf2bdf\n");
   }

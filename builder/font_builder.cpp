@@ -76,6 +76,13 @@ std::string font_bytes(const Font& font, const Glyph& glyph) {
   return out;
 }
 
+std::string with_area(std::string bytes, int i, Area area) {
+  std::size_t at = 18 + 4 * static_cast<std::size_t>(i);
+  std::string record = table_bytes({area}).substr(1);
+  bytes.replace(at, record.size(), record);
+  return bytes;
+}
+
 std::string font_bytes(const Font& font, int seed) {
   return font_bytes(font, pattern(seed, glyph_size(font)));
 }

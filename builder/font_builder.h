@@ -61,6 +61,10 @@ std::string table_bytes(const std::vector<Area>& areas);
 /// code (0x00 to 0xFF, or each area's codes in table order).
 std::string font_bytes(const Font& font, const Glyph& glyph);
 
+/// A double-byte font's bytes with its area record `i` set to `area`, the
+/// rest as it was: for tables no builder description would write.
+std::string with_area(std::string bytes, int i, Area area);
+
 /// font_bytes with pattern(seed, glyph_size(font)).
 std::string font_bytes(const Font& font, int seed);
 

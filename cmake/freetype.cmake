@@ -9,12 +9,8 @@ if(NOT WIN32)
   return()
 endif()
 
-set(VINDREL_FREETYPE_SOURCE "${PROJECT_SOURCE_DIR}/build-deps/freetype"
-    CACHE PATH "Debian's FreeType source package, unpacked")
-if(NOT EXISTS "${VINDREL_FREETYPE_SOURCE}/CMakeLists.txt")
-  message(FATAL_ERROR "No FreeType source in ${VINDREL_FREETYPE_SOURCE}: "
-                      "run cmake/debian-source.sh freetype ${VINDREL_FREETYPE_SOURCE}")
-endif()
+include(cmake/debian-source.cmake)
+vindrel_debian_source(VINDREL_FREETYPE_SOURCE freetype freetype)
 
 include(ExternalProject)
 set(freetype_prefix ${CMAKE_BINARY_DIR}/freetype)

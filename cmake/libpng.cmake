@@ -9,15 +9,9 @@ if(NOT WIN32)
   return()
 endif()
 
-set(VINDREL_ZLIB_SOURCE "${PROJECT_SOURCE_DIR}/build-deps/zlib"
-    CACHE PATH "Debian's zlib source package, unpacked")
-set(VINDREL_LIBPNG_SOURCE "${PROJECT_SOURCE_DIR}/build-deps/libpng"
-    CACHE PATH "Debian's libpng1.6 source package, unpacked")
-foreach(source ${VINDREL_ZLIB_SOURCE} ${VINDREL_LIBPNG_SOURCE})
-  if(NOT EXISTS "${source}/CMakeLists.txt")
-    message(FATAL_ERROR "No source in ${source}: run cmake/debian-source.sh (see cmake/libpng.cmake)")
-  endif()
-endforeach()
+include(cmake/debian-source.cmake)
+vindrel_debian_source(VINDREL_ZLIB_SOURCE zlib zlib)
+vindrel_debian_source(VINDREL_LIBPNG_SOURCE libpng1.6 libpng)
 
 include(ExternalProject)
 set(png_prefix ${CMAKE_BINARY_DIR}/png)

@@ -29,15 +29,16 @@ bool same_file(const BY_HANDLE_FILE_INFORMATION& a, std::FILE* font) {
          a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// Turns a handle open for writing into a stream in untranslated mode,
-// closing it on failure.
-std::FILE* stream_of(HANDLE handle) {
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+// Turns a handle into a stream in untranslated mode, for writing or (with
+// `read_too`) for both, closing it on failure.
+std::FILE* stream_of(HANDLE handle, bool read_too = false) {
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                           (read_too ? _O_RDWR : _O_WRONLY) | _O_BINARY);
   if (fd < 0) {
     CloseHandle(handle);
     return nullptr;
   }
-  std::FILE* file = _fdopen(fd, "wb");
+  std::FILE* file = _fdopen(fd, read_too ? "w+b" : "wb");
   if (file == nullptr) _close(fd);
   return file;
 }
@@ -160,14 +161,7 @@ std::FILE* open_scratch_file() {
     DeleteFileA(path);
     return nullptr;
   }
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(fd, "w+b");
-  if (file == nullptr) _close(fd);
-  return file;
+  return stream_of(handle, true);
 }
 
 bool give_default_mode(std::FILE*) { return true; }

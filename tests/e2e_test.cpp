@@ -111,15 +111,6 @@ TEST(Check, Failures) {
     bytes[16] = type;
     return bytes;
   };
-  // Area record i of a double-byte font set to start-end.
-  auto with_area = [](std::string bytes, int i, std::uint16_t start, std::uint16_t end) {
-    std::size_t at = 18 + 4 * static_cast<std::size_t>(i);
-    bytes[at] = static_cast<char>(start & 0xFF);
-    bytes[at + 1] = static_cast<char>(start >> 8);
-    bytes[at + 2] = static_cast<char>(end & 0xFF);
-    bytes[at + 3] = static_cast<char>(end >> 8);
-    return bytes;
-  };
   Font big{.x_size = 40, .y_size = 40};
   Font width33{.x_size = 33, .y_size = 16};
   Font height33{.x_size = 8, .y_size = 33};
@@ -157,9 +148,9 @@ TEST(Check, Failures) {
        listing2 + report(line::TABLE1, "Font file[1.FNT] read error !!\n")},
       {"second table missing", full, full.substr(0, 17),
        listing2 + report(line::TABLE2, "Font file[2.FNT] read error !!\n")},
-      {"first table with 8150-8140", with_area(full, 0, 0x8150, 0x8140), full,
+      {"first table with 8150-8140", fixture::with_area(full, 0, {0x8150, 0x8140}), full,
        listing2 + report(line::TABLE1, "Code area is broken in font file[1.FNT].\n")},
-      {"second table with 8150-8140", full, with_area(full, 1, 0x8150, 0x8140),
+      {"second table with 8150-8140", full, fixture::with_area(full, 1, {0x8150, 0x8140}),
        listing2 + report(line::TABLE2, "Code area is broken in font file[2.FNT].\n")},
   };
   for (const CheckCase& c : cases) {

@@ -143,16 +143,6 @@ struct CheckCase {
   std::string lines;  // after "NAME: "
 };
 
-// A FONTX2 font's bytes with area record i set to start-end.
-std::string with_area(std::string bytes, int i, std::uint16_t start, std::uint16_t end) {
-  std::size_t at = 18 + 4 * static_cast<std::size_t>(i);
-  bytes[at] = static_cast<char>(start & 0xFF);
-  bytes[at + 1] = static_cast<char>(start >> 8);
-  bytes[at + 2] = static_cast<char>(end & 0xFF);
-  bytes[at + 3] = static_cast<char>(end >> 8);
-  return bytes;
-}
-
 TEST(ShowCheck, EachProblemOfAFont) {
   // Shaped like the DOS/V fonts: every half row of a lead byte an area.
   Font full{.name = "ZENKAKU", .x_size = 16, .y_size = 16, .type = 1};
@@ -190,7 +180,7 @@ TEST(ShowCheck, EachProblemOfAFont) {
                                 .areas = {{0x8140, 0x8160}, {0x8150, 0x8170}}},
                            5),
        "areas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
-      {"an area above its end", with_area(areas3, 1, 0x8170, 0x8160),
+      {"an area above its end", fixture::with_area(areas3, 1, {0x8170, 0x8160}),
        "area 8170-8160 starts above its end\n"},
       {"an empty area is no problem", fixture::font_bytes(
                                               Font{.name = "EMPTY", .x_size = 8, .y_size = 8,
