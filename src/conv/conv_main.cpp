@@ -65,6 +65,74 @@ std::string map_codes(const SourceInfo& info, Encoding encoding,
   return "";
 }
 
+// The glyph sheet of `font`: the `shown` codes, or with `whole_rows` every
+// row that holds a code of the font, whole, the codes it lacks there shaded.
+SheetFont make_sheet(const ConvFont& font,
+                     const std::map<std::uint32_t, std::vector<unsigned char>>& rendered,
+                     int columns, std::vector<std::uint32_t> shown, bool whole_rows) {
+  if (whole_rows) {
+    std::vector<std::uint32_t> held;
+    if (font.header.font_type == FONT_TYPE_DOUBLE)
+      for (const CodeRange& area : font.areas)
+        for (std::uint32_t code = area.start_code; code <= area.end_code; ++code)
+          held.push_back(code);
+    else
+      for (std::uint32_t code = 0; code <= 0xFF; ++code) held.push_back(code);
+    for (std::uint32_t code : held) {
+      std::uint32_t first = code - code % static_cast<std::uint32_t>(columns);
+      if (!shown.empty() && shown.back() >= first) continue;
+      for (int c = 0; c < columns && first + c <= 0xFFFF; ++c) shown.push_back(first + c);
+    }
+  }
+  SheetFont sheet;
+  sheet.header = font.header;
+  std::map<std::uint32_t, std::size_t> row_of;
+  for (std::uint32_t code : shown) {
+    std::uint32_t first = code - code % static_cast<std::uint32_t>(columns);
+    auto [at, added] = row_of.emplace(first, sheet.rows.size());
+    if (added) sheet.rows.push_back({first, std::vector<SheetCell>(columns)});
+    SheetCell& cell = sheet.rows[at->second].cells[code - first];
+    cell.shown = true;
+    auto found = rendered.find(code);
+    cell.glyph = found == rendered.end() ? nullptr : &found->second;
+  }
+  std::sort(sheet.rows.begin(), sheet.rows.end(),
+            [](const SheetRow& a, const SheetRow& b) { return a.first_code < b.first_code; });
+  return sheet;
+}
+
+// Writes the C source (and with --header its header first) or the header
+// alone. Sets `written` to the bytes of OUTPUT.
+std::string put_c_files(const ConvOptions& options, const ConvFont& font, long long& written) {
+  std::string symbol = options.symbol.empty() ? c_symbol_of(options.output) : options.symbol;
+  if (options.format == OutputFormat::C_HEADER)
+    return put_conv_output(
+        options.output,
+        [&](std::FILE* f) { return wrt_conv_cheader(f, font, symbol, options.attribute); }, written);
+  std::string bytes;
+  std::string error = fontx2_bytes(font, bytes);
+  if (!error.empty()) return error;
+  std::string header_path = options.output;
+  header_path.back() = 'h';
+  std::string include;
+  if (options.header) {
+    std::size_t slash = header_path.find_last_of("/\\");
+    include = header_path.substr(slash == std::string::npos ? 0 : slash + 1);
+    long long header_bytes = 0;
+    error = put_conv_output(
+        header_path,
+        [&](std::FILE* f) { return wrt_conv_cheader(f, font, symbol, options.attribute); },
+        header_bytes);
+    if (!error.empty()) return error;
+  }
+  return put_conv_output(options.output,
+                         [&](std::FILE* f) {
+                           return wrt_conv_csource(f, font, bytes, symbol, options.attribute,
+                                                   include);
+                         },
+                         written);
+}
+
 }  // namespace
 
 int vindrel_conv_main(int argc, char** argv) {
@@ -113,14 +181,15 @@ int vindrel_conv_main(int argc, char** argv) {
     double_byte = info.fontx2_type == FONT_TYPE_DOUBLE;
   else
     double_byte = !out_to_in.empty() && out_to_in.rbegin()->first > 0xFF;
-  // A single-byte font holds 00-FF; a double-byte Shift-JIS font holds the
-  // double-byte codes, beside a single-byte font for the rest.
-  for (auto it = out_to_in.begin(); it != out_to_in.end();) {
-    bool keep = double_byte ? !(options.encoding == Encoding::SJIS && !info.fontx2 &&
-                                it->first <= 0xFF)
-                            : it->first <= 0xFF;
-    it = keep ? std::next(it) : out_to_in.erase(it);
-  }
+  // The codes of the output's space: a single-byte font holds 00-FF; a
+  // double-byte Shift-JIS font made from another font holds the double-byte
+  // codes, beside a single-byte font for the rest.
+  auto in_space = [&](std::uint32_t code) {
+    return double_byte ? code > 0xFF || options.encoding != Encoding::SJIS || info.fontx2
+                       : code <= 0xFF;
+  };
+  for (auto it = out_to_in.begin(); it != out_to_in.end();)
+    it = in_space(it->first) ? std::next(it) : out_to_in.erase(it);
   if (double_byte && options.codes.empty() && out_to_in.empty())
     return fail(source, options.input + ": no glyph of the input has a code in this encoding");
 
@@ -156,12 +225,6 @@ int vindrel_conv_main(int argc, char** argv) {
   source = nullptr;
 
   const std::vector<unsigned char> empty(font.header.glyph_size, 0);
-  // The codes of the output's space: a double-byte Shift-JIS font from
-  // another font holds only the double-byte codes.
-  auto in_space = [&](std::uint32_t code) {
-    return double_byte ? code > 0xFF || options.encoding != Encoding::SJIS || info.fontx2
-                       : code <= 0xFF;
-  };
   int missing = 0;
   for (const CodeRange& range : options.codes)
     for (std::uint32_t code = range.start_code; code <= range.end_code; ++code) {
@@ -185,23 +248,22 @@ int vindrel_conv_main(int argc, char** argv) {
       font.charset_registry = info.charset_registry;
       font.charset_encoding = info.charset_encoding;
     }
-  } else if (double_byte) {
-    std::vector<std::uint16_t> codes;
-    for (const auto& entry : rendered) codes.push_back(static_cast<std::uint16_t>(entry.first));
-    font.areas = add_code_areas(codes);
-    for (const CodeRange& area : font.areas)
-      for (std::uint32_t code = area.start_code; code <= area.end_code; ++code) {
-        auto found = rendered.find(code);
-        if (found == rendered.end()) ++blank;
-        const auto& glyph_bytes = found == rendered.end() ? empty : found->second;
-        font.glyphs.insert(font.glyphs.end(), glyph_bytes.begin(), glyph_bytes.end());
-      }
   } else {
-    for (std::uint32_t code = 0; code <= 0xFF; ++code) {
+    // Every code the font holds, in order; a code without a glyph is blank.
+    auto append = [&](std::uint32_t code) {
       auto found = rendered.find(code);
       if (found == rendered.end()) ++blank;
       const auto& glyph_bytes = found == rendered.end() ? empty : found->second;
       font.glyphs.insert(font.glyphs.end(), glyph_bytes.begin(), glyph_bytes.end());
+    };
+    if (double_byte) {
+      std::vector<std::uint16_t> codes;
+      for (const auto& entry : rendered) codes.push_back(static_cast<std::uint16_t>(entry.first));
+      font.areas = add_code_areas(codes);
+      for (const CodeRange& area : font.areas)
+        for (std::uint32_t code = area.start_code; code <= area.end_code; ++code) append(code);
+    } else {
+      for (std::uint32_t code = 0; code <= 0xFF; ++code) append(code);
     }
   }
 
@@ -217,36 +279,11 @@ int vindrel_conv_main(int argc, char** argv) {
                               written);
       break;
     case OutputFormat::PNG: {
-      // The shown codes: those asked for, else those the font holds.
-      SheetFont sheet;
-      sheet.header = font.header;
-      std::map<std::uint32_t, std::size_t> row_of;
-      auto show = [&](std::uint32_t code) {
-        std::uint32_t first = code - code % static_cast<std::uint32_t>(options.columns);
-        auto [at, added] = row_of.emplace(first, sheet.rows.size());
-        if (added) sheet.rows.push_back({first, std::vector<SheetCell>(options.columns)});
-        SheetCell& cell = sheet.rows[at->second].cells[code - first];
-        cell.shown = true;
-        auto found = rendered.find(code);
-        cell.glyph = found == rendered.end() ? nullptr : &found->second;
-      };
-      if (!options.codes.empty()) {
-        for (const CodeRange& range : options.codes)
-          for (std::uint32_t code = range.start_code; code <= range.end_code; ++code)
-            if (in_space(code)) show(code);
-      } else if (double_byte) {
-        // Every row that holds a code of the font, whole: the codes it
-        // lacks there are shaded.
-        for (const CodeRange& area : font.areas)
-          for (std::uint32_t code = area.start_code; code <= area.end_code; ++code) show(code);
-        for (std::size_t r = 0; r < sheet.rows.size(); ++r)
-          for (int c = 0; c < options.columns; ++c)
-            if (sheet.rows[r].first_code + c <= 0xFFFF) show(sheet.rows[r].first_code + c);
-      } else {
-        for (std::uint32_t code = 0; code <= 0xFF; ++code) show(code);
-      }
-      std::sort(sheet.rows.begin(), sheet.rows.end(),
-                [](const SheetRow& a, const SheetRow& b) { return a.first_code < b.first_code; });
+      std::vector<std::uint32_t> shown;  // those asked for, else the font's
+      for (const CodeRange& range : options.codes)
+        for (std::uint32_t code = range.start_code; code <= range.end_code; ++code)
+          if (in_space(code)) shown.push_back(code);
+      SheetFont sheet = make_sheet(font, rendered, options.columns, shown, options.codes.empty());
       error = put_conv_output(options.output,
                               [&](std::FILE* f) {
                                 return wrt_conv_sheet(f, sheet, options.columns, options.scale);
@@ -255,39 +292,9 @@ int vindrel_conv_main(int argc, char** argv) {
       break;
     }
     case OutputFormat::C_SOURCE:
-    case OutputFormat::C_HEADER: {
-      std::string symbol = options.symbol.empty() ? c_symbol_of(options.output) : options.symbol;
-      std::string header_path = options.output;
-      if (options.format == OutputFormat::C_SOURCE) {
-        header_path.replace(header_path.size() - 1, 1, "h");
-        std::string bytes;
-        error = fontx2_bytes(font, bytes);
-        std::size_t slash = header_path.find_last_of("/\\");
-        std::string include =
-            options.header ? header_path.substr(slash == std::string::npos ? 0 : slash + 1) : "";
-        long long header_bytes = 0;
-        if (error.empty() && options.header)
-          error = put_conv_output(header_path,
-                                  [&](std::FILE* f) {
-                                    return wrt_conv_cheader(f, font, symbol, options.attribute);
-                                  },
-                                  header_bytes);
-        if (error.empty())
-          error = put_conv_output(options.output,
-                                  [&](std::FILE* f) {
-                                    return wrt_conv_csource(f, font, bytes, symbol,
-                                                            options.attribute, include);
-                                  },
-                                  written);
-      } else {
-        error = put_conv_output(options.output,
-                                [&](std::FILE* f) {
-                                  return wrt_conv_cheader(f, font, symbol, options.attribute);
-                                },
-                                written);
-      }
+    case OutputFormat::C_HEADER:
+      error = put_c_files(options, font, written);
       break;
-    }
   }
   if (!error.empty()) return fail(nullptr, error);
   std::size_t glyphs = font.glyphs.size() / std::max<std::size_t>(font.header.glyph_size, 1);
