@@ -99,11 +99,9 @@ FileCheck chk_font_file(const char* path) {
   if (header.font_type == FONT_TYPE_DOUBLE) {
     AreaTable table{};
     err = get_font_table(file, table);
-    int count = size > FONT_HEADER_SIZE ? [&] {
-      unsigned char byte = 0;
-      std::fseek(file, FONT_HEADER_SIZE, SEEK_SET);
-      return std::fread(&byte, 1, 1, file) == 1 ? byte : 0;
-    }() : 0;
+    // get_font_table keeps the count it read, also when the records fall
+    // short; a missing count byte leaves it 0.
+    int count = table.area_count;
     std::vector<CodeRange> areas = stored_areas(file, count);
     if (err == ERR_READ) {
       check.problems.push_back(size <= FONT_HEADER_SIZE

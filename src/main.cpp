@@ -16,7 +16,7 @@
 namespace {
 
 const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/main.cpp $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/main.cpp 1.1 $";
 
 FontHeader header1, header2, header_out;
 AreaTable table1, table2, table_out;

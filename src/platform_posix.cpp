@@ -46,6 +46,12 @@ bool lock_descriptor(int fd) {
   return result == 0;
 }
 
+// The folder that holds `path` ("." for a bare name), open for reading.
+int open_folder_of(const char* path) {
+  std::string folder = folder_of(path);
+  return open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 // The path of the cross-device copy being written, removed by a signal.
 char signal_path[PATH_MAX];
 volatile sig_atomic_t signal_armed = 0;
@@ -97,9 +103,7 @@ std::FILE* open_locked_font(const char* path, Lock& lock) {
 }
 
 Lock lock_folder_of(const char* path) {
-  std::string folder = folder_of(path);
-  int fd = open(folder.empty() ? "." : folder.c_str(),
-                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open_folder_of(path);
   if (fd < 0) return NO_LOCK;
   if (!lock_descriptor(fd)) {
     close(fd);
@@ -154,9 +158,7 @@ bool sync_file(std::FILE* file) {
 }
 
 bool sync_folder_of(const char* path) {
-  std::string folder = folder_of(path);
-  int fd = open(folder.empty() ? "." : folder.c_str(),
-                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open_folder_of(path);
   // A folder this user cannot read cannot be synced by it either.
   if (fd < 0) return errno == EACCES;
   bool ok = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;

@@ -17,21 +17,6 @@ std::string target;
 Lock font_lock = NO_LOCK;
 Lock folder_lock = NO_LOCK;
 
-// A new file beside `to` for the cross-device copy, under a short name of
-// this run's own whatever the length of the target's name.
-std::FILE* create_copy_beside(const std::string& to, std::string& copy) {
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    copy = folder_of(to);
-    copy += "~vindrel.";
-    copy += process_tag();
-    if (attempt > 0) copy += "-" + std::to_string(attempt);
-    copy += ".$t$";
-    std::FILE* file = create_removed_on_signal(copy.c_str());
-    if (file != nullptr) return file;
-  }
-  return nullptr;
-}
-
 // Copies the file `from` into the new file `out`, with the owner and
 // permissions of `from`, all of it on the disk before it is closed. Returns
 // false on any failure.
@@ -53,6 +38,20 @@ bool copy_file(const char* from, std::FILE* out) {
 }
 
 }  // namespace
+
+std::FILE* create_file_beside(const std::string& to, const char* stem, std::string& path) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    path = folder_of(to);
+    path += stem;
+    path += '.';
+    path += process_tag();
+    if (attempt > 0) path += "-" + std::to_string(attempt);
+    path += ".$t$";
+    std::FILE* file = create_removed_on_signal(path.c_str());
+    if (file != nullptr) return file;
+  }
+  return nullptr;
+}
 
 std::FILE* open_second_font(const char* path) {
   target = resolve_links(path);
@@ -89,7 +88,7 @@ FontError replace_font(const char* work, const char* to) {
   if (renamed == RenameResult::FAILED) return ERR_WRITE;
   if (renamed == RenameResult::CROSS_DEVICE) {
     std::string copy;
-    std::FILE* out = create_copy_beside(to, copy);
+    std::FILE* out = create_file_beside(to, "~vindrel", copy);
     bool ok = out != nullptr && copy_file(work, out) &&
               rename_over(copy.c_str(), to) == RenameResult::DONE;
     if (!ok && out != nullptr) std::remove(copy.c_str());

@@ -7,6 +7,7 @@
 #define VINDREL_REPLACE_H_
 
 #include <cstdio>
+#include <string>
 
 #include "font.h"
 
@@ -46,6 +47,13 @@ FontError replace_second_font(const char* work);
 /// were, when the replace fails; also when the folder cannot be synced after
 /// the rename.
 FontError replace_font(const char* work, const char* target);
+
+/// Creates a new file beside `to` under a short name of this run's own,
+/// `<folder of to><stem>.<pid>.$t$` (or with -1 to -9 after the pid when a
+/// leftover holds that name), whatever the length of the name of `to`; it is
+/// removed should a signal end the run until disarm_signal_removal(). Sets
+/// `path`. Returns nullptr on failure.
+std::FILE* create_file_beside(const std::string& to, const char* stem, std::string& path);
 
 /// Releases the locks of the second font and of the work file's folder.
 void release_locks();

@@ -7,6 +7,7 @@
 
 #include "conv.h"
 #include "platform.h"
+#include "replace.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -137,11 +138,8 @@ std::string put_conv_output(const std::string& path,
   // The output is written beside its place under a name of this run's own,
   // then renamed over it in one step; a link is followed to its file.
   std::string target = resolve_links(path.c_str());
-  std::string temporary = folder_of(target);
-  temporary += "~vindrel-conv.";
-  temporary += process_tag();
-  temporary += ".$t$";
-  std::FILE* file = create_removed_on_signal(temporary.c_str());
+  std::string temporary;
+  std::FILE* file = create_file_beside(target, "~vindrel-conv", temporary);
   if (file == nullptr) return path + ": cannot create a file beside it";
   std::FILE* old = open_font(target.c_str(), FONT2_BUFFER);
   bool ok = write(file) == ERR_NONE && (bytes = std::ftell(file)) >= 0 &&
