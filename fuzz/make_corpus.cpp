@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
       {"bdf.bin", "\x08" + bdf},
       {"bdf_cut.bin", "\x08" + bdf.substr(0, bdf.size() / 2)},
       {"bdf_big_em.bin", "\x3f" + bdf},
+      {"bdf_no_bitmap.bin",
+       "\x08" + bdf.substr(0, bdf.find("BITMAP\n")) + bdf.substr(bdf.find("ENDCHAR"))},
       {"broken_fontx2.bin", "\x10" + fonts["inverted.fnt"]},
   };
   const std::map<std::string, std::string> conv_options = {

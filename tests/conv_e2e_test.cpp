@@ -343,6 +343,21 @@ TEST(Conv, AreasPast255AreJoinedAtTheClosestGaps) {
   EXPECT_NE(std::string::npos, r.err.find("259 glyphs, 2 blank, 255 areas")) << r.err;
 }
 
+TEST(Conv, BdfGlyphWithABoxButNoBitmapIsBlank) {
+  // FreeType reads such a glyph as a box with no bitmap behind it.
+  TempDir dir;
+  std::string bdf = bdf_of({0x41, 0x42});
+  std::size_t at = bdf.find("BITMAP\n", bdf.find("ENCODING 66"));
+  bdf.erase(at, bdf.find("ENDCHAR", at) - at);
+  fixture::write_file(dir / "nobitmap.bdf", bdf);
+  Result r = conv(dir.path(), {"--encoding", "unicode", "nobitmap.bdf", "OUT.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
+  int left = 0, top = 0;
+  EXPECT_FALSE(ink(out.glyphs[0x41], left, top).empty());
+  EXPECT_TRUE(ink(out.glyphs[0x42], left, top).empty());
+}
+
 TEST(Conv, OutlineFontsOfAnotherSize) {
   // Misaki gothic is drawn on an 8 x 8 grid: at 8 dots its outlines give the
   // designed dots, all within the cell.

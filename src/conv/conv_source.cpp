@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
+#include FT_BITMAP_H
 
 #include <cstring>
 #include <filesystem>
@@ -277,20 +278,36 @@ bool get_source_glyph(Source* source, std::uint32_t code, SourceGlyph& glyph,
     return false;
   }
   FT_GlyphSlot slot = source->face->glyph;
-  const FT_Bitmap& bitmap = slot->bitmap;
-  glyph.width = static_cast<int>(bitmap.width);
-  glyph.rows = static_cast<int>(bitmap.rows);
   glyph.left = slot->bitmap_left;
   glyph.top = slot->bitmap_top;
   glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  // Embedded strikes may come in 2, 4 or 8 bits a dot, or in colour; all but
+  // one bit and one byte a dot are converted to one byte a dot first.
+  const FT_Bitmap* bitmap = &slot->bitmap;
+  FT_Bitmap converted;
+  FT_Bitmap_Init(&converted);
+  bool mono = bitmap->pixel_mode == FT_PIXEL_MODE_MONO;
+  if (!mono && bitmap->pixel_mode != FT_PIXEL_MODE_GRAY && bitmap->buffer != nullptr) {
+    err = FT_Bitmap_Convert(source->library, bitmap, &converted, 1);
+    if (err != 0) {
+      FT_Bitmap_Done(source->library, &converted);
+      error = freetype_reason(err);
+      return false;
+    }
+    bitmap = &converted;
+  }
+  unsigned threshold = bitmap->num_grays > 1 ? bitmap->num_grays / 2u : 128u;
+  glyph.width = static_cast<int>(bitmap->width);
+  glyph.rows = static_cast<int>(bitmap->rows);
   glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
-  for (int y = 0; y < glyph.rows; ++y) {
-    const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+  // A bitmap font may give a glyph a box but no bitmap: it has no dots.
+  for (int y = 0; bitmap->buffer != nullptr && y < glyph.rows; ++y) {
+    const unsigned char* row = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
     for (int x = 0; x < glyph.width; ++x) {
-      bool set = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] >> (7 - x % 8)) & 1
-                                                         : row[x] >= 128;
+      bool set = mono ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x] >= threshold;
       glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] = set;
     }
   }
+  FT_Bitmap_Done(source->library, &converted);
   return true;
 }
