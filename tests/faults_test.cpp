@@ -176,7 +176,8 @@ TEST(Faults, FontThatIsTheWorkFile) {
 
 TEST(Faults, KilledAtAnyMoment) {
   // A font of 65535 glyphs of 32 x 32 dots (8 MiB), killed at moments spread
-  // over a run; some of the kills must come while the work file is written.
+  // over a run, and (every other run, however slow the machine) as soon as
+  // its work file holds bytes; some kills must come while it is written.
   Font big{.name = "BIG", .x_size = 32, .y_size = 32, .type = 1,
            .areas = {{0x0000, 0xFFFE}}};
   Fonts fonts(big, big);
@@ -191,7 +192,16 @@ TEST(Faults, KilledAtAnyMoment) {
     how.out = Launch::CLOSED;
     Child child = start_in(fonts.dir.path(), {"1.FNT", "2.FNT", "8000-80FF"}, how);
     ASSERT_GT(child.pid, 0);
-    usleep(static_cast<useconds_t>(i * 1500));
+    if (i % 2 == 0) {
+      usleep(static_cast<useconds_t>(i * 1500));
+    } else {
+      std::error_code error;
+      for (int polls = 0; polls < 100000; ++polls) {
+        auto size = fs::file_size(fonts.dir / WORK, error);
+        if (!error && size > 0) break;
+        usleep(50);
+      }
+    }
     kill(child.pid, SIGKILL);
     int signal = 0;
     finish(child, &signal);
@@ -201,7 +211,9 @@ TEST(Faults, KilledAtAnyMoment) {
       if (size > 0 && size < merged.size()) ++mid_write;
     }
     std::string now = fonts.second();
-    EXPECT_TRUE(now == old_font || now == merged) << "killed after " << i * 1.5 << " ms";
+    EXPECT_TRUE(now == old_font || now == merged)
+        << (i % 2 == 0 ? "killed after " + std::to_string(i * 1.5) + " ms"
+                       : std::string("killed once its work file held bytes"));
   }
   std::cout << "[          ] " << killed << " of 24 runs killed before their end, "
             << mid_write << " while the work file was written\n";
