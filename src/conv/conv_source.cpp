@@ -301,11 +301,13 @@ bool get_source_glyph(Source* source, std::uint32_t code, SourceGlyph& glyph,
   glyph.rows = static_cast<int>(bitmap->rows);
   glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
   // A bitmap font may give a glyph a box but no bitmap: it has no dots.
-  for (int y = 0; bitmap->buffer != nullptr && y < glyph.rows; ++y) {
-    const unsigned char* row = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
-    for (int x = 0; x < glyph.width; ++x) {
-      bool set = mono ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x] >= threshold;
-      glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] = set;
+  if (bitmap->buffer != nullptr) {
+    for (int y = 0; y < glyph.rows; ++y) {
+      const unsigned char* row = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
+      for (int x = 0; x < glyph.width; ++x) {
+        bool set = mono ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x] >= threshold;
+        glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] = set;
+      }
     }
   }
   FT_Bitmap_Done(source->library, &converted);
