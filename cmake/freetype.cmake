@@ -1,20 +1,22 @@
 # FreeType, the reader of every font that is not FONTX2. On Linux it is the
 # system's (Debian's libfreetype-dev). The Windows build makes a static
-# FreeType from Debian's source package (fetched by cmake/debian-source.sh
-# into VINDREL_FREETYPE_SOURCE) with the same MinGW-w64 toolchain, on the
-# zlib of cmake/libpng.cmake (included first): FreeType's own copy of zlib
-# would clash with it there.
+# FreeType from Debian's source package (VINDREL_FREETYPE_SOURCE) with the
+# same MinGW-w64 toolchain, on the zlib of cmake/zlib.cmake.
+include_guard(GLOBAL)
 if(NOT WIN32)
   find_package(Freetype REQUIRED)
   return()
 endif()
 
-include(cmake/debian-source.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/zlib.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-source.cmake)
 vindrel_debian_source(VINDREL_FREETYPE_SOURCE freetype freetype)
 
 include(ExternalProject)
 set(freetype_prefix ${CMAKE_BINARY_DIR}/freetype)
-set(freetype_library ${freetype_prefix}/lib/libfreetype.a)
+set(freetype_library ${freetype_prefix}-build/libfreetype.a)
+get_target_property(freetype_zlib_include vindrel_zlib INTERFACE_INCLUDE_DIRECTORIES)
+get_target_property(freetype_zlib_library vindrel_zlib IMPORTED_LOCATION)
 ExternalProject_Add(freetype_windows
   SOURCE_DIR ${VINDREL_FREETYPE_SOURCE}
   BINARY_DIR ${freetype_prefix}-build
@@ -26,8 +28,8 @@ ExternalProject_Add(freetype_windows
     -DBUILD_SHARED_LIBS=OFF
     # gzipped PCF through zlib; nothing else.
     -DFT_REQUIRE_ZLIB=ON
-    -DZLIB_INCLUDE_DIR=${png_prefix}/include
-    -DZLIB_LIBRARY=${zlib_library}
+    -DZLIB_INCLUDE_DIR=${freetype_zlib_include}
+    -DZLIB_LIBRARY=${freetype_zlib_library}
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   DEPENDS zlib_windows
