@@ -14,6 +14,9 @@ vindrel_debian_source(VINDREL_FREETYPE_SOURCE freetype freetype)
 
 include(ExternalProject)
 set(freetype_prefix ${CMAKE_BINARY_DIR}/freetype)
+vindrel_debian_source_build(freetype_windows
+  SOURCES ${VINDREL_FREETYPE_SOURCE} ${VINDREL_ZLIB_SOURCE}
+  FOLDERS ${freetype_prefix} ${freetype_prefix}-build)
 set(freetype_library ${freetype_prefix}-build/libfreetype.a)
 get_target_property(freetype_zlib_include vindrel_zlib INTERFACE_INCLUDE_DIRECTORIES)
 get_target_property(freetype_zlib_library vindrel_zlib IMPORTED_LOCATION)

@@ -15,6 +15,9 @@ vindrel_debian_source(VINDREL_LIBPNG_SOURCE libpng1.6 libpng)
 
 include(ExternalProject)
 set(png_prefix ${CMAKE_BINARY_DIR}/png)
+vindrel_debian_source_build(libpng_windows
+  SOURCES ${VINDREL_LIBPNG_SOURCE} ${VINDREL_ZLIB_SOURCE}
+  FOLDERS ${png_prefix} ${png_prefix}-build)
 set(png_library ${png_prefix}-build/libpng16.a)
 get_target_property(png_zlib_include vindrel_zlib INTERFACE_INCLUDE_DIRECTORIES)
 get_target_property(png_zlib_library vindrel_zlib IMPORTED_LOCATION)

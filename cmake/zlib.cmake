@@ -20,6 +20,9 @@ vindrel_debian_source(VINDREL_ZLIB_SOURCE zlib zlib)
 
 include(ExternalProject)
 set(zlib_prefix ${CMAKE_BINARY_DIR}/zlib)
+vindrel_debian_source_build(zlib_windows
+  SOURCES ${VINDREL_ZLIB_SOURCE}
+  FOLDERS ${zlib_prefix} ${zlib_prefix}-build)
 # Only the static library: Debian's source leaves out the resource file of
 # the DLL.
 ExternalProject_Add(zlib_windows
