@@ -31,7 +31,9 @@ using fixture::TempDir;
 
 // Report numbers are the source lines of the reporting calls in main.cpp.
 // They are part of the tool's output, which scripts read: moving a check
-// changes them, and these with it.
+// changes them, and these with it. Every one is reached by a test; three of
+// them by no real file system, only by the fault sweep's failed calls
+// (fault_sweep_test.cpp), as the notes below say.
 namespace line {
 constexpr int OPEN_FONT1 = 48;
 constexpr int OPEN_FONT2 = 50;
@@ -45,10 +47,18 @@ constexpr int TABLE2 = 77;
 constexpr int MERGE_CODE = 86;
 constexpr int OPEN_WORK = 91;
 constexpr int AREA_OVER = 96;
+// The header (17 bytes) and the table (at most 1021) go into the work
+// file's empty stream buffer of 64 KiB: a write there touches no file, so
+// no full disk, size limit or I/O error can fail it, only a failed stdio
+// call.
 constexpr int HEADER_WRITE = 99;
 constexpr int TABLE_WRITE = 102;
 constexpr int GLYPHS = 106;
 constexpr int FINISH = 111;
+// The work file is written out and synced before it is closed, so its
+// close has nothing left to fail on a local file system; a network file
+// system that reports a deferred error at close, or a failed call, reaches
+// it.
 constexpr int CLOSE = 117;
 constexpr int REPLACE = 119;
 }  // namespace line
