@@ -13,7 +13,7 @@ FileCheck font(int x, int y, int type) {
   return check;
 }
 
-TEST(ChkFontPair, Cases) {
+TEST(ChkFontPair, SameHeightAndTwiceTheWidth) {
   struct { FileCheck half, full; std::vector<std::string> problems; } cases[] = {
       {font(8, 16, 0), font(16, 16, 1), {}},
       {font(12, 24, 0), font(24, 24, 1), {}},

@@ -12,21 +12,12 @@
 #include <set>
 
 #include "bdf_reader.h"
-#include "run_tool.h"
+#include "conv_tool.h"
 
 namespace {
 
 using namespace run_tool;
-
-const char SPLEEN_PCF[] = "/usr/share/fonts/X11/misc/spleen-8x16.pcf.gz";
-const char IPA_GOTHIC[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-const char MISAKI[] = "/usr/share/fonts/truetype/misaki/misaki_gothic.ttf";
-
-Result conv(const fs::path& dir, const std::vector<std::string>& args) {
-  return run_in(dir, args, "vindrel-conv", VINDREL_CONV_PATH);
-}
-
-bool have(const char* path) { return fs::exists(path); }
+using namespace conv_tool;
 
 // Runs a shell command in `dir`; true when it ended 0.
 bool shell(const fs::path& dir, const std::string& command) {
@@ -115,7 +106,7 @@ long cp932_to_unicode(std::uint16_t code) {
 }
 
 TEST(Conv, SpleenFromPcfAndBdfEqualsThePcf) {
-  if (!have(SPLEEN_PCF) || std::system("pcf2bdf -h >/dev/null 2>&1; command -v pcf2bdf >/dev/null") != 0)
+  if (!have(SPLEEN_PCF) || !have_command("pcf2bdf"))
     GTEST_SKIP() << "fonts-spleen and pcf2bdf are not installed";
   TempDir dir;
   ASSERT_TRUE(shell(dir.path(), std::string("zcat ") + SPLEEN_PCF + " > spleen.pcf"));
@@ -186,7 +177,7 @@ std::map<long, InkPlace> freetype_ink_places(const char* path, const std::vector
 }
 
 TEST(Conv, IpaGothicInkEqualsOtf2bdfOnOneBaseline) {
-  if (!have(IPA_GOTHIC) || std::system("command -v otf2bdf >/dev/null") != 0)
+  if (!have(IPA_GOTHIC) || !have_command("otf2bdf"))
     GTEST_SKIP() << "fonts-ipafont-gothic and otf2bdf are not installed";
   TempDir dir;
   // otf2bdf ends with status 8 even when it has written the whole font.
@@ -410,7 +401,8 @@ TEST(Conv, BadInputAndOutput) {
       {"text FreeType refuses", {"TEXT.bdf", "OUT.FNT"},
        "vindrel-conv: TEXT.bdf: broken file\n"},
       {"truncated TrueType", {"CUT.ttf", "OUT.FNT"},
-       "vindrel-conv: CUT.ttf: unknown file format\n"},
+       have(IPA_GOTHIC) ? "vindrel-conv: CUT.ttf: unknown file format\n"
+                        : "vindrel-conv: CUT.ttf: invalid stream operation\n"},
       {"truncated FONTX2", {"CUT.FNT", "OUT.FNT"},
        "vindrel-conv: CUT.FNT: FONTX2 header or code area table is cut short\n"},
       {"FONTX2 glyphs cut", {"SHORT.FNT", "OUT.FNT"},
@@ -429,6 +421,7 @@ TEST(Conv, BadInputAndOutput) {
       {"bad option", {"--type", "triple", "IN.FNT", "OUT.FNT"},
        "vindrel-conv: bad --type 'triple': give single or double\n"},
   };
+  AsNobody nobody;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.args[0] == "ipag.ttf" && !have(IPA_GOTHIC)) continue;
@@ -452,17 +445,12 @@ TEST(Conv, BadInputAndOutput) {
     fs::create_directory(dir / "ro");
     const char* outputs[] = {"OUT.FNT", "OUT.png", "ro/OUT.FNT", "ro/OUT.png", "ro/OUT.c", "ro/OUT.h"};
     for (const char* output : outputs) fixture::write_file(dir / output, "old output");
-    Launch how;
-    how.program = VINDREL_CONV_PATH;
-    how.argv0 = "vindrel-conv";
+    Launch how = conv_launch();
     fs::permissions(dir / "ro", fs::perms(0555));
-    if (geteuid() == 0) {  // root writes anywhere: run as another user
-      how.uid = 65534;
-      ASSERT_EQ(0, chown(dir.path().c_str(), 65534, 65534));
-      for (auto& entry : fs::directory_iterator(dir.path()))
-        if (entry.path().filename() != "ro") {
-          ASSERT_EQ(0, lchown(entry.path().c_str(), 65534, 65534));
-        }
+    if (as_root()) {  // root writes anywhere: run as another user
+      how = nobody.launch(how);
+      give_to_nobody(dir.path(), {"ro"});
+      ASSERT_FALSE(HasFatalFailure());
     }
     Child child = start_in(dir.path(), c.args, how);
     Result r = finish(child);

@@ -6,15 +6,12 @@
 #include <cstdlib>
 #include <set>
 
-#include "run_tool.h"
+#include "conv_tool.h"
 
 namespace {
 
 using namespace run_tool;
-
-Result conv(const fs::path& dir, const std::vector<std::string>& args) {
-  return run_in(dir, args, "vindrel-conv", VINDREL_CONV_PATH);
-}
+using namespace conv_tool;
 
 // A PNG read back as palette indices, one byte a pixel.
 struct Picture {
@@ -198,10 +195,9 @@ TEST(Sheet, SingleByteRowsAndTheirLabels) {
 TEST(Sheet, OutlineFontBeforeItIsMade) {
   // A TrueType font at --size 16 gives the sheet of the FONTX2 font it would
   // make: the same dots as that font's glyphs.
-  const char* ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-  if (!fs::exists(ipa)) GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+  if (!have(IPA_GOTHIC)) GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
   TempDir dir;
-  std::vector<std::string> common = {"--size", "16", "--codes", "82A0-82AF", ipa};
+  std::vector<std::string> common = {"--size", "16", "--codes", "82A0-82AF", IPA_GOTHIC};
   std::vector<std::string> to_png = common, to_fnt = common;
   to_png.push_back("kana.png");
   to_fnt.push_back("KANA.FNT");
@@ -250,7 +246,7 @@ std::string write_back_program(const std::string& symbol, bool use_header,
 }
 
 TEST(CSource, CompilesAndHoldsTheFontsBytes) {
-  if (std::system("command -v cc >/dev/null") != 0) GTEST_SKIP() << "no C compiler here";
+  if (!have_command("cc")) GTEST_SKIP() << "no C compiler here";
   TempDir dir;
   Font font{.name = "C", .x_size = 16, .y_size = 16, .type = 1,
             .areas = {{0x8140, 0x817E}, {0x8180, 0x8190}}};
@@ -300,7 +296,7 @@ TEST(CSource, CompilesAndHoldsTheFontsBytes) {
 }
 
 TEST(CSource, HeaderAlone) {
-  if (std::system("command -v cc >/dev/null") != 0) GTEST_SKIP() << "no C compiler here";
+  if (!have_command("cc")) GTEST_SKIP() << "no C compiler here";
   TempDir dir;
   Font font{.name = "H"};
   fixture::write_file(dir / "IN.FNT", fixture::font_bytes(font, 2));

@@ -2,7 +2,7 @@
 // output, its exit status and the files it leaves, byte for byte.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <optional>
 
 #include "run_tool.h"
 
@@ -23,8 +23,9 @@ TEST(Usage, WrongArgumentCounts) {
   }
 }
 
+// Wine gives the invocation path itself, so the Wine suite has no such test.
+#ifndef VINDREL_WINE
 TEST(Usage, NameFromInvocationPath) {
-  if (UNDER_WINE) GTEST_SKIP() << "Wine gives the invocation path itself";
   TempDir dir;
   struct { const char* argv0; const char* name; } cases[] = {
       {"C:\\TOOLS\\VINDREL.EXE", "vindrel"},
@@ -43,6 +44,7 @@ TEST(Usage, NameFromInvocationPath) {
         << c.argv0;
   }
 }
+#endif
 
 TEST(Usage, DocumentedReportMatches) {
   // The README and the manual page show the report of a missing first font;
@@ -161,30 +163,73 @@ TEST(Check, Failures) {
   }
 }
 
-TEST(Listing, NamesSizesAndAreaCounts) {
-  Font f1{.name = "ABC", .x_size = 32, .y_size = 32, .type = 1,
-          .areas = {{0x8140, 0x8142}, {0x8150, 0x8150}, {0x8160, 0x8160}}};
-  Font f2 = f1;
-  f2.name = "LONGNAME";
-  f2.areas.clear();
-  for (int i = 0; i < 12; ++i)
-    f2.areas.emplace_back(0x8140 + 2 * i, 0x8140 + 2 * i);
-  Fonts fonts(f1, f2);
-  Result r = fonts.run("8150");
-  std::string expected = banner() + listing(f1, f2);
-  ASSERT_EQ(banner().size(), expected.find("Font1\t\t\t\tFont2\nFontname:[     ABC]\t\tFontname:[LONGNAME]\n"
-                             "X size\t:[32]", banner().size()));
-  EXPECT_EQ(expected, r.out.substr(0, expected.size()));
-  EXPECT_NE(std::string::npos, expected.find("Area No\t:[003]\t\t\tArea No\t:[012]\n"));
-
-  Font s1{.name = "", .x_size = 8, .y_size = 8};
-  Fonts singles(s1, s1);
-  r = singles.run("41");
-  expected = banner() + listing(s1, s1);
-  EXPECT_NE(std::string::npos, expected.find("Fontname:[        ]\t\t"));
-  EXPECT_NE(std::string::npos, expected.find("X size\t:[08]"));
-  EXPECT_EQ(expected, r.out.substr(0, expected.size()));
-  EXPECT_EQ(std::string::npos, r.out.find("Area No"));
+TEST(Listing, NamesSizesTypesAndAreaCounts) {
+  // The whole output, written out here as it must be; the other tests build
+  // theirs with listing(), range_lines() and the marks.
+  Font bold{.name = "BOLD", .x_size = 16, .type = 1, .areas = {{0x8250, 0x8258}}};
+  Font regular{.name = "REGULAR", .x_size = 16, .type = 1,
+               .areas = {{0x8250, 0x8252}, {0x8254, 0x8258}}};
+  Font abc{.name = "ABC", .x_size = 24, .y_size = 12, .type = 1,
+           .areas = {{0x8140, 0x8142}, {0x8150, 0x8150}, {0x8160, 0x8160}}};
+  Font twelve = abc;
+  twelve.name = "LONGNAME";
+  twelve.areas.clear();
+  for (int i = 0; i < 12; ++i) twelve.areas.emplace_back(0x8140 + 2 * i, 0x8140 + 2 * i);
+  Font unnamed{.name = "", .x_size = 8, .y_size = 8};
+  struct {
+    const char* what;
+    Font f1, f2;
+    const char* code;
+    std::vector<Area> out_areas;
+    const char* out;
+  } cases[] = {
+      {"the README's example: two areas joined into one", bold, regular, "8253",
+       {{0x8250, 0x8258}},
+       "vindrel Rev.1.1 Copyright (C) the vindrel project\n"
+       "\n"
+       "Font1\t\t\t\tFont2\n"
+       "Fontname:[    BOLD]\t\tFontname:[ REGULAR]\n"
+       "X size\t:[16]\t\t\tX size\t:[16]\n"
+       "Y size\t:[16]\t\t\tY size\t:[16]\n"
+       "Type\t:[\x91\x53\x8A\x70]\t\t\tType\t:[\x91\x53\x8A\x70]\n"
+       "Area No\t:[001]\t\t\tArea No\t:[002]\n"
+       "merge_code.start_code=[8253]\n"
+       "merge_code.end_code=[8253]\n"
+       ".\n"},
+      {"a name of eight, width and height apart, a mark for each of 12 areas", abc, twelve,
+       "8150", twelve.areas,
+       "vindrel Rev.1.1 Copyright (C) the vindrel project\n"
+       "\n"
+       "Font1\t\t\t\tFont2\n"
+       "Fontname:[     ABC]\t\tFontname:[LONGNAME]\n"
+       "X size\t:[24]\t\t\tX size\t:[24]\n"
+       "Y size\t:[12]\t\t\tY size\t:[12]\n"
+       "Type\t:[\x91\x53\x8A\x70]\t\t\tType\t:[\x91\x53\x8A\x70]\n"
+       "Area No\t:[003]\t\t\tArea No\t:[012]\n"
+       "merge_code.start_code=[8150]\n"
+       "merge_code.end_code=[8150]\n"
+       "............\n"},
+      {"single-byte, no name: no area count and no marks", unnamed, unnamed, "41", {},
+       "vindrel Rev.1.1 Copyright (C) the vindrel project\n"
+       "\n"
+       "Font1\t\t\t\tFont2\n"
+       "Fontname:[        ]\t\tFontname:[        ]\n"
+       "X size\t:[08]\t\t\tX size\t:[08]\n"
+       "Y size\t:[08]\t\t\tY size\t:[08]\n"
+       "Type\t:[\x94\xBC\x8A\x70]\t\t\tType\t:[\x94\xBC\x8A\x70]\n"
+       "merge_code.start_code=[0041]\n"
+       "merge_code.end_code=[0041]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fonts fonts(c.f1, c.f2);
+    Result r = fonts.run(c.code);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(c.out, r.out);
+    EXPECT_EQ("", r.err);
+    std::uint16_t code = static_cast<std::uint16_t>(std::stoi(c.code, nullptr, 16));
+    EXPECT_TRUE(fixture::same_bytes(fonts.merged(code, code, c.out_areas), fonts.second()));
+  }
 }
 
 struct MergeCase {
@@ -196,7 +241,7 @@ struct MergeCase {
   std::vector<Area> out;
 };
 
-TEST(Merge, Cases) {
+TEST(Merge, GlyphsAndAreasOfTheMergedFont) {
   const std::vector<Area> two_areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}};
   const std::vector<Area> source_areas = {{0x8140, 0x81FC}, {0x889F, 0x88FC}, {0xFFF0, 0xFFFF}};
   const MergeCase cases[] = {
@@ -246,42 +291,32 @@ TEST(Merge, StaleWorkFileIsReplaced) {
   EXPECT_FALSE(fs::exists(fonts.dir / WORK));
 }
 
-TEST(Merge, FontsInOtherFolder) {
-  Fonts fonts(DOUBLE, DOUBLE);
-  TempDir cwd;
-  Result r = run_in(cwd.path(), {arg_path(fonts.dir / "1.FNT"),
-                                 arg_path(fonts.dir / "2.FNT"), "8141"});
-  EXPECT_EQ(0, r.status) << r.out;
-  EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x8141, 0x8141, DOUBLE.areas), fonts.second()));
-  EXPECT_FALSE(fs::exists(cwd / WORK));
-}
-
-TEST(Merge, WorkFileOnAnotherFileSystem) {
+TEST(Merge, FontsInAnotherFolder) {
+  // The work file is made in the current folder, and put in the place of the
+  // second font from there: renamed on one file system, copied beside it
+  // from another. Either way, nothing is left in either folder.
   Font bold = DOUBLE;
   bold.areas = {{0x8140, 0x81AC}};
-  Fonts fonts(bold, DOUBLE);
-  struct stat fonts_stat {}, shm_stat {};
-  if (stat(fonts.dir.path().c_str(), &fonts_stat) != 0 ||
-      stat("/dev/shm", &shm_stat) != 0 || fonts_stat.st_dev == shm_stat.st_dev ||
-      access("/dev/shm", W_OK) != 0)
-    GTEST_SKIP() << "no second file system (/dev/shm) beside " << fonts.dir.path();
-  fs::path cwd = fs::path("/dev/shm") / ("vindrel-test-" + std::to_string(getpid()));
-  fs::create_directory(cwd);
-  Result r = run_in(cwd, {arg_path(fonts.dir / "1.FNT"),
-                          arg_path(fonts.dir / "2.FNT"), "817F"});
-  bool work_left = fs::exists(cwd / WORK);
-  fs::remove_all(cwd);
-  EXPECT_EQ(0, r.status) << r.out;
-  EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x817F, 0x817F, {{0x8140, 0x81AC}}), fonts.second()));
-  EXPECT_FALSE(work_left);
-  EXPECT_EQ((std::vector<fs::path>{fonts.dir / "1.FNT", fonts.dir / "2.FNT"}),
-            [&] {
-              std::vector<fs::path> names;
-              for (auto& entry : fs::directory_iterator(fonts.dir.path()))
-                names.push_back(entry.path());
-              std::sort(names.begin(), names.end());
-              return names;
-            }());
+  bool other_file_system_run = false;
+  for (bool other_file_system : {false, true}) {
+    SCOPED_TRACE(other_file_system ? "current folder on another file system" : "one file system");
+    Fonts fonts(bold, DOUBLE);
+    TempDir top;
+    std::optional<OtherFileSystem> other;
+    if (other_file_system) other.emplace(top / "cwd");
+    if (other && !other->ok()) continue;
+    other_file_system_run |= other_file_system;
+    fs::path cwd = other ? other->path : top.path();
+    Result r = run_in(cwd, {arg_path(fonts.dir / "1.FNT"), arg_path(fonts.dir / "2.FNT"), "817F"});
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x817F, 0x817F, {{0x8140, 0x81AC}}),
+                                    fonts.second()));
+    EXPECT_FALSE(fs::exists(cwd / WORK));
+    EXPECT_EQ((std::vector<std::string>{"1.FNT", "2.FNT"}), names_in(fonts.dir.path()));
+  }
+  if (!other_file_system_run)
+    GTEST_SKIP() << "no second file system here: neither a tmpfs can be mounted nor is "
+                    "/dev/shm one";
 }
 
 // A failure of the merge stage: the report follows what was printed, status

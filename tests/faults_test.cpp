@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <cstdlib>
@@ -57,12 +56,6 @@ TEST(Faults, WorkFileCannotBeCreated) {
                                                work_report(line::OPEN_WORK, "open"));
 }
 
-// The user the tests plant files as, and run the tool as, when they run as
-// root.
-constexpr int NOBODY = 65534;
-
-bool as_root() { return geteuid() == 0; }
-
 TEST(Faults, RefusedAtTheWorkName) {
   // Nothing at the work file's name is written through or removed unless
   // it is this user's own leftover: each is refused before anything is
@@ -92,7 +85,7 @@ TEST(Faults, RefusedAtTheWorkName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needs_root && !as_root()) continue;
+    if (c.needs_root && !as_root()) continue;  // told at the end
     Fonts fonts(WIDE, DOUBLE);
     fixture::write_file(fonts.dir / "victim", "precious");
     c.plant(fonts.dir.path());
@@ -111,12 +104,14 @@ TEST(Faults, RefusedAtTheWorkName) {
     EXPECT_FALSE(fs::exists(fonts.dir / "absent"));
     if (planted >= 0) close(planted);
   }
+  if (!as_root()) GTEST_SKIP() << "another user's file can be planted only by root";
 }
 
 TEST(Faults, LeftoverAtTheWorkNameIsReplaced) {
   // A work file an earlier run left, whatever its mode, is this user's own:
   // it is removed and the work file made afresh. As root the runs are made
   // as another user, for whom a read-only file really is read-only.
+  AsNobody nobody;
   for (fs::perms mode : {fs::perms(0644), fs::perms(0444), fs::perms(0)}) {
     SCOPED_TRACE(static_cast<int>(mode));
     Fonts fonts(WIDE, DOUBLE);
@@ -124,9 +119,9 @@ TEST(Faults, LeftoverAtTheWorkNameIsReplaced) {
     fs::permissions(fonts.dir / WORK, mode);
     Launch how;
     if (as_root()) {
-      how.uid = NOBODY;
-      for (const char* name : {".", "1.FNT", "2.FNT", WORK})
-        ASSERT_EQ(0, lchown((fonts.dir / name).c_str(), NOBODY, NOBODY));
+      how = nobody.launch(how);
+      give_to_nobody(fonts.dir.path());
+      ASSERT_FALSE(HasFatalFailure());
     }
     Child child = start_in(fonts.dir.path(), {"1.FNT", "2.FNT", "8141"}, how);
     Result r = finish(child);
@@ -223,7 +218,7 @@ TEST(Faults, KilledAtAnyMoment) {
 TEST(Faults, DataOnDiskBeforeRenameAndFolderAfter) {
   // strace shows the order of the calls that matter: the work file synced,
   // renamed, then the folder that holds the font synced.
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace here";
+  if (!have_command("strace")) GTEST_SKIP() << "no strace here";
   Fonts fonts(WIDE, DOUBLE);
   std::string command = "cd '" + fonts.dir.path().string() +
                         "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o trace" +
@@ -267,30 +262,8 @@ TEST(Faults, LinkedSecondFont) {
     EXPECT_EQ("store/real.fnt", fs::read_symlink(fonts.dir / "2.FNT").string());
     EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x8141, 0x8141, DOUBLE.areas),
                                     fixture::read_file(fonts.dir / "store" / "real.fnt")));
-    EXPECT_EQ(1, std::distance(fs::directory_iterator(fonts.dir / "store"),
-                               fs::directory_iterator()));
+    EXPECT_EQ((std::vector<std::string>{"real.fnt"}), names_in(fonts.dir / "store"));
     EXPECT_FALSE(fs::exists(fonts.dir / WORK));
-  }
-}
-
-TEST(Faults, OwnerAndGroupKept) {
-  if (!as_root()) GTEST_SKIP() << "giving a file to another user needs root";
-  for (bool other_file_system : {false, true}) {
-    SCOPED_TRACE(other_file_system ? "work file on a tmpfs" : "one file system");
-    FontsAndTmpfs run(WIDE, DOUBLE, "size=1m");
-    if (other_file_system && !run.cwd.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
-    fs::path font = run.fonts.dir / "2.FNT";
-    ASSERT_EQ(0, chown(font.c_str(), NOBODY, NOBODY));
-    ASSERT_EQ(0, chmod(font.c_str(), 0640));
-    Result r = other_file_system ? run.run("8141") : run.fonts.run("8141");
-    EXPECT_EQ(0, r.status) << r.out;
-    struct stat st {};
-    ASSERT_EQ(0, stat(font.c_str(), &st));
-    EXPECT_EQ(static_cast<uid_t>(NOBODY), st.st_uid);
-    EXPECT_EQ(static_cast<gid_t>(NOBODY), st.st_gid);
-    EXPECT_EQ(0640u, st.st_mode & 07777);
-    EXPECT_TRUE(fixture::same_bytes(run.fonts.merged(0x8141, 0x8141, DOUBLE.areas),
-                                    fixture::read_file(font)));
   }
 }
 
@@ -308,7 +281,7 @@ TEST(Faults, LongNameOnAnotherFileSystem) {
   EXPECT_EQ(0, r.status) << r.out;
   EXPECT_TRUE(fixture::same_bytes(expected.merged(0x8141, 0x8141, DOUBLE.areas),
                                   fixture::read_file(dir / "fonts" / name)));
-  EXPECT_EQ(2, std::distance(fs::directory_iterator(dir / "fonts"), fs::directory_iterator()));
+  EXPECT_EQ((std::vector<std::string>{"1.FNT", name}), names_in(dir / "fonts"));
   EXPECT_FALSE(fs::exists(dir / WORK));
 }
 
@@ -342,11 +315,7 @@ TEST(Faults, SignalsDuringCrossDeviceCopy) {
       int signal = 0;
       finish(child, &signal);
       if (seen && signal == sig) ++during_copy;
-      std::vector<std::string> names;
-      for (auto& entry : fs::directory_iterator(dir / "fonts"))
-        names.push_back(entry.path().filename().string());
-      std::sort(names.begin(), names.end());
-      EXPECT_EQ((std::vector<std::string>{"1.FNT", "2.FNT"}), names);
+      EXPECT_EQ((std::vector<std::string>{"1.FNT", "2.FNT"}), names_in(dir / "fonts"));
       std::string now = fixture::read_file(dir / "fonts" / "2.FNT");
       EXPECT_TRUE(now == expected.before || now == merged);
     }
@@ -387,31 +356,49 @@ TEST(Faults, FileSizeLimit) {
                              work_report(line::GLYPHS, "write"));
 }
 
-TEST(Faults, PermissionsKept) {
-  for (fs::perms mode : {fs::perms(0640), fs::perms(0444), fs::perms(0755)}) {
-    Fonts fonts(WIDE, DOUBLE);
-    fs::permissions(fonts.dir / "2.FNT", mode);
-    Result r = fonts.run("8141");
-    EXPECT_EQ(0, r.status);
-    EXPECT_EQ(mode, fs::status(fonts.dir / "2.FNT").permissions());
+TEST(Faults, PermissionsAndOwnerKept) {
+  // The merged font takes the second font's permission bits, and (where the
+  // system allows it: as root here) its owner and group, whether it is
+  // renamed into place or copied beside the font from a work file on
+  // another file system. Nothing else is left in either folder.
+  bool other_file_system_run = false;
+  for (bool other_file_system : {false, true}) {
+    for (fs::perms mode : {fs::perms(0640), fs::perms(0444), fs::perms(0755), fs::perms(0604)}) {
+      SCOPED_TRACE(std::string(other_file_system ? "copied from another file system"
+                                                 : "renamed on one file system") +
+                   ", mode " + std::to_string(static_cast<int>(mode)));
+      Fonts fonts(WIDE, DOUBLE);
+      std::optional<OtherFileSystem> other;
+      if (other_file_system) other.emplace(fonts.dir / "cwd");
+      if (other && !other->ok()) continue;
+      other_file_system_run |= other_file_system;
+      fs::path font = fonts.dir / "2.FNT";
+      fs::permissions(font, mode);
+      if (as_root()) {
+        ASSERT_EQ(0, chown(font.c_str(), NOBODY, NOBODY));
+      }
+      Result r = other ? run_in(other->path, {(fonts.dir / "1.FNT").string(), font.string(), "8141"})
+                       : fonts.run("8141");
+      EXPECT_EQ(0, r.status) << r.out;
+      EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x8141, 0x8141, DOUBLE.areas),
+                                      fonts.second()));
+      struct stat st {};
+      ASSERT_EQ(0, stat(font.c_str(), &st));
+      EXPECT_EQ(static_cast<unsigned>(mode), st.st_mode & 07777);
+      if (as_root()) {
+        EXPECT_EQ(static_cast<uid_t>(NOBODY), st.st_uid);
+        EXPECT_EQ(static_cast<gid_t>(NOBODY), st.st_gid);
+      }
+      std::vector<std::string> left = {"1.FNT", "2.FNT"};
+      if (other) left.push_back("cwd");
+      EXPECT_EQ(left, names_in(fonts.dir.path()));
+      if (other) {
+        EXPECT_EQ(std::vector<std::string>{}, names_in(other->path));
+      }
+    }
   }
-}
-
-TEST(Faults, CrossDeviceReplaceKeepsPermissionsAndLeavesNothing) {
-  FontsAndTmpfs run(WIDE, DOUBLE, "size=1m");
-  if (!run.cwd.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
-  fs::permissions(run.fonts.dir / "2.FNT", fs::perms(0604));
-  Result r = run.run("8141");
-  EXPECT_EQ(0, r.status) << r.out;
-  EXPECT_TRUE(fixture::same_bytes(run.fonts.merged(0x8141, 0x8141, DOUBLE.areas),
-                                  run.fonts.second()));
-  EXPECT_EQ(fs::perms(0604), fs::status(run.fonts.dir / "2.FNT").permissions());
-  EXPECT_FALSE(fs::exists(run.cwd.path / WORK));
-  std::vector<std::string> names;
-  for (auto& entry : fs::directory_iterator(run.fonts.dir.path()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ((std::vector<std::string>{"1.FNT", "2.FNT", "cwd"}), names);
+  if (!as_root()) GTEST_SKIP() << "the owner is not checked: only root can give a file away";
+  if (!other_file_system_run) GTEST_SKIP() << "no second file system here";
 }
 
 }  // namespace

@@ -167,95 +167,67 @@ struct LoadedFont {
   AreaTable table{};
 };
 
-TEST(GetFontGlyph, SingleByteOffsets) {
-  fixture::Font font{};
-  std::string bytes = font_bytes(font, 7);
-  LoadedFont loaded(bytes);
-  std::string glyph;
-  for (int code : {0x00, 0x41, 0xFF}) {
-    ASSERT_EQ(ERR_NONE, loaded.glyph(static_cast<std::uint16_t>(code), glyph));
-    EXPECT_EQ(bytes.substr(17 + 16 * code, 16), glyph) << code;
-  }
-  // Code 0x41 lies at offset 1057.
-  EXPECT_EQ(bytes.substr(1057, 16), fixture::pattern(7, 16)(0x41));
-  // No range check: a code past 0xFF reads past the 256 glyphs.
-  EXPECT_EQ(ERR_READ, loaded.glyph(0x100, glyph));
-}
-
-TEST(GetFontGlyph, DoubleByteAreas) {
-  fixture::Font font{.x_size = 16, .type = 1,
-                     .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}}};
-  std::string bytes = font_bytes(font, 3);
-  LoadedFont loaded(bytes);
-  std::string glyph;
-  ASSERT_EQ(ERR_NONE, loaded.glyph(0x8182, glyph));
-  EXPECT_EQ(bytes.substr(2106, 32), glyph);
-  EXPECT_EQ(fixture::pattern(3, 32)(0x8182), glyph);
-  EXPECT_EQ(ERR_CODE_MISSING, loaded.glyph(0x817F, glyph));
-  EXPECT_EQ(ERR_CODE_MISSING, loaded.glyph(0x813F, glyph));
-  EXPECT_EQ(ERR_CODE_MISSING, loaded.glyph(0x81AD, glyph));
-}
-
-TEST(GetFontGlyph, OffsetsBeyond16Bits) {
-  fixture::Font font{.x_size = 16, .type = 1, .areas = {{0x8140, 0x8FFF}}};
-  std::string bytes = font_bytes(font, 5);
-  LoadedFont loaded(bytes);
-  std::string glyph;
-  ASSERT_EQ(ERR_NONE, loaded.glyph(0x8940, glyph));
-  EXPECT_EQ(bytes.substr(65558, 32), glyph);
-}
-
-TEST(GetFontGlyph, GlyphNumberWrapsAt16Bits) {
+TEST(GetFontGlyph, FindsTheGlyphOfACode) {
+  // Each row a font, a code, and what the reader must give: the glyph that
+  // starts at the offset worked out here by hand from the layout, or a
+  // refusal.
+  fixture::Font single{};  // 16 bytes a glyph from offset 17
+  // 32 bytes a glyph from offset 17 + 1 + 4 x areas.
+  fixture::Font two{.x_size = 16, .type = 1, .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}}};
+  fixture::Font long_area{.x_size = 16, .type = 1, .areas = {{0x8140, 0x8FFF}}};
+  fixture::Font overlapping{.x_size = 16, .type = 1,
+                            .areas = {{0x8140, 0x817E}, {0x8150, 0x8160}}};
+  fixture::Font no_areas{.x_size = 16, .type = 1};
+  fixture::Font three{.x_size = 16, .type = 1, .areas = {{0x8140, 0x8142}}};
+  std::string cut = font_bytes(three, 1);
+  cut.pop_back();
   // Area 0 (0000-FFFE) counts 65535 glyphs, so area 1 (0000-FFFF) starts at
   // glyph 65535; its code FFFF, which area 0 lacks, is glyph 65535 + 65535,
   // wrapped to 65534. Each glyph of 8 x 2 dots holds its own number.
-  std::string bytes{"FONTX2ABC\0\0\0\0\0\x08\x02\x01\x02"
-                    "\x00\x00\xFE\xFF"
-                    "\x00\x00\xFF\xFF", 26};
+  std::string wrapping{"FONTX2ABC\0\0\0\0\0\x08\x02\x01\x02"
+                       "\x00\x00\xFE\xFF"
+                       "\x00\x00\xFF\xFF", 26};
   for (std::uint32_t glyph = 0; glyph < 65535; ++glyph) {
-    bytes += static_cast<char>(glyph & 0xFF);
-    bytes += static_cast<char>(glyph >> 8);
+    wrapping += static_cast<char>(glyph & 0xFF);
+    wrapping += static_cast<char>(glyph >> 8);
   }
-  LoadedFont loaded(bytes);
-  std::string glyph;
-  ASSERT_EQ(ERR_NONE, loaded.glyph(0xFFFF, glyph));
-  EXPECT_EQ("\xFE\xFF", glyph);
-}
-
-TEST(GetFontGlyph, FirstOfOverlappingAreasWins) {
-  fixture::Font font{.x_size = 16, .type = 1,
-                     .areas = {{0x8140, 0x817E}, {0x8150, 0x8160}}};
-  std::string bytes = font_bytes(font, 9);
-  LoadedFont loaded(bytes);
-  std::string glyph;
-  ASSERT_EQ(ERR_NONE, loaded.glyph(0x8155, glyph));
-  EXPECT_EQ(bytes.substr(698, 32), glyph);
-}
-
-TEST(GetFontGlyph, EmptyTableHoldsNoCode) {
-  fixture::Font font{.x_size = 16, .type = 1};
-  LoadedFont loaded(font_bytes(font, 1));
-  std::string glyph;
-  for (int code : {0x0000, 0x8140, 0xFFFF})
-    EXPECT_EQ(ERR_CODE_MISSING,
-              loaded.glyph(static_cast<std::uint16_t>(code), glyph));
-}
-
-TEST(GetFontGlyph, TruncatedFile) {
-  fixture::Font font{.x_size = 16, .type = 1, .areas = {{0x8140, 0x8142}}};
-  std::string bytes = font_bytes(font, 1);
-  LoadedFont loaded(bytes.substr(0, bytes.size() - 1));
-  std::string glyph;
-  EXPECT_EQ(ERR_NONE, loaded.glyph(0x8140, glyph));
-  EXPECT_EQ(ERR_NONE, loaded.glyph(0x8141, glyph));
-  EXPECT_EQ(ERR_READ, loaded.glyph(0x8142, glyph));
-}
-
-TEST(GetFontGlyph, HeightZeroReadsNothing) {
-  fixture::Font font{.x_size = 8, .y_size = 0};
-  LoadedFont loaded(font_bytes(font, 1) + "padding");
-  std::string glyph;
-  EXPECT_EQ(ERR_READ, loaded.glyph(0x41, glyph));
+  struct {
+    const char* what;
+    std::string bytes;
+    std::uint16_t code;
+    FontError result;
+    std::size_t offset;  // of the glyph, when found
+  } rows[] = {
+      {"single-byte 00", font_bytes(single, 7), 0x00, ERR_NONE, 17},
+      {"single-byte 41", font_bytes(single, 7), 0x41, ERR_NONE, 1057},
+      {"single-byte FF", font_bytes(single, 7), 0xFF, ERR_NONE, 4097},
+      {"single-byte, no range check: 100 lies past the 256 glyphs", font_bytes(single, 7),
+       0x100, ERR_READ, 0},
+      {"in the second area", font_bytes(two, 3), 0x8182, ERR_NONE, 2106},
+      {"between the areas", font_bytes(two, 3), 0x817F, ERR_CODE_MISSING, 0},
+      {"below the areas", font_bytes(two, 3), 0x813F, ERR_CODE_MISSING, 0},
+      {"above the areas", font_bytes(two, 3), 0x81AD, ERR_CODE_MISSING, 0},
+      {"an offset beyond 16 bits", font_bytes(long_area, 5), 0x8940, ERR_NONE, 65558},
+      {"a glyph number wrapped at 16 bits", wrapping, 0xFFFF, ERR_NONE, 26 + 2 * 65534},
+      {"the first of overlapping areas wins", font_bytes(overlapping, 9), 0x8155, ERR_NONE, 698},
+      {"no areas: not 0000", font_bytes(no_areas, 1), 0x0000, ERR_CODE_MISSING, 0},
+      {"no areas: not 8140", font_bytes(no_areas, 1), 0x8140, ERR_CODE_MISSING, 0},
+      {"no areas: not FFFF", font_bytes(no_areas, 1), 0xFFFF, ERR_CODE_MISSING, 0},
+      {"cut one byte short: the first glyph whole", cut, 0x8140, ERR_NONE, 22},
+      {"cut one byte short: the second glyph whole", cut, 0x8141, ERR_NONE, 54},
+      {"cut one byte short: the last glyph", cut, 0x8142, ERR_READ, 0},
+      {"height 0: a glyph of no bytes cannot be read",
+       font_bytes(fixture::Font{.x_size = 8, .y_size = 0}, 1) + "padding", 0x41, ERR_READ, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    LoadedFont loaded(row.bytes);
+    std::string glyph;
+    ASSERT_EQ(row.result, loaded.glyph(row.code, glyph));
+    if (row.result == ERR_NONE) {
+      EXPECT_EQ(row.bytes.substr(row.offset, loaded.header.glyph_size), glyph);
+    }
+  }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,7 +31,9 @@ using fixture::TempDir;
 
 // Report numbers are the source lines of the reporting calls in main.cpp.
 // They are part of the tool's output, which scripts read: moving a check
-// changes them, and these with it.
+// changes them, and these with it. Every one is reached by a test; three of
+// them by no real file system, only by the fault sweep's failed calls
+// (fault_sweep_test.cpp), as the notes below say.
 namespace line {
 constexpr int OPEN_FONT1 = 48;
 constexpr int OPEN_FONT2 = 50;
@@ -43,10 +47,18 @@ constexpr int TABLE2 = 77;
 constexpr int MERGE_CODE = 86;
 constexpr int OPEN_WORK = 91;
 constexpr int AREA_OVER = 96;
+// The header (17 bytes) and the table (at most 1021) go into the work
+// file's empty stream buffer of 64 KiB: a write there touches no file, so
+// no full disk, size limit or I/O error can fail it, only a failed stdio
+// call.
 constexpr int HEADER_WRITE = 99;
 constexpr int TABLE_WRITE = 102;
 constexpr int GLYPHS = 106;
 constexpr int FINISH = 111;
+// The work file is written out and synced before it is closed, so its
+// close has nothing left to fail on a local file system; a network file
+// system that reports a deferred error at close, or a failed call, reaches
+// it.
 constexpr int CLOSE = 117;
 constexpr int REPLACE = 119;
 }  // namespace line
@@ -94,10 +106,11 @@ inline std::string unix_line_ends(const std::string& text) {
 // hostile surroundings change.
 struct Launch {
   std::string argv0 = "vindrel";
-  const char* program = VINDREL_PATH;
+  std::string program = VINDREL_PATH;
   int uid = -1;                  // run as this user (and its group), when set
   long file_size_limit = -1;     // RLIMIT_FSIZE in bytes, when set
   enum Out { CAPTURE, CLOSED, BROKEN_PIPE } out = CAPTURE;
+  std::vector<std::string> env;  // NAME=value, added to the environment
 };
 
 // A run of the tool that has been started and not yet waited for.
@@ -113,7 +126,7 @@ struct Child {
 inline Child start_in(const fs::path& cwd, const std::vector<std::string>& args,
                       const Launch& how = {}) {
   Child child;
-  child.wine = UNDER_WINE && std::string_view(how.program).ends_with(".exe");
+  child.wine = UNDER_WINE && how.program.ends_with(".exe");
   fs::path out_path = *child.capture / "stdout", err_path = *child.capture / "stderr";
   int pipe_ends[2] = {-1, -1};
   if (how.out == Launch::BROKEN_PIPE && pipe(pipe_ends) != 0) return child;
@@ -128,6 +141,7 @@ inline Child start_in(const fs::path& cwd, const std::vector<std::string>& args,
                                            close(pipe_ends[0]) != 0 || close(pipe_ends[1]) != 0))
       _exit(127);
     for (int sig : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+    for (const std::string& setting : how.env) putenv(const_cast<char*>(setting.c_str()));
     if (how.file_size_limit >= 0) {
       struct rlimit limit{static_cast<rlim_t>(how.file_size_limit),
                           static_cast<rlim_t>(how.file_size_limit)};
@@ -142,13 +156,13 @@ inline Child start_in(const fs::path& cwd, const std::vector<std::string>& args,
 #endif
     std::vector<char*> argv;
     if (child.wine) argv.push_back(const_cast<char*>("wine"));
-    argv.push_back(const_cast<char*>(child.wine ? how.program : how.argv0.c_str()));
+    argv.push_back(const_cast<char*>(child.wine ? how.program.c_str() : how.argv0.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     if (child.wine)
       execvp("wine", argv.data());
     else
-      execv(how.program, argv.data());
+      execv(how.program.c_str(), argv.data());
     _exit(127);
   }
   if (pipe_ends[0] >= 0) {
@@ -186,6 +200,59 @@ inline Result run_in(const fs::path& cwd, const std::vector<std::string>& args,
   Child child = start_in(cwd, args, how);
   return finish(child);
 }
+
+// The names in a folder, sorted.
+inline std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whether the shell finds `command`.
+inline bool have_command(const std::string& command) {
+  return std::system(("command -v '" + command + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline bool as_root() { return geteuid() == 0; }
+
+// The user whose files the tests plant, and whom they run the tool as, when
+// they run as root: root reads and writes anything, so a read-only file or
+// folder, or a file of another user, is one only for another user.
+constexpr int NOBODY = 65534;
+
+// Gives a folder and what stands in it (links themselves, not what they
+// name) to NOBODY, but for the names in `keep`.
+inline void give_to_nobody(const fs::path& dir, const std::vector<std::string>& keep = {}) {
+  ASSERT_EQ(0, lchown(dir.c_str(), NOBODY, NOBODY)) << dir;
+  for (const std::string& name : names_in(dir))
+    if (std::find(keep.begin(), keep.end(), name) == keep.end()) {
+      ASSERT_EQ(0, lchown((dir / name).c_str(), NOBODY, NOBODY)) << name;
+    }
+}
+
+// Runs as NOBODY. The build folder may lie where NOBODY cannot enter (a
+// checkout under /root, or in a folder of mode 0700), so the program runs
+// from a copy in a folder of this object's own that every user may enter.
+class AsNobody {
+ public:
+  // `how`, run as NOBODY from a copy of its program.
+  Launch launch(Launch how) {
+    fs::path copy = programs_ / fs::path(how.program).filename();
+    if (!fs::exists(copy)) {
+      fs::permissions(programs_.path(), fs::perms(0755));
+      fs::copy_file(how.program, copy);
+      fs::permissions(copy, fs::perms(0755));
+    }
+    how.program = copy.string();
+    how.uid = NOBODY;
+    return how;
+  }
+
+ private:
+  TempDir programs_;
+};
 
 inline std::string banner(const std::string& name = "vindrel") {
   return name + " Rev.1.1 Copyright (C) the vindrel project\n\n";
@@ -315,6 +382,35 @@ struct Mount {
   fs::path path;
   std::string options;
   bool ok = false;
+};
+
+// A folder on a file system other than that of `where`: a tmpfs mounted
+// at `where` where the machine allows it (as root), else a folder of its
+// own in /dev/shm when that is another file system this user may write.
+// `path` is the folder, empty when there is none.
+struct OtherFileSystem {
+  explicit OtherFileSystem(const fs::path& where) : mount(where, "size=16m") {
+    if (mount.ok) {
+      path = where;
+      return;
+    }
+    struct stat here {}, shm {};
+    char name[] = "/dev/shm/vindrel-test-XXXXXX";
+    if (stat(where.c_str(), &here) == 0 && stat("/dev/shm", &shm) == 0 &&
+        here.st_dev != shm.st_dev && access("/dev/shm", W_OK) == 0 && mkdtemp(name) != nullptr)
+      path = shm_folder = name;
+  }
+  ~OtherFileSystem() {
+    std::error_code ignored;
+    if (!shm_folder.empty()) fs::remove_all(shm_folder, ignored);
+  }
+  OtherFileSystem(const OtherFileSystem&) = delete;
+  OtherFileSystem& operator=(const OtherFileSystem&) = delete;
+  bool ok() const { return !path.empty(); }
+
+  Mount mount;
+  fs::path shm_folder;
+  fs::path path;
 };
 
 }  // namespace run_tool

@@ -8,14 +8,6 @@
 
 namespace {
 
-TEST(ChkArg, ExactlyThreeArguments) {
-  char arg[] = "x";
-  char* argv[] = {arg, arg, arg, arg, arg, nullptr};
-  EXPECT_EQ(0, chk_arg(4, argv));
-  for (int argc : {0, 1, 2, 3, 5})
-    EXPECT_EQ(-1, chk_arg(argc, argv)) << argc;
-}
-
 TEST(SortArea, StableAndMovesGlyphIndex) {
   AreaTable table{};
   const CodeRange areas[] = {

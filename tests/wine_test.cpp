@@ -2,7 +2,7 @@
 // merged font, byte for byte.
 #include <gtest/gtest.h>
 
-#include "run_tool.h"
+#include "conv_tool.h"
 
 namespace {
 
@@ -44,13 +44,11 @@ TEST(SameAsLinux, ConvertedFonts) {
   // font: the Windows build's FONTX2 fonts, sheets and C files are the Linux
   // build's, byte for byte: Debian's FreeType, libpng and zlib and code page
   // 932 on both sides.
-  const char* pcf = "/usr/share/fonts/X11/misc/spleen-8x16.pcf.gz";
-  const char* ttf = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-  if (!fs::exists(pcf) || !fs::exists(ttf))
+  if (!conv_tool::have(conv_tool::SPLEEN_PCF) || !conv_tool::have(conv_tool::IPA_GOTHIC))
     GTEST_SKIP() << "fonts-spleen and fonts-ipafont-gothic are not installed";
   TempDir dir;
-  fs::copy_file(pcf, dir / "spleen.pcf.gz");
-  fs::copy_file(ttf, dir / "ipag.ttf");
+  fs::copy_file(conv_tool::SPLEEN_PCF, dir / "spleen.pcf.gz");
+  fs::copy_file(conv_tool::IPA_GOTHIC, dir / "ipag.ttf");
   Result bdf = run_in(dir.path(), {"spleen.pcf.gz", "spleen.bdf"}, "vindrel-conv",
                       VINDREL_CONV_LINUX_PATH);
   ASSERT_EQ(0, bdf.status) << bdf.err;

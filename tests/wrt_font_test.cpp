@@ -78,7 +78,7 @@ struct InsertCase {
   Areas after;
 };
 
-TEST(AddCode, Cases) {
+TEST(AddCode, GrowsJoinsOrOpensAnArea) {
   const InsertCase cases[] = {
       // Join two areas.
       {{{0x8140, 0x817E}, {0x8180, 0x81AC}}, {0x817F, 0x817F}, {{0x8140, 0x81AC}}},
@@ -110,7 +110,7 @@ TEST(AddCode, Cases) {
   }
 }
 
-TEST(AddCodeRange, Cases) {
+TEST(AddCodeRange, AddsEveryCodeOfTheRange) {
   const InsertCase cases[] = {
       {{{0x8140, 0x817E}, {0x889F, 0x88FC}}, {0x8200, 0x8205},
        {{0x8140, 0x817E}, {0x8200, 0x8205}, {0x889F, 0x88FC}}},
