@@ -22,6 +22,9 @@ bool is_sjis_trail(unsigned char c) {
 
 }  // namespace
 
+std::string prog_name;
+std::string prog_rev;
+
 void get_prog_name(std::string& name, std::string_view path) {
   if (path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':')
     path.remove_prefix(2);

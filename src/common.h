@@ -10,6 +10,11 @@
 inline constexpr char COMMON_H_HEADER_KEYWORD[] = "$Header: src/common.h 1.1 $";
 inline constexpr char COMMON_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
+/// The program name and revision shown in the banner and every report; set
+/// once at start by get_prog_name() and get_revision().
+extern std::string prog_name;
+extern std::string prog_rev;
+
 /// Sets `name` to the program name in `path`: the last component after a
 /// drive prefix and the last '\' or '/', cut at its first '.' (a Shift-JIS
 /// double-byte character is stepped over whole), with A-Z lower-cased.
