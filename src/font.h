@@ -106,6 +106,31 @@ int row_bytes_of(std::uint8_t x_size);
 /// Bytes of one glyph of the given size: y_size rows of row_bytes_of(x_size).
 std::uint16_t glyph_size_of(std::uint8_t x_size, std::uint8_t y_size);
 
+// A glyph is y_size rows of row_bytes_of(x_size) bytes, the top row first;
+// the leftmost dot (column 0) of a row is the high bit of the row's first
+// byte, column 8 the high bit of its second byte, and so on.
+
+/// True when the dot at column `x`, row `y` of `glyph` is set; `glyph` has
+/// rows of `row_bytes` bytes and holds that dot.
+inline bool get_glyph_dot(const unsigned char* glyph, int row_bytes, int x, int y) {
+  return (glyph[y * row_bytes + x / 8] & (0x80 >> (x % 8))) != 0;
+}
+
+/// Sets the dot at column `x`, row `y` of `glyph`, as get_glyph_dot() finds
+/// it, and no other.
+inline void set_glyph_dot(unsigned char* glyph, int row_bytes, int x, int y) {
+  glyph[y * row_bytes + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+}
+
+/// Offset of the first glyph in the file: 17 for a single-byte font (any
+/// type but double-byte), 18 + 4 * area_count for a double-byte font.
+std::uint32_t font_data_offset(std::uint8_t font_type, int area_count);
+
+/// Bytes of a whole file of `glyph_count` glyphs of the header's size after
+/// the header and a table of `area_count` areas (none for a single-byte
+/// font): font_data_offset() + glyph_count * glyph_size.
+long long font_file_size(const FontHeader& header, int area_count, long long glyph_count);
+
 // Reading (get_font.cpp). None of these prints or closes the file.
 
 /// Reads and checks the 17-byte header at the current position of `file`.

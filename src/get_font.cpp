@@ -25,6 +25,15 @@ std::uint16_t glyph_size_of(std::uint8_t x_size, std::uint8_t y_size) {
   return static_cast<std::uint16_t>(row_bytes_of(x_size) * y_size);
 }
 
+std::uint32_t font_data_offset(std::uint8_t font_type, int area_count) {
+  if (font_type != FONT_TYPE_DOUBLE) return FONT_HEADER_SIZE;
+  return FONT_HEADER_SIZE + 1 + AREA_RECORD_SIZE * static_cast<std::uint32_t>(area_count);
+}
+
+long long font_file_size(const FontHeader& header, int area_count, long long glyph_count) {
+  return font_data_offset(header.font_type, area_count) + glyph_count * header.glyph_size;
+}
+
 FontError get_font_header(std::FILE* file, FontHeader& header) {
   unsigned char bytes[FONT_HEADER_SIZE];
   if (std::fread(bytes, FONT_HEADER_SIZE, 1, file) != 1) return ERR_READ;
@@ -84,11 +93,10 @@ FontError get_font_glyph(std::FILE* file, unsigned char* buffer,
     if (i == table.area_count) return ERR_CODE_MISSING;
     auto glyph = static_cast<std::uint16_t>(
         table.glyph_index[i].first_glyph + code - table.areas[i].start_code);
-    offset = std::uint32_t{header.glyph_size} * glyph +
-             AREA_RECORD_SIZE * std::uint32_t{table.area_count} +
-             FONT_HEADER_SIZE + 1;
+    offset = font_data_offset(FONT_TYPE_DOUBLE, table.area_count) +
+             std::uint32_t{header.glyph_size} * glyph;
   } else {
-    offset = std::uint32_t{header.glyph_size} * code + FONT_HEADER_SIZE;
+    offset = font_data_offset(header.font_type, 0) + std::uint32_t{header.glyph_size} * code;
   }
 
   // The largest offset a header can ask for (8160-byte glyphs of a 255 x 255

@@ -102,9 +102,8 @@ int fail(int line, FontError code, const char* text) {
 void print_glyph(const unsigned char* glyph) {
   int row_bytes = row_bytes_of(header.x_size);
   for (int y = 0; y < header.y_size; ++y) {
-    const unsigned char* row = glyph + y * row_bytes;
     for (int x = 0; x < header.x_size; ++x)
-      std::putchar(row[x / 8] & (0x80 >> (x % 8)) ? '#' : '.');
+      std::putchar(get_glyph_dot(glyph, row_bytes, x, y) ? '#' : '.');
     std::putchar('\n');
   }
 }

@@ -33,6 +33,50 @@ TEST(GlyphSizeOf, RowsOfWholeBytes) {
   EXPECT_EQ(8160, glyph_size_of(255, 255));
 }
 
+TEST(GlyphDots, HighBitIsLeftmost) {
+  // 12 x 2 dots, rows of 2 bytes: the set dots are (0, 0), (11, 0) and (7, 1);
+  // the 4 bits past column 11 are padding.
+  const unsigned char bytes[] = {0x80, 0x10, 0x01, 0x00};
+  unsigned char drawn[4] = {};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 12; ++x) {
+      bool set = (x == 0 && y == 0) || (x == 11 && y == 0) || (x == 7 && y == 1);
+      EXPECT_EQ(set, get_glyph_dot(bytes, 2, x, y)) << x << "," << y;
+      if (set) set_glyph_dot(drawn, 2, x, y);
+    }
+  EXPECT_EQ(0, std::memcmp(bytes, drawn, sizeof bytes));
+  set_glyph_dot(drawn, 2, 11, 0);  // setting a set dot changes nothing
+  EXPECT_EQ(0, std::memcmp(bytes, drawn, sizeof bytes));
+}
+
+TEST(FontFileSize, WhatTheBuilderWrites) {
+  // The data starts after the header and the table, and each code's glyph
+  // follows: 256 for a single-byte font, the areas' codes for a double-byte
+  // one (an end one below its start holds none).
+  struct { fixture::Font font; long long glyphs; } cases[] = {
+      {{.x_size = 8, .y_size = 16}, 256},
+      {{.x_size = 12, .y_size = 0}, 256},
+      {{.x_size = 16, .type = 1}, 0},
+      {{.x_size = 16, .type = 1, .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}}}, 108},
+      {{.x_size = 24, .y_size = 24, .type = 1,
+        .areas = {{0x8141, 0x8140}, {0x889F, 0x889F}, {0xFFFF, 0xFFFF}}}, 2},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = font_bytes(c.font, 1);
+    std::string before_glyphs = fixture::header_bytes(c.font);
+    if (c.font.type == 1) before_glyphs += fixture::table_bytes(c.font.areas);
+    FontHeader header;
+    ASSERT_EQ(ERR_NONE, header_of(bytes, header));
+    int count = static_cast<int>(c.font.areas.size());
+    EXPECT_EQ(before_glyphs.size(), font_data_offset(header.font_type, count));
+    EXPECT_EQ(static_cast<long long>(bytes.size()), font_file_size(header, count, c.glyphs))
+        << bytes.size();
+  }
+  // A single-byte font has no table, whatever count is given.
+  EXPECT_EQ(17u, font_data_offset(FONT_TYPE_SINGLE, 3));
+  EXPECT_EQ(18u + 4 * 255, font_data_offset(FONT_TYPE_DOUBLE, 255));
+}
+
 TEST(GetFontHeader, LoadsFields) {
   fixture::Font font{.name = "ABC", .x_size = 12, .y_size = 10, .type = 1};
   FontHeader header;
