@@ -75,10 +75,6 @@ std::FILE* create_new_file(const char* path);
 /// Returns false when the permission bits cannot be set.
 bool copy_owner_and_mode(std::FILE* like, std::FILE* file);
 
-/// A new, nameless file for reading and writing in untranslated mode, gone
-/// when closed. Returns nullptr on failure.
-std::FILE* open_scratch_file();
-
 /// Gives a new file the permission bits a newly created file gets here (on
 /// POSIX 0666 less the umask). Returns false on failure.
 bool give_default_mode(std::FILE* file);

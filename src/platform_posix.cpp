@@ -145,8 +145,6 @@ bool copy_owner_and_mode(std::FILE* like, std::FILE* file) {
   return fchmod(fileno(file), st.st_mode & 0777) == 0;
 }
 
-std::FILE* open_scratch_file() { return std::tmpfile(); }
-
 bool give_default_mode(std::FILE* file) {
   mode_t mask = umask(0);
   umask(mask);

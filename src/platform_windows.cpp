@@ -29,16 +29,15 @@ bool same_file(const BY_HANDLE_FILE_INFORMATION& a, std::FILE* font) {
          a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// Turns a handle into a stream in untranslated mode, for writing or (with
-// `read_too`) for both, closing it on failure.
-std::FILE* stream_of(HANDLE handle, bool read_too = false) {
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
-                           (read_too ? _O_RDWR : _O_WRONLY) | _O_BINARY);
+// Turns a handle into a stream for writing in untranslated mode, closing it
+// on failure.
+std::FILE* stream_of(HANDLE handle) {
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   if (fd < 0) {
     CloseHandle(handle);
     return nullptr;
   }
-  std::FILE* file = _fdopen(fd, read_too ? "w+b" : "wb");
+  std::FILE* file = _fdopen(fd, "wb");
   if (file == nullptr) _close(fd);
   return file;
 }
@@ -147,22 +146,6 @@ std::FILE* create_new_file(const char* path) {
 // Windows files carry no permission bits or owner of this kind; a replaced
 // file takes the access rules of its folder, as any new file there does.
 bool copy_owner_and_mode(std::FILE*, std::FILE*) { return true; }
-
-std::FILE* open_scratch_file() {
-  // tmpfile() would make its file in the root folder of the drive, where a
-  // user may not write: the user's temporary folder instead.
-  char folder[MAX_PATH + 1], path[MAX_PATH + 1];
-  DWORD length = GetTempPathA(sizeof folder, folder);
-  if (length == 0 || length > MAX_PATH || GetTempFileNameA(folder, "vdr", 0, path) == 0)
-    return nullptr;
-  HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    DeleteFileA(path);
-    return nullptr;
-  }
-  return stream_of(handle, true);
-}
 
 bool give_default_mode(std::FILE*) { return true; }
 

@@ -66,16 +66,16 @@ long long fontx2_size(const ConvFont& font) {
 }
 
 std::string fontx2_bytes(const ConvFont& font, std::string& bytes) {
-  std::FILE* scratch = open_scratch_file();
-  if (scratch == nullptr) return "cannot make a scratch file";
-  bool ok = wrt_conv_fontx2(scratch, font) == ERR_NONE && std::fflush(scratch) == 0;
-  if (ok) {
-    std::rewind(scratch);
-    bytes.assign(static_cast<std::size_t>(fontx2_size(font)), '\0');
-    ok = std::fread(bytes.data(), 1, bytes.size(), scratch) == bytes.size();
+  bytes.clear();
+  put_font_header(bytes, font.header);
+  if (font.header.font_type == FONT_TYPE_DOUBLE) {
+    AreaTable table{};
+    table.area_count = static_cast<std::uint8_t>(font.areas.size());
+    for (std::size_t i = 0; i < font.areas.size(); ++i) table.areas[i] = font.areas[i];
+    put_font_table(bytes, table);
   }
-  std::fclose(scratch);
-  return ok ? "" : "scratch file: write error";
+  bytes.append(font.glyphs.begin(), font.glyphs.end());
+  return "";
 }
 
 FontError wrt_conv_bdf(std::FILE* file, const ConvFont& font) {
