@@ -216,6 +216,14 @@ FontError wrt_font_glyphs(std::FILE* file1, std::FILE* file2,
 /// case, else ERR_CODE_FORMAT.
 FontError chk_hex(const char* text);
 
+/// Parses one code item into `range`: a code of exactly `digits` (1 to 4)
+/// hexadecimal digits of either case, or two such codes joined by '-'
+/// (start and end; a start above the end is kept as given). A range text is
+/// cut in place at its hyphen before either half is checked, so a report
+/// can quote its first half. Returns ERR_CODE_FORMAT for anything else, and
+/// for any other `digits`; `range` may then be half set.
+FontError chk_code_text(char* text, std::size_t digits, CodeRange& range);
+
 /// ERR_NONE when some area of `table` holds `code`, else ERR_CODE_MISSING.
 FontError chk_code_exist(std::uint16_t code, const AreaTable& table);
 
