@@ -66,7 +66,7 @@ void check_areas(const std::vector<CodeRange>& areas, std::vector<std::string>& 
 
 FileCheck chk_font_file(const char* path) {
   FileCheck check;
-  std::FILE* file = open_font(path, FONT1_BUFFER);
+  std::FILE* file = open_font(path);
   if (file == nullptr) {
     check.problems.push_back("cannot be opened as a file");
     return check;
@@ -82,7 +82,7 @@ FileCheck chk_font_file(const char* path) {
     check.problems.push_back("code type " + std::to_string(header.font_type) + " is unknown");
   }
   if (err != ERR_NONE) {
-    std::fclose(file);
+    close_file(file);
     return check;
   }
   check.read = true;
@@ -126,7 +126,7 @@ FileCheck chk_font_file(const char* path) {
     else if (size > expected)
       check.problems.push_back(std::to_string(size - expected) + " bytes after the last glyph");
   }
-  std::fclose(file);
+  close_file(file);
   return check;
 }
 

@@ -13,32 +13,38 @@
 inline constexpr char PLATFORM_H_HEADER_KEYWORD[] = "$Header: src/platform.h 1.1 $";
 inline constexpr char PLATFORM_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-/// The stream buffers of a run, one for each of its three files: large
-/// enough that the glyph walk makes few system calls.
-enum StreamBuffer { FONT1_BUFFER, FONT2_BUFFER, WORK_BUFFER };
+/// Bytes of the buffer each stream opened here gets: large enough that the
+/// glyph walk and the copies make few system calls.
+constexpr std::size_t STREAM_BUFFER_SIZE = 1 << 16;
+/// How many such buffers there are; a stream opened while all are lent
+/// keeps the C library's own, smaller buffer.
+constexpr int STREAM_BUFFER_COUNT = 4;
 
-/// Opens the font file `path` for reading in untranslated mode, with the
-/// given buffer. Refuses anything but a regular file (a folder, a FIFO, a
-/// device), without waiting on it. Returns nullptr on refusal or failure.
-std::FILE* open_font(const char* path, StreamBuffer buffer);
+/// Opens the font file `path` for reading in untranslated mode, with a
+/// buffer of its own (see buffer_stream()). Refuses anything but a regular
+/// file (a folder, a FIFO, a device), without waiting on it. Returns nullptr
+/// on refusal or failure.
+std::FILE* open_font(const char* path);
 
-/// Gives a stream at the start of its file one of the run's buffers. The
-/// seek to the start, where the stream already is, tells the C library the
-/// file offset, so that the position checks of get_font_glyph need no system
-/// call; it is only a hint. The same on every system.
-inline void buffer_stream(std::FILE* file, StreamBuffer buffer) {
-  constexpr std::size_t SIZE = 1 << 16;
-  static char buffers[3][SIZE];
-  std::setvbuf(file, buffers[buffer], _IOFBF, SIZE);
-  static_cast<void>(std::fseek(file, 0, SEEK_SET));
-}
+/// Gives a stream at the start of its file a buffer of STREAM_BUFFER_SIZE
+/// bytes that no other stream uses, lent until close_file(); when every
+/// buffer is lent, the stream keeps the C library's buffering. The seek to
+/// the start, where the stream already is, tells the C library the file
+/// offset, so that the position checks of get_font_glyph need no system
+/// call; it is only a hint. The functions here that open a stream call it.
+void buffer_stream(std::FILE* file);
+
+/// Closes `file`, an open stream, with fclose() and gives back the buffer
+/// buffer_stream() lent it, if any. Every stream opened by the functions
+/// here and in replace.h is closed with it. Returns fclose's result.
+int close_file(std::FILE* file);
 
 /// A lock held by this process until release_lock(); NO_LOCK when none is
 /// held.
 using Lock = std::intptr_t;
 constexpr Lock NO_LOCK = -1;
 
-/// Opens the font `path` as open_font() does, with FONT2_BUFFER, and takes its exclusive lock,
+/// Opens the font `path` as open_font() does and takes its exclusive lock,
 /// waiting while another run holds it. When the name has come to name
 /// another file during the wait (a run replaced the font), that file is
 /// opened and locked instead, so the font is read as the last run left it.

@@ -65,7 +65,7 @@ void remove_and_end(int signal_number) {
 
 }  // namespace
 
-std::FILE* open_font(const char* path, StreamBuffer buffer) {
+std::FILE* open_font(const char* path) {
   // O_NONBLOCK keeps a FIFO from holding the open until a writer comes.
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -75,14 +75,14 @@ std::FILE* open_font(const char* path, StreamBuffer buffer) {
     return nullptr;
   }
   std::FILE* file = stream_of(fd, "rb");
-  if (file != nullptr) buffer_stream(file, buffer);
+  if (file != nullptr) buffer_stream(file);
   return file;
 }
 
 std::FILE* open_locked_font(const char* path, Lock& lock) {
   lock = NO_LOCK;
   for (;;) {
-    std::FILE* file = open_font(path, FONT2_BUFFER);
+    std::FILE* file = open_font(path);
     if (file == nullptr) return nullptr;
     // The lock lives on its own descriptor of the same open file, so that it
     // is held until released, whenever the stream is closed.
@@ -98,7 +98,7 @@ std::FILE* open_locked_font(const char* path, Lock& lock) {
     }
     // Replaced while this run waited: take the file the name gives now.
     close(fd);
-    std::fclose(file);
+    close_file(file);
   }
 }
 

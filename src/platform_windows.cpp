@@ -79,19 +79,19 @@ void remove_and_end(int signal_number) {
 
 }  // namespace
 
-std::FILE* open_font(const char* path, StreamBuffer buffer) {
+std::FILE* open_font(const char* path) {
   std::FILE* file = std::fopen(path, "rb");
   if (file != nullptr && GetFileType(handle_of(file)) != FILE_TYPE_DISK) {
     std::fclose(file);
     return nullptr;
   }
-  if (file != nullptr) buffer_stream(file, buffer);
+  if (file != nullptr) buffer_stream(file);
   return file;
 }
 
 std::FILE* open_locked_font(const char* path, Lock& lock) {
   lock = lock_name("font", path);
-  return open_font(path, FONT2_BUFFER);
+  return open_font(path);
 }
 
 Lock lock_folder_of(const char* path) {

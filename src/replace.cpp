@@ -21,9 +21,9 @@ Lock folder_lock = NO_LOCK;
 // permissions of `from`, all of it on the disk before it is closed. Returns
 // false on any failure.
 bool copy_file(const char* from, std::FILE* out) {
-  std::FILE* in = open_font(from, FONT1_BUFFER);
+  std::FILE* in = open_font(from);
   if (in == nullptr) {
-    std::fclose(out);
+    close_file(out);
     return false;
   }
   static char buffer[1 << 16];
@@ -32,8 +32,8 @@ bool copy_file(const char* from, std::FILE* out) {
   while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
     ok = std::fwrite(buffer, 1, n, out) == n;
   ok = ok && !std::ferror(in) && copy_owner_and_mode(in, out) && sync_file(out);
-  std::fclose(in);
-  if (std::fclose(out) != 0) ok = false;
+  close_file(in);
+  if (close_file(out) != 0) ok = false;
   return ok;
 }
 
@@ -71,7 +71,7 @@ std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2) 
       return nullptr;
   }
   std::FILE* file = create_new_file(path);
-  if (file != nullptr) buffer_stream(file, WORK_BUFFER);
+  if (file != nullptr) buffer_stream(file);
   return file;
 }
 

@@ -141,12 +141,12 @@ std::string put_conv_output(const std::string& path,
   std::string temporary;
   std::FILE* file = create_file_beside(target, "~vindrel-conv", temporary);
   if (file == nullptr) return path + ": cannot create a file beside it";
-  std::FILE* old = open_font(target.c_str(), FONT2_BUFFER);
+  std::FILE* old = open_font(target.c_str());
   bool ok = write(file) == ERR_NONE && (bytes = std::ftell(file)) >= 0 &&
             (old != nullptr ? copy_owner_and_mode(old, file) : give_default_mode(file)) &&
             sync_file(file);
-  if (old != nullptr) std::fclose(old);
-  if (std::fclose(file) != 0) ok = false;
+  if (old != nullptr) close_file(old);
+  if (close_file(file) != 0) ok = false;
   ok = ok && rename_over(temporary.c_str(), target.c_str()) == RenameResult::DONE;
   if (!ok) std::remove(temporary.c_str());
   disarm_signal_removal();
