@@ -115,6 +115,13 @@ std::string process_tag();
 std::FILE* create_removed_on_signal(const char* path);
 void disarm_signal_removal();
 
+/// The system's text for the last failed call, as its error code tells it:
+/// strerror(errno) on POSIX, FormatMessage() of GetLastError() on Windows
+/// (without the final period and line end). To be asked right after the
+/// call fails, before any other call. A function here that fails because a
+/// call of the system failed keeps that call's code.
+std::string last_system_error();
+
 /// Keeps output that cannot be written from ending the process: a closed
 /// pipe gives a failed write rather than SIGPIPE, a file size limit a failed
 /// write rather than SIGXFSZ, and a closed standard stream is reopened on

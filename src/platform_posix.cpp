@@ -31,7 +31,11 @@ bool is_font(const struct stat& st, std::FILE* font) {
 // Turns a descriptor into a stream of the given mode, closing it on failure.
 std::FILE* stream_of(int fd, const char* mode) {
   std::FILE* file = fdopen(fd, mode);
-  if (file == nullptr) close(fd);
+  if (file == nullptr) {
+    int error = errno;
+    close(fd);
+    errno = error;
+  }
   return file;
 }
 
@@ -193,7 +197,9 @@ std::FILE* create_removed_on_signal(const char* path) {
   // No signal comes between the file's creation and the handler's arming.
   sigprocmask(SIG_BLOCK, &ending, &before);
   std::FILE* file = nullptr;
+  errno = ENAMETOOLONG;
   if (std::strlen(path) < sizeof signal_path) file = create_new_file(path);
+  int error = errno;
   if (file != nullptr) {
     std::memcpy(signal_path, path, std::strlen(path) + 1);
     struct sigaction action {};
@@ -209,10 +215,13 @@ std::FILE* create_removed_on_signal(const char* path) {
     signal_armed = 1;
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
   return file;
 }
 
 void disarm_signal_removal() { signal_armed = 0; }
+
+std::string last_system_error() { return std::strerror(errno); }
 
 void guard_process_output() {
   for (int fd = 0; fd <= 2; ++fd) {

@@ -34,11 +34,17 @@ bool same_file(const BY_HANDLE_FILE_INFORMATION& a, std::FILE* font) {
 std::FILE* stream_of(HANDLE handle) {
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   if (fd < 0) {
+    DWORD error = GetLastError();
     CloseHandle(handle);
+    SetLastError(error);
     return nullptr;
   }
   std::FILE* file = _fdopen(fd, "wb");
-  if (file == nullptr) _close(fd);
+  if (file == nullptr) {
+    DWORD error = GetLastError();
+    _close(fd);
+    SetLastError(error);
+  }
   return file;
 }
 
@@ -173,7 +179,10 @@ std::string folder_of(const std::string& path) {
 std::string process_tag() { return std::to_string(GetCurrentProcessId()); }
 
 std::FILE* create_removed_on_signal(const char* path) {
-  if (std::strlen(path) >= sizeof signal_path) return nullptr;
+  if (std::strlen(path) >= sizeof signal_path) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return nullptr;
+  }
   std::FILE* file = create_new_file(path);
   if (file == nullptr) return nullptr;
   std::memcpy(signal_path, path, std::strlen(path) + 1);
@@ -184,6 +193,16 @@ std::FILE* create_removed_on_signal(const char* path) {
 }
 
 void disarm_signal_removal() { signal_armed = 0; }
+
+std::string last_system_error() {
+  DWORD error = GetLastError();
+  char text[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, error, 0, text, sizeof text, nullptr);
+  while (length > 0 && std::strchr(" .\r\n", text[length - 1]) != nullptr) --length;
+  if (length == 0) return "system error " + std::to_string(error);
+  return std::string(text, length);
+}
 
 // Windows has no SIGPIPE or SIGXFSZ; a failed write is already a failed
 // write there.

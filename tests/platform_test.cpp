@@ -92,4 +92,19 @@ TEST(StreamBuffers, CloseFileGivesTheBufferBack) {
   for (std::FILE* file : files) EXPECT_EQ(0, close_file(file));
 }
 
+TEST(LastSystemError, TheFailedCallsReason) {
+  fixture::TempDir dir;
+  EXPECT_EQ(nullptr, open_font((dir / "missing").c_str()));
+  EXPECT_EQ("No such file or directory", last_system_error());
+  fixture::write_file(dir / "taken", "");
+  EXPECT_EQ(nullptr, create_new_file((dir / "taken").c_str()));
+  EXPECT_EQ("File exists", last_system_error());
+  // The signal set-up around the creation keeps the creation's reason; a
+  // path too long to arm the removal for is refused with its own.
+  EXPECT_EQ(nullptr, create_removed_on_signal((dir / "taken").c_str()));
+  EXPECT_EQ("File exists", last_system_error());
+  EXPECT_EQ(nullptr, create_removed_on_signal((dir / std::string(5000, 'x')).c_str()));
+  EXPECT_EQ("File name too long", last_system_error());
+}
+
 }  // namespace
