@@ -77,13 +77,11 @@ bool remove_leftover(const char* path);
 std::FILE* create_new_file(const char* path);
 
 /// Gives `file` the owner and group of `like` where the system allows it
-/// (the group alone when only that is allowed), then its permission bits.
-/// Returns false when the permission bits cannot be set.
+/// (the group alone when only that is allowed), then its permission bits;
+/// with like == nullptr, the permission bits a newly created file gets here
+/// (on POSIX 0666 less the umask). Returns false when the permission bits
+/// cannot be set.
 bool copy_owner_and_mode(std::FILE* like, std::FILE* file);
-
-/// Gives a new file the permission bits a newly created file gets here (on
-/// POSIX 0666 less the umask). Returns false on failure.
-bool give_default_mode(std::FILE* file);
 
 /// Writes out the stream's buffered data and waits until the file's data is
 /// on the disk. Returns false on failure.

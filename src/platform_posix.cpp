@@ -140,6 +140,11 @@ std::FILE* create_new_file(const char* path) {
 }
 
 bool copy_owner_and_mode(std::FILE* like, std::FILE* file) {
+  if (like == nullptr) {
+    mode_t mask = umask(0);
+    umask(mask);
+    return fchmod(fileno(file), 0666 & ~mask) == 0;
+  }
   struct stat st;
   if (fstat(fileno(like), &st) != 0) return false;
   // Root may give the file its owner; a user may give it a group it is in.
@@ -147,12 +152,6 @@ bool copy_owner_and_mode(std::FILE* like, std::FILE* file) {
   if (fchown(fileno(file), st.st_uid, st.st_gid) != 0)
     static_cast<void>(fchown(fileno(file), static_cast<uid_t>(-1), st.st_gid));
   return fchmod(fileno(file), st.st_mode & 0777) == 0;
-}
-
-bool give_default_mode(std::FILE* file) {
-  mode_t mask = umask(0);
-  umask(mask);
-  return fchmod(fileno(file), 0666 & ~mask) == 0;
 }
 
 bool sync_file(std::FILE* file) {

@@ -153,8 +153,6 @@ std::FILE* create_new_file(const char* path) {
 // file takes the access rules of its folder, as any new file there does.
 bool copy_owner_and_mode(std::FILE*, std::FILE*) { return true; }
 
-bool give_default_mode(std::FILE*) { return true; }
-
 bool sync_file(std::FILE* file) {
   return std::fflush(file) == 0 && FlushFileBuffers(handle_of(file));
 }

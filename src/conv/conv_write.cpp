@@ -138,21 +138,14 @@ std::string put_conv_output(const std::string& path,
   // The output is written beside its place under a name of this run's own,
   // then renamed over it in one step; a link is followed to its file.
   std::string target = resolve_links(path.c_str());
-  std::string temporary;
-  std::FILE* file = create_file_beside(target, "~vindrel-conv", temporary);
-  if (file == nullptr) return path + ": cannot create a file beside it";
   std::FILE* old = open_font(target.c_str());
-  bool ok = write(file) == ERR_NONE && (bytes = std::ftell(file)) >= 0 &&
-            (old != nullptr ? copy_owner_and_mode(old, file) : give_default_mode(file)) &&
-            sync_file(file);
+  std::string error;
+  bool done = replace_with_new_file(
+      target, "~vindrel-conv", old,
+      [&](std::FILE* file) { return write(file) == ERR_NONE && (bytes = std::ftell(file)) >= 0; },
+      &error);
   if (old != nullptr) close_file(old);
-  if (close_file(file) != 0) ok = false;
-  ok = ok && rename_over(temporary.c_str(), target.c_str()) == RenameResult::DONE;
-  if (!ok) std::remove(temporary.c_str());
-  disarm_signal_removal();
-  if (!ok) return path + ": write error";
-  if (!sync_folder_of(target.c_str())) return path + ": written, but its folder cannot be synced";
-  return "";
+  return done ? "" : path + ": " + error;
 }
 
 namespace {
