@@ -1,7 +1,8 @@
 // The few file operations that differ between systems: opening fonts, the
 // locks that let runs wait their turn, what stands at a name, creating files
 // safely, ownership, making data durable and the replacing rename. POSIX in
-// platform_posix.cpp, Windows in platform_windows.cpp.
+// platform_posix.cpp, Windows in platform_windows.cpp; the stream buffers,
+// the same everywhere, in platform_streams.cpp.
 #ifndef VINDREL_PLATFORM_H_
 #define VINDREL_PLATFORM_H_
 
@@ -125,5 +126,18 @@ std::string last_system_error();
 /// write rather than SIGXFSZ, and a closed standard stream is reopened on
 /// the null device, so no font is ever opened in its place.
 void guard_process_output();
+
+// The converter's text calls (platform_text_posix.cpp and
+// platform_text_windows.cpp, linked into vindrel-conv alone).
+
+/// Sets `code_point` to the character the Shift-JIS bytes of one character
+/// (`length` 1 or 2) stand for as code page 932 maps them: iconv's "CP932"
+/// on POSIX, MultiByteToWideChar(932) on Windows. Returns false when they
+/// map to nothing, `code_point` then untouched.
+bool decode_cp932(const char* bytes, std::size_t length, std::uint32_t& code_point);
+
+/// Puts `file` in untranslated mode, so that "\n" is written as one byte:
+/// on Windows, where standard streams start in text mode; nothing on POSIX.
+void set_binary_mode(std::FILE* file);
 
 #endif  // VINDREL_PLATFORM_H_

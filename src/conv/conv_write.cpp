@@ -9,11 +9,6 @@
 #include "platform.h"
 #include "replace.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_write.cpp 1.1 $";
@@ -126,9 +121,7 @@ FontError wrt_conv_bdf(std::FILE* file, const ConvFont& font) {
 std::string put_conv_output(const std::string& path,
                             const std::function<FontError(std::FILE*)>& write, long long& bytes) {
   if (path == "-") {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    set_binary_mode(stdout);
     if (write(stdout) != ERR_NONE || std::fflush(stdout) != 0)
       return "standard output: write error";
     bytes = -1;  // a pipe has no size to ask for
