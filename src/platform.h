@@ -121,10 +121,13 @@ void disarm_signal_removal();
 /// call of the system failed keeps that call's code.
 std::string last_system_error();
 
-/// Keeps output that cannot be written from ending the process: a closed
-/// pipe gives a failed write rather than SIGPIPE, a file size limit a failed
-/// write rather than SIGXFSZ, and a closed standard stream is reopened on
-/// the null device, so no font is ever opened in its place.
+/// Keeps output that cannot be written from ending the process. On POSIX a
+/// closed pipe gives a failed write rather than SIGPIPE, a file size limit a
+/// failed write rather than SIGXFSZ, and a closed standard stream is
+/// reopened on the null device, so no font is ever opened in its place. On
+/// Windows it does nothing: the system has neither signal, a write to a
+/// closed pipe already fails as a write, and a closed standard stream is
+/// not reopened.
 void guard_process_output();
 
 // The converter's text calls (platform_text_posix.cpp and

@@ -203,5 +203,5 @@ std::string last_system_error() {
 }
 
 // Windows has no SIGPIPE or SIGXFSZ; a failed write is already a failed
-// write there.
+// write there. Closed standard streams are left closed.
 void guard_process_output() {}
