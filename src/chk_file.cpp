@@ -66,7 +66,7 @@ void check_areas(const std::vector<CodeRange>& areas, std::vector<std::string>& 
 
 FileCheck chk_font_file(const char* path) {
   FileCheck check;
-  std::FILE* file = open_font(path, FONT1_BUFFER);
+  std::FILE* file = open_font(path);
   if (file == nullptr) {
     check.problems.push_back("cannot be opened as a file");
     return check;
@@ -82,7 +82,7 @@ FileCheck chk_font_file(const char* path) {
     check.problems.push_back("code type " + std::to_string(header.font_type) + " is unknown");
   }
   if (err != ERR_NONE) {
-    std::fclose(file);
+    close_file(file);
     return check;
   }
   check.read = true;
@@ -94,14 +94,15 @@ FileCheck chk_font_file(const char* path) {
                              " dots: vindrel merges at most 32 x 32");
   if (header.glyph_size == 0) check.problems.push_back("glyphs of no dots (height 0)");
 
-  long long glyphs = 256, data_start = FONT_HEADER_SIZE;
+  long long glyphs = 256;
+  int count = 0;
   bool sized = true;
   if (header.font_type == FONT_TYPE_DOUBLE) {
     AreaTable table{};
     err = get_font_table(file, table);
     // get_font_table keeps the count it read, also when the records fall
     // short; a missing count byte leaves it 0.
-    int count = table.area_count;
+    count = table.area_count;
     std::vector<CodeRange> areas = stored_areas(file, count);
     if (err == ERR_READ) {
       check.problems.push_back(size <= FONT_HEADER_SIZE
@@ -112,7 +113,6 @@ FileCheck chk_font_file(const char* path) {
       sized = false;
     }
     check_areas(areas, check.problems);
-    data_start = FONT_HEADER_SIZE + 1 + AREA_RECORD_SIZE * static_cast<long long>(count);
     glyphs = 0;
     for (const CodeRange& a : areas) {
       if (std::uint32_t{a.start_code} > a.end_code + 1u) sized = false;
@@ -120,13 +120,13 @@ FileCheck chk_font_file(const char* path) {
     }
   }
   if (sized && header.glyph_size > 0) {
-    long long expected = data_start + glyphs * header.glyph_size;
+    long long expected = font_file_size(header, count, glyphs);
     if (size < expected)
       check.problems.push_back("glyph data " + std::to_string(expected - size) + " bytes short");
     else if (size > expected)
       check.problems.push_back(std::to_string(size - expected) + " bytes after the last glyph");
   }
-  std::fclose(file);
+  close_file(file);
   return check;
 }
 

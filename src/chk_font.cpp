@@ -1,6 +1,6 @@
 // Checking the code argument: one code or two joined by a hyphen, written as
 // two hexadecimal digits for a single-byte font and four for a double-byte
-// font.
+// font. The converter's code list is made of the same items.
 #include <cstring>
 
 #include "font.h"
@@ -23,9 +23,20 @@ std::uint16_t read_hex(const char* text) {
   return static_cast<std::uint16_t>(value);
 }
 
-// Parses a code of `digits` hex digits, or two joined by a hyphen, into
-// `range`. A range text is cut at the hyphen before either half is checked.
-FontError parse_codes(char* text, std::size_t digits, CodeRange& range) {
+}  // namespace
+
+FontError chk_hex(const char* text) {
+  for (; *text != '\0'; ++text) {
+    char c = *text;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+      return ERR_CODE_FORMAT;
+  }
+  return ERR_NONE;
+}
+
+FontError chk_code_text(char* text, std::size_t digits, CodeRange& range) {
+  if (digits < 1 || digits > 4) return ERR_CODE_FORMAT;  // a code is 16 bits
   std::size_t length = std::strlen(text);
   if (length == digits) {
     if (chk_hex(text) != ERR_NONE) return ERR_CODE_FORMAT;
@@ -44,18 +55,6 @@ FontError parse_codes(char* text, std::size_t digits, CodeRange& range) {
   return ERR_CODE_FORMAT;
 }
 
-}  // namespace
-
-FontError chk_hex(const char* text) {
-  for (; *text != '\0'; ++text) {
-    char c = *text;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
-      return ERR_CODE_FORMAT;
-  }
-  return ERR_NONE;
-}
-
 FontError chk_code_exist(std::uint16_t code, const AreaTable& table) {
   for (int i = 0; i < table.area_count; ++i)
     if (table.areas[i].start_code <= code && code <= table.areas[i].end_code)
@@ -66,9 +65,9 @@ FontError chk_code_exist(std::uint16_t code, const AreaTable& table) {
 FontError chk_merge_code(const FontHeader& header, const AreaTable& table,
                          char* text, CodeRange& range) {
   // A single-byte font holds a glyph for every code 0x00 to 0xFF.
-  if (header.font_type == FONT_TYPE_SINGLE) return parse_codes(text, 2, range);
+  if (header.font_type == FONT_TYPE_SINGLE) return chk_code_text(text, 2, range);
 
-  FontError err = parse_codes(text, 4, range);
+  FontError err = chk_code_text(text, 4, range);
   if (err != ERR_NONE) return err;
   for (std::uint32_t code = range.start_code; code <= range.end_code; ++code)
     if (chk_code_exist(static_cast<std::uint16_t>(code), table) != ERR_NONE)

@@ -12,6 +12,8 @@ bool is_ascii_letter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+}  // namespace
+
 bool is_sjis_lead(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
@@ -20,7 +22,8 @@ bool is_sjis_trail(unsigned char c) {
   return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
 }
 
-}  // namespace
+std::string prog_name;
+std::string prog_rev;
 
 void get_prog_name(std::string& name, std::string_view path) {
   if (path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':')

@@ -1,5 +1,6 @@
 // The program's identity: its name, taken from the invocation path, and its
-// revision, taken from the main module's revision keyword.
+// revision, taken from the main module's revision keyword; and the byte
+// classes of Shift-JIS, which such paths and the fonts' codes are written in.
 #ifndef VINDREL_COMMON_H_
 #define VINDREL_COMMON_H_
 
@@ -9,6 +10,19 @@
 // Version keywords of this header.
 inline constexpr char COMMON_H_HEADER_KEYWORD[] = "$Header: src/common.h 1.1 $";
 inline constexpr char COMMON_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// The program name and revision shown in the banner and every report; set
+/// once at start by get_prog_name() and get_revision().
+extern std::string prog_name;
+extern std::string prog_rev;
+
+/// True for a byte that starts a Shift-JIS double-byte character: 81-9F or
+/// E0-FC.
+bool is_sjis_lead(unsigned char c);
+
+/// True for a byte that can end a Shift-JIS double-byte character: 40-7E or
+/// 80-FC.
+bool is_sjis_trail(unsigned char c);
 
 /// Sets `name` to the program name in `path`: the last component after a
 /// drive prefix and the last '\' or '/', cut at its first '.' (a Shift-JIS

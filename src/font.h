@@ -19,8 +19,10 @@
 #ifndef VINDREL_FONT_H_
 #define VINDREL_FONT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Version keywords of this header.
 inline constexpr char FONT_H_HEADER_KEYWORD[] = "$Header: src/font.h 1.1 $";
@@ -106,18 +108,58 @@ int row_bytes_of(std::uint8_t x_size);
 /// Bytes of one glyph of the given size: y_size rows of row_bytes_of(x_size).
 std::uint16_t glyph_size_of(std::uint8_t x_size, std::uint8_t y_size);
 
-// Reading (get_font.cpp). None of these prints or closes the file.
+// A glyph is y_size rows of row_bytes_of(x_size) bytes, the top row first;
+// the leftmost dot (column 0) of a row is the high bit of the row's first
+// byte, column 8 the high bit of its second byte, and so on.
 
-/// Reads and checks the 17-byte header at the current position of `file`.
-/// Returns ERR_READ when it is short, ERR_NOT_FONTX2 when the id is not
-/// "FONTX2", ERR_TYPE_UNKNOWN when the code type is neither 0 nor 1.
+/// True when the dot at column `x`, row `y` of `glyph` is set; `glyph` has
+/// rows of `row_bytes` bytes and holds that dot.
+inline bool get_glyph_dot(const unsigned char* glyph, int row_bytes, int x, int y) {
+  return (glyph[y * row_bytes + x / 8] & (0x80 >> (x % 8))) != 0;
+}
+
+/// Sets the dot at column `x`, row `y` of `glyph`, as get_glyph_dot() finds
+/// it, and no other.
+inline void set_glyph_dot(unsigned char* glyph, int row_bytes, int x, int y) {
+  glyph[y * row_bytes + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+}
+
+/// Offset of the first glyph in the file: 17 for a single-byte font (any
+/// type but double-byte), 18 + 4 * area_count for a double-byte font.
+std::uint32_t font_data_offset(std::uint8_t font_type, int area_count);
+
+/// Bytes of a whole file of `glyph_count` glyphs of the header's size after
+/// the header and a table of `area_count` areas (none for a single-byte
+/// font): font_data_offset() + glyph_count * glyph_size.
+long long font_file_size(const FontHeader& header, int area_count, long long glyph_count);
+
+// Reading (get_font.cpp). None of these prints or closes the file. The
+// decode_* functions read FONTX2 bytes in memory, the get_* functions read
+// the same bytes from a file through them.
+
+/// Checks and loads the 17-byte header at the start of the `size` bytes at
+/// `bytes`, which may go on past it. Returns ERR_READ when size < 17 (the
+/// header untouched), ERR_NOT_FONTX2 when the id is not "FONTX2" (only
+/// font_id loaded), ERR_TYPE_UNKNOWN when the code type is neither 0 nor 1
+/// (all but glyph_size loaded).
+FontError decode_font_header(const unsigned char* bytes, std::size_t size, FontHeader& header);
+
+/// Reads the 17-byte header at the current position of `file` and decodes
+/// it as decode_font_header() does; a header cut short is ERR_READ.
 FontError get_font_header(std::FILE* file, FontHeader& header);
 
-/// Reads the area count and records that follow a double-byte header and
-/// derives glyph_index. Returns ERR_READ when the table is short and
-/// ERR_AREA_BROKEN when an area's start lies above its end + 1, which would
-/// count glyphs that no walk of its codes can reach; an area whose start is
+/// Loads the area count and records from the `size` bytes at `bytes`, which
+/// start at the count byte that follows a double-byte header and may go on
+/// past the table, and derives glyph_index. Returns ERR_READ when there is
+/// no count byte (the table untouched) or fewer records than it counts
+/// (area_count set, no area loaded), and ERR_AREA_BROKEN when an area's
+/// start lies above its end + 1, which would count glyphs that no walk of
+/// its codes can reach (the areas before it loaded); an area whose start is
 /// its end + 1 holds no glyph and is allowed.
+FontError decode_font_table(const unsigned char* bytes, std::size_t size, AreaTable& table);
+
+/// Reads the area count and as many records as it counts at the current
+/// position of `file` and decodes them as decode_font_table() does.
 FontError get_font_table(std::FILE* file, AreaTable& table);
 
 /// Reads the glyph of `code` into `buffer`, which holds at least
@@ -128,13 +170,23 @@ FontError get_font_glyph(std::FILE* file, unsigned char* buffer,
                          std::uint16_t code, const FontHeader& header,
                          const AreaTable& table);
 
-// Writing and building the output (wrt_font.cpp).
+// Writing and building the output (wrt_font.cpp). The put_* functions
+// encode FONTX2 bytes in memory, the wrt_* functions write them to a file.
 
-/// Writes the 17-byte header. Returns ERR_WRITE on any failed write.
+/// Appends the 17 header bytes to `dst`: the 6 characters of font_id, the 8
+/// of font_name, x_size, y_size and font_type (glyph_size is not stored).
+void put_font_header(std::string& dst, const FontHeader& header);
+
+/// Appends the area count and area_count records of start and end code
+/// (16-bit, little-endian) to `dst`; glyph_index is not stored.
+void put_font_table(std::string& dst, const AreaTable& table);
+
+/// Writes the 17 header bytes of put_font_header(). Returns ERR_WRITE on any
+/// failed write.
 FontError wrt_font_header(std::FILE* file, const FontHeader& header);
 
-/// Writes the area count and the area records. Returns ERR_WRITE on any
-/// failed write.
+/// Writes the area count and the area records of put_font_table(). Returns
+/// ERR_WRITE on any failed write.
 FontError wrt_font_table(std::FILE* file, const AreaTable& table);
 
 /// Adds one code to an ascending table, extending, joining or opening areas.
@@ -163,6 +215,14 @@ FontError wrt_font_glyphs(std::FILE* file1, std::FILE* file2,
 /// ERR_NONE when every character of `text` is a hexadecimal digit of either
 /// case, else ERR_CODE_FORMAT.
 FontError chk_hex(const char* text);
+
+/// Parses one code item into `range`: a code of exactly `digits` (1 to 4)
+/// hexadecimal digits of either case, or two such codes joined by '-'
+/// (start and end; a start above the end is kept as given). A range text is
+/// cut in place at its hyphen before either half is checked, so a report
+/// can quote its first half. Returns ERR_CODE_FORMAT for anything else, and
+/// for any other `digits`; `range` may then be half set.
+FontError chk_code_text(char* text, std::size_t digits, CodeRange& range);
 
 /// ERR_NONE when some area of `table` holds `code`, else ERR_CODE_MISSING.
 FontError chk_code_exist(std::uint16_t code, const AreaTable& table);

@@ -25,10 +25,17 @@ std::uint16_t glyph_size_of(std::uint8_t x_size, std::uint8_t y_size) {
   return static_cast<std::uint16_t>(row_bytes_of(x_size) * y_size);
 }
 
-FontError get_font_header(std::FILE* file, FontHeader& header) {
-  unsigned char bytes[FONT_HEADER_SIZE];
-  if (std::fread(bytes, FONT_HEADER_SIZE, 1, file) != 1) return ERR_READ;
+std::uint32_t font_data_offset(std::uint8_t font_type, int area_count) {
+  if (font_type != FONT_TYPE_DOUBLE) return FONT_HEADER_SIZE;
+  return FONT_HEADER_SIZE + 1 + AREA_RECORD_SIZE * static_cast<std::uint32_t>(area_count);
+}
 
+long long font_file_size(const FontHeader& header, int area_count, long long glyph_count) {
+  return font_data_offset(header.font_type, area_count) + glyph_count * header.glyph_size;
+}
+
+FontError decode_font_header(const unsigned char* bytes, std::size_t size, FontHeader& header) {
+  if (size < FONT_HEADER_SIZE) return ERR_READ;
   copy_field(header.font_id, bytes, 6);
   if (std::memcmp(header.font_id, "FONTX2", 6) != 0) return ERR_NOT_FONTX2;
   copy_field(header.font_name, bytes + 6, 8);
@@ -42,21 +49,23 @@ FontError get_font_header(std::FILE* file, FontHeader& header) {
   return ERR_NONE;
 }
 
-FontError get_font_table(std::FILE* file, AreaTable& table) {
-  unsigned char count;
-  if (std::fread(&count, 1, 1, file) != 1) return ERR_READ;
-  table.area_count = count;
-  if (count == 0) return ERR_NONE;
+FontError get_font_header(std::FILE* file, FontHeader& header) {
+  unsigned char bytes[FONT_HEADER_SIZE];
+  std::size_t got = std::fread(bytes, 1, FONT_HEADER_SIZE, file);
+  return decode_font_header(bytes, got, header);
+}
 
-  unsigned char records[MAX_AREAS * AREA_RECORD_SIZE];
-  if (std::fread(records, AREA_RECORD_SIZE, count, file) != count)
-    return ERR_READ;
+FontError decode_font_table(const unsigned char* bytes, std::size_t size, AreaTable& table) {
+  if (size < 1) return ERR_READ;
+  const int count = bytes[0];
+  table.area_count = bytes[0];
+  if (size < 1 + static_cast<std::size_t>(AREA_RECORD_SIZE) * count) return ERR_READ;
 
   // Glyph numbers are 16-bit and wrap: a whole code space counts 65536
   // glyphs, which wrap to 0.
   std::uint16_t next_glyph = 0;
   for (int i = 0; i < count; ++i) {
-    const unsigned char* record = records + i * AREA_RECORD_SIZE;
+    const unsigned char* record = bytes + 1 + i * AREA_RECORD_SIZE;
     CodeRange& area = table.areas[i];
     area.start_code = decode_le16(record);
     area.end_code = decode_le16(record + 2);
@@ -69,6 +78,14 @@ FontError get_font_table(std::FILE* file, AreaTable& table) {
     next_glyph = static_cast<std::uint16_t>(next_glyph + index.glyph_count);
   }
   return ERR_NONE;
+}
+
+FontError get_font_table(std::FILE* file, AreaTable& table) {
+  unsigned char bytes[1 + MAX_AREAS * AREA_RECORD_SIZE];
+  std::size_t got = std::fread(bytes, 1, 1, file);
+  if (got == 1 && bytes[0] != 0)
+    got += std::fread(bytes + 1, 1, static_cast<std::size_t>(AREA_RECORD_SIZE) * bytes[0], file);
+  return decode_font_table(bytes, got, table);
 }
 
 FontError get_font_glyph(std::FILE* file, unsigned char* buffer,
@@ -84,11 +101,10 @@ FontError get_font_glyph(std::FILE* file, unsigned char* buffer,
     if (i == table.area_count) return ERR_CODE_MISSING;
     auto glyph = static_cast<std::uint16_t>(
         table.glyph_index[i].first_glyph + code - table.areas[i].start_code);
-    offset = std::uint32_t{header.glyph_size} * glyph +
-             AREA_RECORD_SIZE * std::uint32_t{table.area_count} +
-             FONT_HEADER_SIZE + 1;
+    offset = font_data_offset(FONT_TYPE_DOUBLE, table.area_count) +
+             std::uint32_t{header.glyph_size} * glyph;
   } else {
-    offset = std::uint32_t{header.glyph_size} * code + FONT_HEADER_SIZE;
+    offset = font_data_offset(header.font_type, 0) + std::uint32_t{header.glyph_size} * code;
   }
 
   // The largest offset a header can ask for (8160-byte glyphs of a 255 x 255

@@ -44,7 +44,7 @@ int vindrel_main(int argc, char** argv) {
   }
 
   // Check both fonts and list them side by side.
-  font1 = open_font(argv[1], FONT1_BUFFER);
+  font1 = open_font(argv[1]);
   if (font1 == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
   font2 = open_second_font(argv[2]);
   if (font2 == nullptr) return fail(__LINE__, ERR_OPEN, argv[2]);
@@ -109,10 +109,10 @@ int vindrel_main(int argc, char** argv) {
   // permissions, before it takes the second font's place.
   if (finish_work_file(work, font2) != ERR_NONE)
     return fail(__LINE__, ERR_WRITE, WORK_FILE);
-  std::fclose(font1);
-  std::fclose(font2);
+  close_file(font1);
+  close_file(font2);
   font1 = font2 = nullptr;
-  int closed = std::fclose(work);
+  int closed = close_file(work);
   work = nullptr;
   if (closed != 0) return fail(__LINE__, ERR_WRITE, WORK_FILE);
   if (replace_second_font(WORK_FILE) != ERR_NONE)
@@ -125,9 +125,9 @@ int vindrel_main(int argc, char** argv) {
 namespace {
 
 void close_files() {
-  if (font1 != nullptr) std::fclose(font1);
-  if (font2 != nullptr) std::fclose(font2);
-  if (work != nullptr) std::fclose(work);
+  if (font1 != nullptr) close_file(font1);
+  if (font2 != nullptr) close_file(font2);
+  if (work != nullptr) close_file(work);
   font1 = font2 = work = nullptr;
   release_locks();
 }

@@ -1,7 +1,8 @@
 // The few file operations that differ between systems: opening fonts, the
 // locks that let runs wait their turn, what stands at a name, creating files
 // safely, ownership, making data durable and the replacing rename. POSIX in
-// platform_posix.cpp, Windows in platform_windows.cpp.
+// platform_posix.cpp, Windows in platform_windows.cpp; the stream buffers,
+// the same everywhere, in platform_streams.cpp.
 #ifndef VINDREL_PLATFORM_H_
 #define VINDREL_PLATFORM_H_
 
@@ -13,32 +14,38 @@
 inline constexpr char PLATFORM_H_HEADER_KEYWORD[] = "$Header: src/platform.h 1.1 $";
 inline constexpr char PLATFORM_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-/// The stream buffers of a run, one for each of its three files: large
-/// enough that the glyph walk makes few system calls.
-enum StreamBuffer { FONT1_BUFFER, FONT2_BUFFER, WORK_BUFFER };
+/// Bytes of the buffer each stream opened here gets: large enough that the
+/// glyph walk and the copies make few system calls.
+constexpr std::size_t STREAM_BUFFER_SIZE = 1 << 16;
+/// How many such buffers there are; a stream opened while all are lent
+/// keeps the C library's own, smaller buffer.
+constexpr int STREAM_BUFFER_COUNT = 4;
 
-/// Opens the font file `path` for reading in untranslated mode, with the
-/// given buffer. Refuses anything but a regular file (a folder, a FIFO, a
-/// device), without waiting on it. Returns nullptr on refusal or failure.
-std::FILE* open_font(const char* path, StreamBuffer buffer);
+/// Opens the font file `path` for reading in untranslated mode, with a
+/// buffer of its own (see buffer_stream()). Refuses anything but a regular
+/// file (a folder, a FIFO, a device), without waiting on it. Returns nullptr
+/// on refusal or failure.
+std::FILE* open_font(const char* path);
 
-/// Gives a stream at the start of its file one of the run's buffers. The
-/// seek to the start, where the stream already is, tells the C library the
-/// file offset, so that the position checks of get_font_glyph need no system
-/// call; it is only a hint. The same on every system.
-inline void buffer_stream(std::FILE* file, StreamBuffer buffer) {
-  constexpr std::size_t SIZE = 1 << 16;
-  static char buffers[3][SIZE];
-  std::setvbuf(file, buffers[buffer], _IOFBF, SIZE);
-  static_cast<void>(std::fseek(file, 0, SEEK_SET));
-}
+/// Gives a stream at the start of its file a buffer of STREAM_BUFFER_SIZE
+/// bytes that no other stream uses, lent until close_file(); when every
+/// buffer is lent, the stream keeps the C library's buffering. The seek to
+/// the start, where the stream already is, tells the C library the file
+/// offset, so that the position checks of get_font_glyph need no system
+/// call; it is only a hint. The functions here that open a stream call it.
+void buffer_stream(std::FILE* file);
+
+/// Closes `file`, an open stream, with fclose() and gives back the buffer
+/// buffer_stream() lent it, if any. Every stream opened by the functions
+/// here and in replace.h is closed with it. Returns fclose's result.
+int close_file(std::FILE* file);
 
 /// A lock held by this process until release_lock(); NO_LOCK when none is
 /// held.
 using Lock = std::intptr_t;
 constexpr Lock NO_LOCK = -1;
 
-/// Opens the font `path` as open_font() does, with FONT2_BUFFER, and takes its exclusive lock,
+/// Opens the font `path` as open_font() does and takes its exclusive lock,
 /// waiting while another run holds it. When the name has come to name
 /// another file during the wait (a run replaced the font), that file is
 /// opened and locked instead, so the font is read as the last run left it.
@@ -71,17 +78,11 @@ bool remove_leftover(const char* path);
 std::FILE* create_new_file(const char* path);
 
 /// Gives `file` the owner and group of `like` where the system allows it
-/// (the group alone when only that is allowed), then its permission bits.
-/// Returns false when the permission bits cannot be set.
+/// (the group alone when only that is allowed), then its permission bits;
+/// with like == nullptr, the permission bits a newly created file gets here
+/// (on POSIX 0666 less the umask). Returns false when the permission bits
+/// cannot be set.
 bool copy_owner_and_mode(std::FILE* like, std::FILE* file);
-
-/// A new, nameless file for reading and writing in untranslated mode, gone
-/// when closed. Returns nullptr on failure.
-std::FILE* open_scratch_file();
-
-/// Gives a new file the permission bits a newly created file gets here (on
-/// POSIX 0666 less the umask). Returns false on failure.
-bool give_default_mode(std::FILE* file);
 
 /// Writes out the stream's buffered data and waits until the file's data is
 /// on the disk. Returns false on failure.
@@ -113,10 +114,33 @@ std::string process_tag();
 std::FILE* create_removed_on_signal(const char* path);
 void disarm_signal_removal();
 
-/// Keeps output that cannot be written from ending the process: a closed
-/// pipe gives a failed write rather than SIGPIPE, a file size limit a failed
-/// write rather than SIGXFSZ, and a closed standard stream is reopened on
-/// the null device, so no font is ever opened in its place.
+/// The system's text for the last failed call, as its error code tells it:
+/// strerror(errno) on POSIX, FormatMessage() of GetLastError() on Windows
+/// (without the final period and line end). To be asked right after the
+/// call fails, before any other call. A function here that fails because a
+/// call of the system failed keeps that call's code.
+std::string last_system_error();
+
+/// Keeps output that cannot be written from ending the process. On POSIX a
+/// closed pipe gives a failed write rather than SIGPIPE, a file size limit a
+/// failed write rather than SIGXFSZ, and a closed standard stream is
+/// reopened on the null device, so no font is ever opened in its place. On
+/// Windows it does nothing: the system has neither signal, a write to a
+/// closed pipe already fails as a write, and a closed standard stream is
+/// not reopened.
 void guard_process_output();
+
+// The converter's text calls (platform_text_posix.cpp and
+// platform_text_windows.cpp, linked into vindrel-conv alone).
+
+/// Sets `code_point` to the character the Shift-JIS bytes of one character
+/// (`length` 1 or 2) stand for as code page 932 maps them: iconv's "CP932"
+/// on POSIX, MultiByteToWideChar(932) on Windows. Returns false when they
+/// map to nothing, `code_point` then untouched.
+bool decode_cp932(const char* bytes, std::size_t length, std::uint32_t& code_point);
+
+/// Puts `file` in untranslated mode, so that "\n" is written as one byte:
+/// on Windows, where standard streams start in text mode; nothing on POSIX.
+void set_binary_mode(std::FILE* file);
 
 #endif  // VINDREL_PLATFORM_H_

@@ -31,7 +31,11 @@ bool is_font(const struct stat& st, std::FILE* font) {
 // Turns a descriptor into a stream of the given mode, closing it on failure.
 std::FILE* stream_of(int fd, const char* mode) {
   std::FILE* file = fdopen(fd, mode);
-  if (file == nullptr) close(fd);
+  if (file == nullptr) {
+    int error = errno;
+    close(fd);
+    errno = error;
+  }
   return file;
 }
 
@@ -65,7 +69,7 @@ void remove_and_end(int signal_number) {
 
 }  // namespace
 
-std::FILE* open_font(const char* path, StreamBuffer buffer) {
+std::FILE* open_font(const char* path) {
   // O_NONBLOCK keeps a FIFO from holding the open until a writer comes.
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -75,14 +79,14 @@ std::FILE* open_font(const char* path, StreamBuffer buffer) {
     return nullptr;
   }
   std::FILE* file = stream_of(fd, "rb");
-  if (file != nullptr) buffer_stream(file, buffer);
+  if (file != nullptr) buffer_stream(file);
   return file;
 }
 
 std::FILE* open_locked_font(const char* path, Lock& lock) {
   lock = NO_LOCK;
   for (;;) {
-    std::FILE* file = open_font(path, FONT2_BUFFER);
+    std::FILE* file = open_font(path);
     if (file == nullptr) return nullptr;
     // The lock lives on its own descriptor of the same open file, so that it
     // is held until released, whenever the stream is closed.
@@ -98,7 +102,7 @@ std::FILE* open_locked_font(const char* path, Lock& lock) {
     }
     // Replaced while this run waited: take the file the name gives now.
     close(fd);
-    std::fclose(file);
+    close_file(file);
   }
 }
 
@@ -136,6 +140,11 @@ std::FILE* create_new_file(const char* path) {
 }
 
 bool copy_owner_and_mode(std::FILE* like, std::FILE* file) {
+  if (like == nullptr) {
+    mode_t mask = umask(0);
+    umask(mask);
+    return fchmod(fileno(file), 0666 & ~mask) == 0;
+  }
   struct stat st;
   if (fstat(fileno(like), &st) != 0) return false;
   // Root may give the file its owner; a user may give it a group it is in.
@@ -143,14 +152,6 @@ bool copy_owner_and_mode(std::FILE* like, std::FILE* file) {
   if (fchown(fileno(file), st.st_uid, st.st_gid) != 0)
     static_cast<void>(fchown(fileno(file), static_cast<uid_t>(-1), st.st_gid));
   return fchmod(fileno(file), st.st_mode & 0777) == 0;
-}
-
-std::FILE* open_scratch_file() { return std::tmpfile(); }
-
-bool give_default_mode(std::FILE* file) {
-  mode_t mask = umask(0);
-  umask(mask);
-  return fchmod(fileno(file), 0666 & ~mask) == 0;
 }
 
 bool sync_file(std::FILE* file) {
@@ -195,7 +196,9 @@ std::FILE* create_removed_on_signal(const char* path) {
   // No signal comes between the file's creation and the handler's arming.
   sigprocmask(SIG_BLOCK, &ending, &before);
   std::FILE* file = nullptr;
+  errno = ENAMETOOLONG;
   if (std::strlen(path) < sizeof signal_path) file = create_new_file(path);
+  int error = errno;
   if (file != nullptr) {
     std::memcpy(signal_path, path, std::strlen(path) + 1);
     struct sigaction action {};
@@ -211,10 +214,13 @@ std::FILE* create_removed_on_signal(const char* path) {
     signal_armed = 1;
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
   return file;
 }
 
 void disarm_signal_removal() { signal_armed = 0; }
+
+std::string last_system_error() { return std::strerror(errno); }
 
 void guard_process_output() {
   for (int fd = 0; fd <= 2; ++fd) {

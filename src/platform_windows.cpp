@@ -29,17 +29,22 @@ bool same_file(const BY_HANDLE_FILE_INFORMATION& a, std::FILE* font) {
          a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// Turns a handle into a stream in untranslated mode, for writing or (with
-// `read_too`) for both, closing it on failure.
-std::FILE* stream_of(HANDLE handle, bool read_too = false) {
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
-                           (read_too ? _O_RDWR : _O_WRONLY) | _O_BINARY);
+// Turns a handle into a stream for writing in untranslated mode, closing it
+// on failure.
+std::FILE* stream_of(HANDLE handle) {
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   if (fd < 0) {
+    DWORD error = GetLastError();
     CloseHandle(handle);
+    SetLastError(error);
     return nullptr;
   }
-  std::FILE* file = _fdopen(fd, read_too ? "w+b" : "wb");
-  if (file == nullptr) _close(fd);
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) {
+    DWORD error = GetLastError();
+    _close(fd);
+    SetLastError(error);
+  }
   return file;
 }
 
@@ -80,19 +85,19 @@ void remove_and_end(int signal_number) {
 
 }  // namespace
 
-std::FILE* open_font(const char* path, StreamBuffer buffer) {
+std::FILE* open_font(const char* path) {
   std::FILE* file = std::fopen(path, "rb");
   if (file != nullptr && GetFileType(handle_of(file)) != FILE_TYPE_DISK) {
     std::fclose(file);
     return nullptr;
   }
-  if (file != nullptr) buffer_stream(file, buffer);
+  if (file != nullptr) buffer_stream(file);
   return file;
 }
 
 std::FILE* open_locked_font(const char* path, Lock& lock) {
   lock = lock_name("font", path);
-  return open_font(path, FONT2_BUFFER);
+  return open_font(path);
 }
 
 Lock lock_folder_of(const char* path) {
@@ -148,24 +153,6 @@ std::FILE* create_new_file(const char* path) {
 // file takes the access rules of its folder, as any new file there does.
 bool copy_owner_and_mode(std::FILE*, std::FILE*) { return true; }
 
-std::FILE* open_scratch_file() {
-  // tmpfile() would make its file in the root folder of the drive, where a
-  // user may not write: the user's temporary folder instead.
-  char folder[MAX_PATH + 1], path[MAX_PATH + 1];
-  DWORD length = GetTempPathA(sizeof folder, folder);
-  if (length == 0 || length > MAX_PATH || GetTempFileNameA(folder, "vdr", 0, path) == 0)
-    return nullptr;
-  HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    DeleteFileA(path);
-    return nullptr;
-  }
-  return stream_of(handle, true);
-}
-
-bool give_default_mode(std::FILE*) { return true; }
-
 bool sync_file(std::FILE* file) {
   return std::fflush(file) == 0 && FlushFileBuffers(handle_of(file));
 }
@@ -190,7 +177,10 @@ std::string folder_of(const std::string& path) {
 std::string process_tag() { return std::to_string(GetCurrentProcessId()); }
 
 std::FILE* create_removed_on_signal(const char* path) {
-  if (std::strlen(path) >= sizeof signal_path) return nullptr;
+  if (std::strlen(path) >= sizeof signal_path) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return nullptr;
+  }
   std::FILE* file = create_new_file(path);
   if (file == nullptr) return nullptr;
   std::memcpy(signal_path, path, std::strlen(path) + 1);
@@ -202,6 +192,16 @@ std::FILE* create_removed_on_signal(const char* path) {
 
 void disarm_signal_removal() { signal_armed = 0; }
 
+std::string last_system_error() {
+  DWORD error = GetLastError();
+  char text[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, error, 0, text, sizeof text, nullptr);
+  while (length > 0 && std::strchr(" .\r\n", text[length - 1]) != nullptr) --length;
+  if (length == 0) return "system error " + std::to_string(error);
+  return std::string(text, length);
+}
+
 // Windows has no SIGPIPE or SIGXFSZ; a failed write is already a failed
-// write there.
+// write there. Closed standard streams are left closed.
 void guard_process_output() {}

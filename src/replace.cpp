@@ -1,7 +1,11 @@
 // The replace of the second font: the locks, the work file, its durability,
-// ownership and permissions, and the same-device rename or cross-device copy.
+// ownership and permissions, and the same-device rename or cross-device copy;
+// and the new file beside a target, which that copy and every output of the
+// converter take the target's place by.
 #include "replace.h"
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform.h"
@@ -17,28 +21,10 @@ std::string target;
 Lock font_lock = NO_LOCK;
 Lock folder_lock = NO_LOCK;
 
-// Copies the file `from` into the new file `out`, with the owner and
-// permissions of `from`, all of it on the disk before it is closed. Returns
-// false on any failure.
-bool copy_file(const char* from, std::FILE* out) {
-  std::FILE* in = open_font(from, FONT1_BUFFER);
-  if (in == nullptr) {
-    std::fclose(out);
-    return false;
-  }
-  static char buffer[1 << 16];
-  bool ok = true;
-  std::size_t n;
-  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-    ok = std::fwrite(buffer, 1, n, out) == n;
-  ok = ok && !std::ferror(in) && copy_owner_and_mode(in, out) && sync_file(out);
-  std::fclose(in);
-  if (std::fclose(out) != 0) ok = false;
-  return ok;
-}
-
-}  // namespace
-
+// Creates a new file beside `to` under a short name of this run's own, as
+// replace_with_new_file() tells, with a stream buffer of its own; it is
+// removed should a signal end the run until disarm_signal_removal(). Sets
+// `path`. Returns nullptr on failure, with the system's reason kept.
 std::FILE* create_file_beside(const std::string& to, const char* stem, std::string& path) {
   for (int attempt = 0; attempt < 10; ++attempt) {
     path = folder_of(to);
@@ -48,9 +34,76 @@ std::FILE* create_file_beside(const std::string& to, const char* stem, std::stri
     if (attempt > 0) path += "-" + std::to_string(attempt);
     path += ".$t$";
     std::FILE* file = create_removed_on_signal(path.c_str());
-    if (file != nullptr) return file;
+    if (file != nullptr) {
+      buffer_stream(file);
+      return file;
+    }
   }
   return nullptr;
+}
+
+enum class Outcome { FAILED, IN_PLACE_UNSYNCED, DONE };
+
+// replace_with_new_file(), telling apart a failure before the rename, which
+// leaves `target` as it was, from one of the folder sync after it.
+Outcome put_new_file(const std::string& target, const char* stem, std::FILE* like,
+                     const std::function<bool(std::FILE*)>& write, std::string& error) {
+  std::string path;
+  std::FILE* file = create_file_beside(target, stem, path);
+  if (file == nullptr) {
+    error = "cannot create a file beside it: " + last_system_error();
+    return Outcome::FAILED;
+  }
+  // Each reason is taken as its call fails, before the clean-up makes more.
+  const char* failed = nullptr;
+  std::string reason;
+  if (!write(file) || std::fflush(file) != 0)
+    failed = "write error";
+  else if (!copy_owner_and_mode(like, file))
+    failed = "cannot give it its permissions";
+  else if (!sync_file(file))
+    failed = "cannot sync";
+  if (failed != nullptr) reason = last_system_error();
+  if (close_file(file) != 0 && failed == nullptr) {
+    failed = "cannot close";
+    reason = last_system_error();
+  }
+  if (failed == nullptr && rename_over(path.c_str(), target.c_str()) != RenameResult::DONE) {
+    failed = "cannot rename";
+    reason = last_system_error();
+  }
+  if (failed != nullptr) {
+    std::remove(path.c_str());
+    disarm_signal_removal();
+    error = std::string(failed) + ": " + reason;
+    return Outcome::FAILED;
+  }
+  disarm_signal_removal();
+  if (!sync_folder_of(target.c_str())) {
+    error = "written, but its folder cannot be synced: " + last_system_error();
+    return Outcome::IN_PLACE_UNSYNCED;
+  }
+  return Outcome::DONE;
+}
+
+// Copies what is left of `in` to `out`. Returns false on a failed read or
+// write.
+bool copy_bytes(std::FILE* in, std::FILE* out) {
+  static char buffer[STREAM_BUFFER_SIZE];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+    if (std::fwrite(buffer, 1, n, out) != n) return false;
+  return !std::ferror(in);
+}
+
+}  // namespace
+
+bool replace_with_new_file(const std::string& target, const char* stem, std::FILE* like,
+                           const std::function<bool(std::FILE*)>& write, std::string* error) {
+  std::string text;
+  bool done = put_new_file(target, stem, like, write, text) == Outcome::DONE;
+  if (!done && error != nullptr) *error = text;
+  return done;
 }
 
 std::FILE* open_second_font(const char* path) {
@@ -71,7 +124,7 @@ std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2) 
       return nullptr;
   }
   std::FILE* file = create_new_file(path);
-  if (file != nullptr) buffer_stream(file, WORK_BUFFER);
+  if (file != nullptr) buffer_stream(file);
   return file;
 }
 
@@ -87,14 +140,16 @@ FontError replace_font(const char* work, const char* to) {
   RenameResult renamed = rename_over(work, to);
   if (renamed == RenameResult::FAILED) return ERR_WRITE;
   if (renamed == RenameResult::CROSS_DEVICE) {
-    std::string copy;
-    std::FILE* out = create_file_beside(to, "~vindrel", copy);
-    bool ok = out != nullptr && copy_file(work, out) &&
-              rename_over(copy.c_str(), to) == RenameResult::DONE;
-    if (!ok && out != nullptr) std::remove(copy.c_str());
-    disarm_signal_removal();
-    if (!ok) return ERR_WRITE;
+    std::FILE* in = open_font(work);
+    if (in == nullptr) return ERR_WRITE;
+    std::string error;
+    Outcome outcome = put_new_file(
+        to, "~vindrel", in, [in](std::FILE* out) { return copy_bytes(in, out); }, error);
+    close_file(in);
+    if (outcome == Outcome::FAILED) return ERR_WRITE;
+    // The copy has taken the place, whether or not its folder was synced.
     std::remove(work);
+    return outcome == Outcome::DONE ? ERR_NONE : ERR_WRITE;
   }
   return sync_folder_of(to) ? ERR_NONE : ERR_WRITE;
 }

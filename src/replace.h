@@ -7,6 +7,7 @@
 #define VINDREL_REPLACE_H_
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "font.h"
@@ -41,19 +42,32 @@ FontError replace_second_font(const char* work);
 
 /// Puts the file `work` in the place of `target` in one step and syncs the
 /// folder of `target`. Where the two lie on different file systems the work
-/// file is first copied beside `target` under a short name of this run's own
-/// (removed should a signal end the run), and removed once the copy has
-/// taken the place. Returns ERR_WRITE, leaving `target` and `work` as they
-/// were, when the replace fails; also when the folder cannot be synced after
-/// the rename.
+/// file is copied in its place by replace_with_new_file() (stem "~vindrel",
+/// the owner and permissions of the work file), and removed once the copy
+/// has taken the place. Returns ERR_WRITE, leaving `target` and `work` as
+/// they were, when the replace fails; also when the folder cannot be synced
+/// after the rename.
 FontError replace_font(const char* work, const char* target);
 
-/// Creates a new file beside `to` under a short name of this run's own,
-/// `<folder of to><stem>.<pid>.$t$` (or with -1 to -9 after the pid when a
-/// leftover holds that name), whatever the length of the name of `to`; it is
-/// removed should a signal end the run until disarm_signal_removal(). Sets
-/// `path`. Returns nullptr on failure.
-std::FILE* create_file_beside(const std::string& to, const char* stem, std::string& path);
+/// Puts a file that `write` writes in the place of `target` in one step.
+/// Creates a new file beside `target` under a short name of this run's own,
+/// `<folder of target><stem>.<pid>.$t$` (or with -1 to -9 after the pid when
+/// that name is taken), whatever the length of the name of `target`, which
+/// an interrupt, termination or hang-up signal removes until the end of the
+/// replace; calls `write` with it (false: the writing failed); gives it the
+/// owner, group and permission bits of `like` as copy_owner_and_mode() does
+/// (with like == nullptr, the permission bits a new file gets here); puts
+/// its data on the disk, closes it, renames it over `target` and syncs the
+/// folder of `target`. Returns true when all of it is done. On a failure
+/// before the rename, removes the new file, leaves `target` as it was,
+/// returns false and sets `*error` (when error != nullptr) to the step that
+/// failed and the system's reason: "cannot create a file beside it: ...",
+/// "write error: ...", "cannot give it its permissions: ...", "cannot sync:
+/// ...", "cannot close: ..." or "cannot rename: ...". When only the folder
+/// sync after the rename fails, the file is in place and the result is
+/// false with "written, but its folder cannot be synced: ...".
+bool replace_with_new_file(const std::string& target, const char* stem, std::FILE* like,
+                           const std::function<bool(std::FILE*)>& write, std::string* error);
 
 /// Releases the locks of the second font and of the work file's folder.
 void release_locks();

@@ -3,16 +3,14 @@
 
 #include <cstdio>
 
+#include "common.h"
+
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/vindrel.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 }  // namespace
-
-
-std::string prog_name;
-std::string prog_rev;
 
 const char WORK_FILE[] = "~vindrel.$t$";
 

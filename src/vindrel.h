@@ -1,20 +1,13 @@
-// What the main module shares between its driver and its tests: the
-// program's identity, its reports and the ordering of a code area table.
+// What the main module shares between its driver and its tests: its work
+// file, its reports and the ordering of a code area table.
 #ifndef VINDREL_VINDREL_H_
 #define VINDREL_VINDREL_H_
-
-#include <string>
 
 #include "font.h"
 
 // Version keywords of this header.
 inline constexpr char VINDREL_H_HEADER_KEYWORD[] = "$Header: src/vindrel.h 1.1 $";
 inline constexpr char VINDREL_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-/// The program name and revision shown in the banner and every report; set
-/// once at start.
-extern std::string prog_name;
-extern std::string prog_rev;
 
 /// The work file the merged font is written to, in the current folder.
 extern const char WORK_FILE[];

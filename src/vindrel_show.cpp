@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
 
-  font = open_font(argv[1], FONT1_BUFFER);
+  font = open_font(argv[1]);
   if (font == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
   FontError err = get_font_header(font, header);
   if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
                   table.areas[i].end_code, table.glyph_index[i].glyph_count);
   }
   if (argc == 2) {
-    std::fclose(font);
+    close_file(font);
     return EXIT_SUCCESS;
   }
 
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     std::printf(double_byte ? "\n%04x\n" : "\n%02x\n", code);
     print_glyph(glyph);
   }
-  std::fclose(font);
+  close_file(font);
   return EXIT_SUCCESS;
 }
 
@@ -94,7 +94,7 @@ namespace {
 
 int fail(int line, FontError code, const char* text) {
   print_error(line, code, text);
-  if (font != nullptr) std::fclose(font);
+  if (font != nullptr) close_file(font);
   font = nullptr;
   return EXIT_FAILURE;
 }
@@ -102,9 +102,8 @@ int fail(int line, FontError code, const char* text) {
 void print_glyph(const unsigned char* glyph) {
   int row_bytes = row_bytes_of(header.x_size);
   for (int y = 0; y < header.y_size; ++y) {
-    const unsigned char* row = glyph + y * row_bytes;
     for (int x = 0; x < header.x_size; ++x)
-      std::putchar(row[x / 8] & (0x80 >> (x % 8)) ? '#' : '.');
+      std::putchar(get_glyph_dot(glyph, row_bytes, x, y) ? '#' : '.');
     std::putchar('\n');
   }
 }

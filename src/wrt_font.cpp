@@ -8,26 +8,48 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/wrt_font.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-}  // namespace
+// Appends a 16-bit value as two little-endian bytes.
+void put_le16(std::string& dst, std::uint16_t value) {
+  unsigned char bytes[2];
+  encode_le16(bytes, value);
+  dst.push_back(static_cast<char>(bytes[0]));
+  dst.push_back(static_cast<char>(bytes[1]));
+}
 
-FontError wrt_font_header(std::FILE* file, const FontHeader& header) {
-  if (std::fwrite(header.font_id, 6, 1, file) != 1) return ERR_WRITE;
-  if (std::fwrite(header.font_name, 8, 1, file) != 1) return ERR_WRITE;
-  if (std::fputc(header.x_size, file) == EOF) return ERR_WRITE;
-  if (std::fputc(header.y_size, file) == EOF) return ERR_WRITE;
-  if (std::fputc(header.font_type, file) == EOF) return ERR_WRITE;
+// Writes all of `bytes`; ERR_WRITE when the stream takes fewer.
+FontError write_bytes(std::FILE* file, const std::string& bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return ERR_WRITE;
   return ERR_NONE;
 }
 
-FontError wrt_font_table(std::FILE* file, const AreaTable& table) {
-  if (std::fputc(table.area_count, file) == EOF) return ERR_WRITE;
+}  // namespace
+
+void put_font_header(std::string& dst, const FontHeader& header) {
+  for (int i = 0; i < 6; ++i) dst.push_back(header.font_id[i]);
+  for (int i = 0; i < 8; ++i) dst.push_back(header.font_name[i]);
+  dst.push_back(static_cast<char>(header.x_size));
+  dst.push_back(static_cast<char>(header.y_size));
+  dst.push_back(static_cast<char>(header.font_type));
+}
+
+void put_font_table(std::string& dst, const AreaTable& table) {
+  dst.push_back(static_cast<char>(table.area_count));
   for (int i = 0; i < table.area_count; ++i) {
-    unsigned char record[AREA_RECORD_SIZE];
-    encode_le16(record, table.areas[i].start_code);
-    encode_le16(record + 2, table.areas[i].end_code);
-    if (std::fwrite(record, AREA_RECORD_SIZE, 1, file) != 1) return ERR_WRITE;
+    put_le16(dst, table.areas[i].start_code);
+    put_le16(dst, table.areas[i].end_code);
   }
-  return ERR_NONE;
+}
+
+FontError wrt_font_header(std::FILE* file, const FontHeader& header) {
+  std::string bytes;
+  put_font_header(bytes, header);
+  return write_bytes(file, bytes);
+}
+
+FontError wrt_font_table(std::FILE* file, const AreaTable& table) {
+  std::string bytes;
+  put_font_table(bytes, table);
+  return write_bytes(file, bytes);
 }
 
 namespace {

@@ -25,6 +25,42 @@ TEST(ChkCodeExist, AnyAreaInclusive) {
     EXPECT_EQ(ERR_CODE_MISSING, chk_code_exist(code, table)) << code;
 }
 
+TEST(ChkCodeText, ItemsOfTheGivenDigits) {
+  // No area check here: any code of the right length is a code.
+  struct {
+    std::size_t digits;
+    const char* text;
+    FontError result;
+    CodeRange range;     // checked on success
+    const char* quoted;  // the text as it is left
+  } cases[] = {
+      {4, "0000", ERR_NONE, {0x0000, 0x0000}, "0000"},
+      {4, "fFfF", ERR_NONE, {0xFFFF, 0xFFFF}, "fFfF"},
+      {4, "889F-8140", ERR_NONE, {0x889F, 0x8140}, "889F"},
+      {2, "00-ff", ERR_NONE, {0x00, 0xFF}, "00"},
+      {1, "7-A", ERR_NONE, {0x7, 0xA}, "7"},
+      {2, "8140", ERR_CODE_FORMAT, {}, "8140"},
+      {4, "41-5A", ERR_CODE_FORMAT, {}, "41-5A"},
+      {4, "8140-", ERR_CODE_FORMAT, {}, "8140-"},
+      {4, "-8140", ERR_CODE_FORMAT, {}, "-8140"},
+      {4, "81G0-8150", ERR_CODE_FORMAT, {}, "81G0"},  // cut before the check
+      {4, "8140-815G", ERR_CODE_FORMAT, {}, "8140"},
+      {5, "81400", ERR_CODE_FORMAT, {}, "81400"},  // more than 16 bits
+      {0, "", ERR_CODE_FORMAT, {}, ""},
+      {0, "-", ERR_CODE_FORMAT, {}, "-"},
+  };
+  for (const auto& c : cases) {
+    std::vector<char> text(c.text, c.text + std::string(c.text).size() + 1);
+    CodeRange range{};
+    EXPECT_EQ(c.result, chk_code_text(text.data(), c.digits, range)) << c.text;
+    EXPECT_STREQ(c.quoted, text.data()) << c.text;
+    if (c.result == ERR_NONE) {
+      EXPECT_EQ(c.range.start_code, range.start_code) << c.text;
+      EXPECT_EQ(c.range.end_code, range.end_code) << c.text;
+    }
+  }
+}
+
 struct CodeCase {
   int font_type;
   const char* text;

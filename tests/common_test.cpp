@@ -52,6 +52,21 @@ TEST(GetProgName, ShiftJisBytes) {
   EXPECT_EQ("\x81", prog_name_of("\x81.EXE"));
 }
 
+TEST(ShiftJisBytes, LeadAndTrailRanges) {
+  // Each range's ends and the bytes just outside them.
+  struct { unsigned char byte; bool lead, trail; } cases[] = {
+      {0x00, false, false}, {0x3F, false, false}, {0x40, false, true},
+      {0x5C, false, true},  {0x7E, false, true},  {0x7F, false, false},
+      {0x80, false, true},  {0x81, true, true},   {0x9F, true, true},
+      {0xA0, false, true},  {0xDF, false, true},  {0xE0, true, true},
+      {0xFC, true, true},   {0xFD, false, false}, {0xFF, false, false},
+  };
+  for (auto c : cases) {
+    EXPECT_EQ(c.lead, is_sjis_lead(c.byte)) << std::hex << int{c.byte};
+    EXPECT_EQ(c.trail, is_sjis_trail(c.byte)) << std::hex << int{c.byte};
+  }
+}
+
 TEST(GetRevision, Keywords) {
   EXPECT_EQ("1.1", revision_of("$Revision: 1.1 $"));
   EXPECT_EQ("12.40", revision_of("$Revision: 12.40 $"));

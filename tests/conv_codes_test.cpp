@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "conv.h"
+#include "platform.h"
 
 namespace {
 
@@ -39,6 +40,23 @@ TEST(Cp932, Tables) {
   EXPECT_GT(full.size(), 7000u);
   EXPECT_EQ(0x8140, full.front().code);
   for (std::size_t i = 1; i < full.size(); ++i) ASSERT_LT(full[i - 1].code, full[i].code);
+}
+
+TEST(DecodeCp932, OneCharacterOfOneOrTwoBytes) {
+  // What the system's tables give, the user-defined area's private-use
+  // characters included; bytes of no character, or of more than one, give
+  // none and leave the result as it was.
+  struct { const char* bytes; std::size_t length; bool mapped; std::uint32_t code_point; } cases[] = {
+      {"A", 1, true, 0x41},          {"\xB1", 1, true, 0xFF71},
+      {"\x82\xA0", 2, true, 0x3042}, {"\x81\x60", 2, true, 0xFF5E},
+      {"\xF0\x40", 2, true, 0xE000}, {"\x85\x40", 2, false, 0},
+      {"\x82", 1, false, 0},         {"AB", 2, false, 0},
+  };
+  for (const auto& c : cases) {
+    std::uint32_t code_point = 0xDEAD;
+    EXPECT_EQ(c.mapped, decode_cp932(c.bytes, c.length, code_point)) << c.bytes;
+    EXPECT_EQ(c.mapped ? c.code_point : 0xDEAD, code_point) << c.bytes;
+  }
 }
 
 struct AreasCase {

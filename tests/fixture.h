@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <filesystem>
 #include <string>
 
 #include "font_builder.h"
@@ -18,6 +21,28 @@ using namespace builder;
 /// and the first offset where they differ, not the bytes themselves.
 testing::AssertionResult same_bytes(const std::string& expected,
                                     const std::string& actual);
+
+/// Mounts a small tmpfs for the test's own files, where the machine allows
+/// it (it needs root); `ok` tells whether it did.
+struct Mount {
+  explicit Mount(const std::filesystem::path& where, std::string options = "size=1m")
+      : path(where), options(std::move(options)) {
+    std::filesystem::create_directories(path);
+    ok = mount("tmpfs", path.c_str(), "tmpfs", 0, this->options.c_str()) == 0;
+  }
+  ~Mount() {
+    if (ok) umount(path.c_str());
+  }
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+  bool remount_read_only() {
+    return mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                 options.c_str()) == 0;
+  }
+  std::filesystem::path path;
+  std::string options;
+  bool ok = false;
+};
 
 }  // namespace fixture
 

@@ -33,6 +33,50 @@ TEST(GlyphSizeOf, RowsOfWholeBytes) {
   EXPECT_EQ(8160, glyph_size_of(255, 255));
 }
 
+TEST(GlyphDots, HighBitIsLeftmost) {
+  // 12 x 2 dots, rows of 2 bytes: the set dots are (0, 0), (11, 0) and (7, 1);
+  // the 4 bits past column 11 are padding.
+  const unsigned char bytes[] = {0x80, 0x10, 0x01, 0x00};
+  unsigned char drawn[4] = {};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 12; ++x) {
+      bool set = (x == 0 && y == 0) || (x == 11 && y == 0) || (x == 7 && y == 1);
+      EXPECT_EQ(set, get_glyph_dot(bytes, 2, x, y)) << x << "," << y;
+      if (set) set_glyph_dot(drawn, 2, x, y);
+    }
+  EXPECT_EQ(0, std::memcmp(bytes, drawn, sizeof bytes));
+  set_glyph_dot(drawn, 2, 11, 0);  // setting a set dot changes nothing
+  EXPECT_EQ(0, std::memcmp(bytes, drawn, sizeof bytes));
+}
+
+TEST(FontFileSize, WhatTheBuilderWrites) {
+  // The data starts after the header and the table, and each code's glyph
+  // follows: 256 for a single-byte font, the areas' codes for a double-byte
+  // one (an end one below its start holds none).
+  struct { fixture::Font font; long long glyphs; } cases[] = {
+      {{.x_size = 8, .y_size = 16}, 256},
+      {{.x_size = 12, .y_size = 0}, 256},
+      {{.x_size = 16, .type = 1}, 0},
+      {{.x_size = 16, .type = 1, .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}}}, 108},
+      {{.x_size = 24, .y_size = 24, .type = 1,
+        .areas = {{0x8141, 0x8140}, {0x889F, 0x889F}, {0xFFFF, 0xFFFF}}}, 2},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = font_bytes(c.font, 1);
+    std::string before_glyphs = fixture::header_bytes(c.font);
+    if (c.font.type == 1) before_glyphs += fixture::table_bytes(c.font.areas);
+    FontHeader header;
+    ASSERT_EQ(ERR_NONE, header_of(bytes, header));
+    int count = static_cast<int>(c.font.areas.size());
+    EXPECT_EQ(before_glyphs.size(), font_data_offset(header.font_type, count));
+    EXPECT_EQ(static_cast<long long>(bytes.size()), font_file_size(header, count, c.glyphs))
+        << bytes.size();
+  }
+  // A single-byte font has no table, whatever count is given.
+  EXPECT_EQ(17u, font_data_offset(FONT_TYPE_SINGLE, 3));
+  EXPECT_EQ(18u + 4 * 255, font_data_offset(FONT_TYPE_DOUBLE, 255));
+}
+
 TEST(GetFontHeader, LoadsFields) {
   fixture::Font font{.name = "ABC", .x_size = 12, .y_size = 10, .type = 1};
   FontHeader header;
@@ -146,6 +190,92 @@ TEST(GetFontTable, ShortTables) {
   Stream empty(std::string(1, '\0'));
   EXPECT_EQ(ERR_NONE, get_font_table(empty.file, table));
   EXPECT_EQ(0, table.area_count);
+}
+
+const unsigned char* data_of(const std::string& bytes) {
+  return reinterpret_cast<const unsigned char*>(bytes.data());
+}
+
+TEST(DecodeFontHeader, FromBuilderBytes) {
+  fixture::Font font{.name = "QRSTUVWX", .x_size = 24, .y_size = 22, .type = 1};
+  std::string bytes = fixture::header_bytes(font) + "glyphs follow";
+  FontHeader header;
+  ASSERT_EQ(ERR_NONE, decode_font_header(data_of(bytes), bytes.size(), header));
+  EXPECT_STREQ("FONTX2", header.font_id);
+  EXPECT_STREQ("QRSTUVWX", header.font_name);
+  EXPECT_EQ(24, header.x_size);
+  EXPECT_EQ(22, header.y_size);
+  EXPECT_EQ(1, header.font_type);
+  EXPECT_EQ(66, header.glyph_size);
+}
+
+TEST(DecodeFontTable, FromBuilderBytes) {
+  std::string bytes = fixture::table_bytes({{0x889F, 0x88FC}, {0x8140, 0x817E}}) + "glyphs";
+  AreaTable table;
+  ASSERT_EQ(ERR_NONE, decode_font_table(data_of(bytes), bytes.size(), table));
+  ASSERT_EQ(2, table.area_count);
+  EXPECT_EQ(0x889F, table.areas[0].start_code);
+  EXPECT_EQ(0x88FC, table.areas[0].end_code);
+  EXPECT_EQ(0x8140, table.areas[1].start_code);
+  EXPECT_EQ(0x817E, table.areas[1].end_code);
+  EXPECT_EQ(0, table.glyph_index[0].first_glyph);
+  EXPECT_EQ(94, table.glyph_index[0].glyph_count);
+  EXPECT_EQ(94, table.glyph_index[1].first_glyph);
+  EXPECT_EQ(63, table.glyph_index[1].glyph_count);
+
+  // Records short of the count: the count read is kept, as the check of a
+  // whole file needs it.
+  bytes = fixture::table_bytes({{0x8140, 0x817E}, {0x8180, 0x81AC}, {0x889F, 0x88FC}});
+  EXPECT_EQ(ERR_READ, decode_font_table(data_of(bytes), bytes.size() - 1, table));
+  EXPECT_EQ(3, table.area_count);
+}
+
+// The file functions read what the memory functions decode: each case is
+// given to both, into descriptions filled alike beforehand, so that what
+// either leaves untouched must match too.
+TEST(DecodeFontHeader, AgreesWithGetFontHeader) {
+  std::string good = fixture::header_bytes(fixture::Font{.name = "AGREE"});
+  const std::string cases[] = {
+      good,
+      good + "more",
+      fixture::header_bytes(fixture::Font{.name = std::string("AB\0CD", 5), .type = 1}),
+      "",
+      good.substr(0, 16),
+      "FONTX1" + good.substr(6),
+      fixture::header_bytes(fixture::Font{.type = 2}),
+      fixture::header_bytes(fixture::Font{.x_size = 255, .y_size = 255, .type = 0xFF}),
+  };
+  for (const std::string& bytes : cases) {
+    FontHeader from_file, from_memory;
+    std::memset(&from_file, 0x5A, sizeof from_file);
+    std::memset(&from_memory, 0x5A, sizeof from_memory);
+    EXPECT_EQ(header_of(bytes, from_file),
+              decode_font_header(data_of(bytes), bytes.size(), from_memory))
+        << bytes.size();
+    EXPECT_EQ(0, std::memcmp(&from_file, &from_memory, sizeof from_file)) << bytes.size();
+  }
+}
+
+TEST(DecodeFontTable, AgreesWithGetFontTable) {
+  const std::string cases[] = {
+      fixture::table_bytes({{0x8140, 0x817E}, {0x8180, 0x81AC}}),
+      fixture::table_bytes({{0x8140, 0x817E}}) + "glyph bytes",
+      fixture::table_bytes({}),
+      "",
+      std::string("\x02\x40\x81\x7E\x81\x80", 6),
+      std::string("\x02\x40\x81\x7E\x81\x50\x81\x40\x81", 9),  // broken second area
+      std::string("\x02\x41\x81\x40\x81\x00\x00\xFF\xFF", 9),  // empty, then all
+  };
+  for (const std::string& bytes : cases) {
+    AreaTable from_file, from_memory;
+    std::memset(&from_file, 0x5A, sizeof from_file);
+    std::memset(&from_memory, 0x5A, sizeof from_memory);
+    Stream stream(bytes);
+    EXPECT_EQ(get_font_table(stream.file, from_file),
+              decode_font_table(data_of(bytes), bytes.size(), from_memory))
+        << bytes.size();
+    EXPECT_EQ(0, std::memcmp(&from_file, &from_memory, sizeof from_file)) << bytes.size();
+  }
 }
 
 // Loads a font's description from bytes and keeps the stream open.

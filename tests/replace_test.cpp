@@ -2,9 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
+#include "platform.h"
 
 namespace {
 
@@ -28,6 +39,148 @@ TEST(ReplaceFont, FailureLeavesBoth) {
   EXPECT_EQ("keep", fixture::read_file(dir / "folder" / "inside"));
   EXPECT_EQ(ERR_WRITE, replace_font((dir / "missing").c_str(),
                                     (dir / "font").c_str()));
+}
+
+// The names in `dir`, in order: the target and whatever a replace left
+// beside it.
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::function<bool(std::FILE*)> writes(const std::string& bytes) {
+  return [bytes](std::FILE* file) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  };
+}
+
+mode_t mode_of(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(0, stat(path.c_str(), &st));
+  return st.st_mode & 07777;
+}
+
+TEST(ReplaceWithNewFile, TakesThePlaceWithTheModeOfLike) {
+  fixture::TempDir dir;
+  std::string font = fixture::font_bytes(fixture::Font{.name = "NEW"}, 1);
+  fixture::write_file(dir / "FONT.FNT", "old");
+  ASSERT_EQ(0, chmod((dir / "FONT.FNT").c_str(), 0640));
+  std::FILE* like = open_font((dir / "FONT.FNT").c_str());
+  ASSERT_NE(nullptr, like);
+  std::string error = "untouched";
+  EXPECT_TRUE(replace_with_new_file((dir / "FONT.FNT").string(), "~stem", like, writes(font),
+                                    &error));
+  close_file(like);
+  EXPECT_EQ("untouched", error);
+  EXPECT_TRUE(fixture::same_bytes(font, fixture::read_file(dir / "FONT.FNT")));
+  EXPECT_EQ(0640u, mode_of(dir / "FONT.FNT"));
+  EXPECT_EQ(std::vector<std::string>{"FONT.FNT"}, names_in(dir.path()));
+}
+
+TEST(ReplaceWithNewFile, WithoutLikeTheModeOfANewFile) {
+  fixture::TempDir dir;
+  mode_t before = umask(027);
+  bool done = replace_with_new_file((dir / "NEW.FNT").string(), "~stem", nullptr,
+                                    writes("bytes"), nullptr);
+  umask(before);
+  EXPECT_TRUE(done);
+  EXPECT_EQ("bytes", fixture::read_file(dir / "NEW.FNT"));
+  EXPECT_EQ(0640u, mode_of(dir / "NEW.FNT"));
+  EXPECT_EQ(std::vector<std::string>{"NEW.FNT"}, names_in(dir.path()));
+}
+
+TEST(ReplaceWithNewFile, FailuresLeaveTheTargetAndNothingBeside) {
+  fixture::TempDir dir;
+  fixture::write_file(dir / "FONT.FNT", "old");
+  std::filesystem::create_directory(dir / "FOLDER");
+  fixture::write_file(dir / "FOLDER" / "inside", "keep");
+  struct {
+    const char* what;
+    std::string target;
+    std::function<bool(std::FILE*)> write;
+    std::string error;
+  } cases[] = {
+      {"no such folder", (dir / "none" / "FONT.FNT").string(), writes("new"),
+       "cannot create a file beside it: No such file or directory"},
+      {"the writing fails", (dir / "FONT.FNT").string(),
+       [](std::FILE* file) {
+         std::fputs("part", file);
+         errno = EIO;
+         return false;
+       },
+       "write error: Input/output error"},
+      {"a folder at the name", (dir / "FOLDER").string(), writes("new"),
+       "cannot rename: Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(replace_with_new_file(c.target, "~stem", nullptr, c.write, &error));
+    EXPECT_EQ(c.error, error);
+    EXPECT_EQ("old", fixture::read_file(dir / "FONT.FNT"));
+    EXPECT_EQ("keep", fixture::read_file(dir / "FOLDER" / "inside"));
+    EXPECT_EQ((std::vector<std::string>{"FOLDER", "FONT.FNT"}), names_in(dir.path()));
+  }
+}
+
+TEST(ReplaceWithNewFile, FullFileSystemIsAWriteError) {
+  // The file system is full while the stream writes, or only when it writes
+  // out what its buffer holds.
+  struct { const char* what; int pieces; } cases[] = {{"in the writing", 200}, {"at the end", 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::TempDir dir;
+    fixture::Mount small(dir / "small", "size=16k");
+    if (!small.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
+    fixture::write_file(dir / "small" / "FONT.FNT", "old");
+    bool write_failed = false;
+    auto fill = [&](std::FILE* file) {
+      std::string piece(1000, 'x');
+      for (int i = 0; i < c.pieces; ++i)
+        if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) {
+          write_failed = true;
+          return false;
+        }
+      return true;
+    };
+    std::string error;
+    EXPECT_FALSE(replace_with_new_file((dir / "small" / "FONT.FNT").string(), "~stem", nullptr,
+                                       fill, &error));
+    EXPECT_EQ(c.pieces == 200, write_failed);
+    EXPECT_EQ("write error: No space left on device", error);
+    EXPECT_EQ("old", fixture::read_file(dir / "small" / "FONT.FNT"));
+    EXPECT_EQ(std::vector<std::string>{"FONT.FNT"}, names_in(dir / "small"));
+  }
+}
+
+TEST(ReplaceWithNewFile, ASignalRemovesTheNewFile) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    fixture::TempDir dir;
+    fixture::write_file(dir / "FONT.FNT", "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(signal_number, SIG_DFL);
+      replace_with_new_file((dir / "FONT.FNT").string(), "~stem", nullptr,
+                            [signal_number](std::FILE* file) {
+                              std::fputs("part", file);
+                              std::fflush(file);
+                              raise(signal_number);
+                              return true;
+                            },
+                            nullptr);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number);
+    EXPECT_EQ("old", fixture::read_file(dir / "FONT.FNT"));
+    EXPECT_EQ(std::vector<std::string>{"FONT.FNT"}, names_in(dir.path()));
+  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -362,27 +361,7 @@ struct Fonts {
   std::string before;
 };
 
-// Mounts a small tmpfs for the test's own files, where the machine allows it
-// (it needs root); `ok` tells whether it did.
-struct Mount {
-  explicit Mount(const fs::path& where, std::string options = "size=1m")
-      : path(where), options(std::move(options)) {
-    fs::create_directories(path);
-    ok = mount("tmpfs", path.c_str(), "tmpfs", 0, this->options.c_str()) == 0;
-  }
-  ~Mount() {
-    if (ok) umount(path.c_str());
-  }
-  Mount(const Mount&) = delete;
-  Mount& operator=(const Mount&) = delete;
-  bool remount_read_only() {
-    return mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY,
-                 options.c_str()) == 0;
-  }
-  fs::path path;
-  std::string options;
-  bool ok = false;
-};
+using fixture::Mount;
 
 // A folder on a file system other than that of `where`: a tmpfs mounted
 // at `where` where the machine allows it (as root), else a folder of its

@@ -72,6 +72,70 @@ TEST(WrtFontTable, WritesCountAndLittleEndianRecords) {
   std::fclose(full);
 }
 
+TEST(PutFontHeader, AppendsSeventeenBytes) {
+  FontHeader header{};
+  std::strcpy(header.font_id, "FONTX2");
+  std::strcpy(header.font_name, "ABCDEFGH");
+  header.x_size = 8;
+  header.y_size = 16;
+  header.font_type = 0;
+  header.glyph_size = 0xFFFF;  // derived, never stored
+  std::string bytes = "xy";
+  put_font_header(bytes, header);
+  EXPECT_EQ(std::string("xyFONTX2ABCDEFGH\x08\x10\x00", 19), bytes);
+}
+
+TEST(PutFontTable, AppendsCountAndLittleEndianRecords) {
+  AreaTable table = table_of({{0x8140, 0x817E}, {0xFFFE, 0x0102}});
+  table.glyph_index[0] = {0x1234, 0x5678};  // derived, never stored
+  std::string bytes = "z";
+  put_font_table(bytes, table);
+  EXPECT_EQ(std::string("z\x02\x40\x81\x7E\x81\xFE\xFF\x02\x01", 10), bytes);
+  bytes.clear();
+  put_font_table(bytes, table_of({}));
+  EXPECT_EQ(std::string(1, '\0'), bytes);
+}
+
+// What the builder writes, decoded and encoded again, is what it wrote; and
+// the file writers write what the memory encoders give.
+TEST(PutFont, BuilderBytesRoundTrip) {
+  const fixture::Font fonts[] = {
+      {.name = "HALF", .x_size = 8, .y_size = 16},
+      {.name = "FULLWIDE", .x_size = 16, .type = 1,
+       .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}, {0x889F, 0x9872}}},
+      {.name = "", .x_size = 32, .y_size = 32, .type = 1},
+      {.name = "EDGES", .x_size = 24, .y_size = 24, .type = 1,
+       .areas = {{0x0000, 0x0000}, {0x8141, 0x8140}, {0xFFFF, 0xFFFF}}},
+  };
+  for (const fixture::Font& font : fonts) {
+    SCOPED_TRACE(font.name);
+    const std::string header_bytes = fixture::header_bytes(font);
+    const auto* data = reinterpret_cast<const unsigned char*>(header_bytes.data());
+    FontHeader header;
+    ASSERT_EQ(ERR_NONE, decode_font_header(data, header_bytes.size(), header));
+    std::string encoded;
+    put_font_header(encoded, header);
+    EXPECT_EQ(header_bytes, encoded);
+    std::FILE* file = fixture::open_bytes("");
+    ASSERT_EQ(ERR_NONE, wrt_font_header(file, header));
+    EXPECT_EQ(encoded, fixture::stream_bytes(file));
+    std::fclose(file);
+    if (font.type != 1) continue;
+
+    const std::string table_bytes = fixture::table_bytes(font.areas);
+    AreaTable table;
+    ASSERT_EQ(ERR_NONE, decode_font_table(reinterpret_cast<const unsigned char*>(table_bytes.data()),
+                                          table_bytes.size(), table));
+    encoded.clear();
+    put_font_table(encoded, table);
+    EXPECT_EQ(table_bytes, encoded);
+    file = fixture::open_bytes("");
+    ASSERT_EQ(ERR_NONE, wrt_font_table(file, table));
+    EXPECT_EQ(encoded, fixture::stream_bytes(file));
+    std::fclose(file);
+  }
+}
+
 struct InsertCase {
   Areas before;
   CodeRange range;

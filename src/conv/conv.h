@@ -163,8 +163,8 @@ FontError wrt_conv_fontx2(std::FILE* file, const ConvFont& font);
 /// The size of the font's FONTX2 file.
 long long fontx2_size(const ConvFont& font);
 
-/// The font's FONTX2 file as bytes, written by wrt_conv_fontx2 through a
-/// scratch file. Returns an empty text or the reason it failed.
+/// The font's FONTX2 file as bytes, as wrt_conv_fontx2 writes it. Returns
+/// an empty text.
 std::string fontx2_bytes(const ConvFont& font, std::string& bytes);
 
 /// Writes the font as BDF 2.1, one character per glyph of `bdf_codes`.

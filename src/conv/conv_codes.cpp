@@ -3,12 +3,7 @@
 #include <algorithm>
 
 #include "conv.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
+#include "platform.h"
 
 namespace {
 
@@ -20,30 +15,6 @@ bool is_trail(unsigned byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x
 
 bool is_private_use(std::uint32_t code_point) {
   return code_point >= 0xE000 && code_point <= 0xF8FF;
-}
-
-// One Shift-JIS character of `length` bytes to one code point.
-bool decode_cp932(const char* bytes, std::size_t length, std::uint32_t& code_point) {
-#ifdef _WIN32
-  wchar_t wide[2];
-  int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(length), wide, 2);
-  if (n != 1) return false;
-  code_point = static_cast<std::uint16_t>(wide[0]);
-  return true;
-#else
-  static iconv_t converter = iconv_open("UTF-32LE", "CP932");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(bytes);
-  unsigned char out[8];
-  char* out_at = reinterpret_cast<char*>(out);
-  std::size_t in_left = length, out_left = sizeof out;
-  if (iconv(converter, &in, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1) ||
-      in_left != 0 || sizeof out - out_left != 4)
-    return false;
-  code_point = out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<std::uint32_t>(out[3]) << 24);
-  return true;
-#endif
 }
 
 }  // namespace

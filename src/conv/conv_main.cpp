@@ -11,7 +11,6 @@
 #include "common.h"
 #include "conv.h"
 #include "platform.h"
-#include "vindrel.h"
 
 namespace {
 

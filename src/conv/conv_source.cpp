@@ -126,7 +126,7 @@ Source* get_source(const std::string& path, std::string& error) {
     return nullptr;
   }
   auto source = std::make_unique<Source>();
-  source->file = open_font(path.c_str(), FONT1_BUFFER);
+  source->file = open_font(path.c_str());
   if (source->file == nullptr) {
     error = "cannot open";
     return nullptr;
@@ -146,7 +146,7 @@ Source* get_source(const std::string& path, std::string& error) {
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, source->file)) > 0) source->bytes.append(buffer, n);
   bool read_ok = !std::ferror(source->file);
-  std::fclose(source->file);
+  close_file(source->file);
   source->file = nullptr;
   if (!read_ok || source->bytes.empty()) {
     error = read_ok ? "empty file" : "read error";
@@ -161,7 +161,7 @@ Source* get_source(const std::string& path, std::string& error) {
 
 void close_source(Source* source) {
   if (source == nullptr) return;
-  if (source->file != nullptr) std::fclose(source->file);
+  if (source->file != nullptr) close_file(source->file);
   if (source->face != nullptr) FT_Done_Face(source->face);
   if (source->library != nullptr) FT_Done_FreeType(source->library);
   delete source;

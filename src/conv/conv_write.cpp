@@ -9,11 +9,6 @@
 #include "platform.h"
 #include "replace.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_write.cpp 1.1 $";
@@ -66,16 +61,16 @@ long long fontx2_size(const ConvFont& font) {
 }
 
 std::string fontx2_bytes(const ConvFont& font, std::string& bytes) {
-  std::FILE* scratch = open_scratch_file();
-  if (scratch == nullptr) return "cannot make a scratch file";
-  bool ok = wrt_conv_fontx2(scratch, font) == ERR_NONE && std::fflush(scratch) == 0;
-  if (ok) {
-    std::rewind(scratch);
-    bytes.assign(static_cast<std::size_t>(fontx2_size(font)), '\0');
-    ok = std::fread(bytes.data(), 1, bytes.size(), scratch) == bytes.size();
+  bytes.clear();
+  put_font_header(bytes, font.header);
+  if (font.header.font_type == FONT_TYPE_DOUBLE) {
+    AreaTable table{};
+    table.area_count = static_cast<std::uint8_t>(font.areas.size());
+    for (std::size_t i = 0; i < font.areas.size(); ++i) table.areas[i] = font.areas[i];
+    put_font_table(bytes, table);
   }
-  std::fclose(scratch);
-  return ok ? "" : "scratch file: write error";
+  bytes.append(font.glyphs.begin(), font.glyphs.end());
+  return "";
 }
 
 FontError wrt_conv_bdf(std::FILE* file, const ConvFont& font) {
@@ -126,9 +121,7 @@ FontError wrt_conv_bdf(std::FILE* file, const ConvFont& font) {
 std::string put_conv_output(const std::string& path,
                             const std::function<FontError(std::FILE*)>& write, long long& bytes) {
   if (path == "-") {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    set_binary_mode(stdout);
     if (write(stdout) != ERR_NONE || std::fflush(stdout) != 0)
       return "standard output: write error";
     bytes = -1;  // a pipe has no size to ask for
@@ -138,21 +131,14 @@ std::string put_conv_output(const std::string& path,
   // The output is written beside its place under a name of this run's own,
   // then renamed over it in one step; a link is followed to its file.
   std::string target = resolve_links(path.c_str());
-  std::string temporary;
-  std::FILE* file = create_file_beside(target, "~vindrel-conv", temporary);
-  if (file == nullptr) return path + ": cannot create a file beside it";
-  std::FILE* old = open_font(target.c_str(), FONT2_BUFFER);
-  bool ok = write(file) == ERR_NONE && (bytes = std::ftell(file)) >= 0 &&
-            (old != nullptr ? copy_owner_and_mode(old, file) : give_default_mode(file)) &&
-            sync_file(file);
-  if (old != nullptr) std::fclose(old);
-  if (std::fclose(file) != 0) ok = false;
-  ok = ok && rename_over(temporary.c_str(), target.c_str()) == RenameResult::DONE;
-  if (!ok) std::remove(temporary.c_str());
-  disarm_signal_removal();
-  if (!ok) return path + ": write error";
-  if (!sync_folder_of(target.c_str())) return path + ": written, but its folder cannot be synced";
-  return "";
+  std::FILE* old = open_font(target.c_str());
+  std::string error;
+  bool done = replace_with_new_file(
+      target, "~vindrel-conv", old,
+      [&](std::FILE* file) { return write(file) == ERR_NONE && (bytes = std::ftell(file)) >= 0; },
+      &error);
+  if (old != nullptr) close_file(old);
+  return done ? "" : path + ": " + error;
 }
 
 namespace {
