@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conv.h"
+#include "conv_options.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   ConvOptions options;
-  std::string error = chk_conv_options(static_cast<int>(argv.size()), argv.data(), options);
-  if (!error.empty()) {
-    if (error.find('\n') != std::string::npos) std::abort();  // one line
+  std::string error;
+  if (!chk_conv_options(static_cast<int>(argv.size()), argv.data(), options, error)) {
+    if (error.empty() || error.find('\n') != std::string::npos) std::abort();  // one line
     return 0;
   }
   if (options.help || options.version) return 0;

@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "conv.h"
+#include "conv_layout.h"
+#include "conv_source.h"
 #include "font_builder.h"
 
 namespace {
@@ -32,28 +33,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int em = 1 + data[0] % 64;
   builder::write_file(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   std::string error;
-  Source* source = get_source(path, error);
+  std::unique_ptr<Source> source = open_source(path, error);
   if (source == nullptr) {
     if (error.empty()) std::abort();  // a refusal always has its reason
     return 0;
   }
-  SourceInfo info = get_source_info(source);
-  std::vector<std::uint32_t> codes = get_source_codes(source);
+  SourceInfo info = source->info();
+  std::vector<std::uint32_t> codes = source->codes();
   for (std::size_t i = 1; i < codes.size(); ++i)
     if (codes[i - 1] >= codes[i]) std::abort();  // ascending, no repeats
-  int ascent = set_source_size(source, em, info.height > 0 ? info.height : em, error);
-  if (ascent >= 0) {
+  int ascent = 0;
+  if (source->set_size(em, info.height > 0 ? info.height : em, ascent, error)) {
     Placement placement{16, 16, ascent, true, 0, 0};
     std::vector<unsigned char> bytes;
     SourceGlyph glyph;
     for (std::size_t i = 0; i < codes.size() && i < 32; ++i) {
-      error.clear();
-      if (!get_source_glyph(source, codes[i], glyph, error)) continue;
+      bool found = false;
+      if (!source->glyph(codes[i], glyph, found, error) || !found) continue;
       if (glyph.dots.size() != static_cast<std::size_t>(glyph.width) * glyph.rows) std::abort();
       put_glyph(glyph, placement, bytes);
       if (bytes.size() != 32) std::abort();
     }
   }
-  close_source(source);
   return 0;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conv.h"
+#include "conv_layout.h"
 
 namespace {
 

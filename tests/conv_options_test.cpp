@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conv.h"
+#include "conv_options.h"
 
 namespace {
 
@@ -9,7 +9,11 @@ std::string parse(std::vector<std::string> args, ConvOptions& options) {
   static std::string program = "vindrel-conv";
   argv.push_back(program.data());
   for (std::string& arg : args) argv.push_back(arg.data());
-  return chk_conv_options(static_cast<int>(argv.size()), argv.data(), options);
+  // The reason of a refusal, "" for a command line taken.
+  std::string error;
+  bool taken = chk_conv_options(static_cast<int>(argv.size()), argv.data(), options, error);
+  EXPECT_EQ(taken, error.empty());
+  return error;
 }
 
 TEST(ConvOptions, Accepted) {

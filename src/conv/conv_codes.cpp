@@ -1,17 +1,17 @@
-// Output codes: Shift-JIS as Windows code page 932 maps it (through iconv,
-// or the Windows API on Windows), and the code areas of a double-byte font.
+// Output codes: Shift-JIS as Windows code page 932 maps it (through the
+// system's converter, see platform.h), and the code areas of a double-byte
+// font.
+#include "conv_codes.h"
+
 #include <algorithm>
 
-#include "conv.h"
+#include "common.h"
 #include "platform.h"
 
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_codes.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-bool is_lead(unsigned byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-bool is_trail(unsigned byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 
 bool is_private_use(std::uint32_t code_point) {
   return code_point >= 0xE000 && code_point <= 0xF8FF;
@@ -27,7 +27,7 @@ bool get_cp932_char(std::uint16_t code, std::uint32_t& code_point) {
     bytes[0] = static_cast<char>(code);
     length = 1;
   } else {
-    if (!is_lead(code >> 8) || !is_trail(code & 0xFF)) return false;
+    if (!is_sjis_lead(code >> 8) || !is_sjis_trail(code & 0xFF)) return false;
     bytes[0] = static_cast<char>(code >> 8);
     bytes[1] = static_cast<char>(code & 0xFF);
     length = 2;

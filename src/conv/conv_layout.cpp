@@ -1,7 +1,9 @@
 // Placing a glyph in the output cell: on the baseline, centred or at its own
 // bearing, moved by the offset; ink outside the cell is clipped, never
 // wrapped.
-#include "conv.h"
+#include "conv_layout.h"
+
+#include "font.h"
 
 namespace {
 
@@ -27,8 +29,7 @@ bool put_glyph(const SourceGlyph& glyph, const Placement& placement,
         clipped = true;
         continue;
       }
-      bytes[static_cast<std::size_t>(y) * row_bytes + x / 8] |=
-          static_cast<unsigned char>(0x80 >> (x % 8));
+      set_glyph_dot(bytes.data(), row_bytes, x, y);
     }
   }
   return clipped;

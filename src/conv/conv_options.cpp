@@ -1,11 +1,10 @@
 // The command line of vindrel-conv: options as "--name value" or
 // "--name=value", then INPUT and OUTPUT.
+#include "conv_options.h"
+
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
-
-#include "conv.h"
 
 namespace {
 
@@ -43,16 +42,6 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-bool hex_digits(std::string_view text) {
-  for (char c : text)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  return !text.empty();
-}
-
-std::uint16_t hex_value(std::string_view text) {
-  return static_cast<std::uint16_t>(std::strtoul(std::string(text).c_str(), nullptr, 16));
-}
-
 // Sets the option `name` from `value`. Returns an empty text or the reason.
 std::string set_option(std::string_view name, std::string_view value, ConvOptions& options) {
   std::string v(value);
@@ -85,8 +74,8 @@ std::string set_option(std::string_view name, std::string_view value, ConvOption
     }
     options.encoding_given = true;
   } else if (name == "codes") {
-    std::string error = chk_code_list(v, options.codes);
-    if (!error.empty()) return "bad --codes '" + v + "': " + error;
+    std::string error;
+    if (!chk_code_list(v, options.codes, error)) return "bad --codes '" + v + "': " + error;
   } else if (name == "name") {
     if (value.size() > 8) return "bad --name '" + v + "': at most 8 bytes";
     options.name = v;
@@ -121,25 +110,32 @@ std::string set_option(std::string_view name, std::string_view value, ConvOption
 
 }  // namespace
 
-std::string chk_code_list(const std::string& text, std::vector<CodeRange>& codes) {
+bool chk_code_list(const std::string& text, std::vector<CodeRange>& codes, std::string& error) {
+  if (text.empty()) {
+    error = "no codes";
+    return false;
+  }
   std::string_view rest = text;
-  if (rest.empty()) return "no codes";
   while (true) {
     std::size_t comma = rest.find(',');
-    std::string_view item = rest.substr(0, comma);
-    std::string_view first = item, last = item;
-    split_pair(item, '-', first, last);
-    bool width_ok = (first.size() == 2 || first.size() == 4) && last.size() == first.size();
-    if (!width_ok || !hex_digits(first) || !hex_digits(last))
-      return "'" + std::string(item) + "' is not a code of 2 or 4 hex digits or a range of two";
-    CodeRange range{hex_value(first), hex_value(last)};
-    if (range.start_code > range.end_code)
-      return "'" + std::string(item) + "' starts above its end";
+    std::string item(rest.substr(0, comma));
+    // vindrel's own parser: two digits for a single-byte code, four for a
+    // double-byte one, the text cut at its hyphen (hence the copy).
+    std::string cut = item;
+    std::size_t digits = item.size() == 2 || item.size() == 5 ? 2 : 4;
+    CodeRange range{};
+    if (item.empty() || chk_code_text(cut.data(), digits, range) != ERR_NONE) {
+      error = "'" + item + "' is not a code of 2 or 4 hex digits or a range of two";
+      return false;
+    }
+    if (range.start_code > range.end_code) {
+      error = "'" + item + "' starts above its end";
+      return false;
+    }
     codes.push_back(range);
-    if (comma == std::string_view::npos) break;
+    if (comma == std::string_view::npos) return true;
     rest.remove_prefix(comma + 1);
   }
-  return "";
 }
 
 std::string one_line(std::string_view text) {
@@ -163,8 +159,9 @@ std::string parse_options(int argc, char** argv, ConvOptions& options);
 
 }  // namespace
 
-std::string chk_conv_options(int argc, char** argv, ConvOptions& options) {
-  return one_line(parse_options(argc, argv, options));
+bool chk_conv_options(int argc, char** argv, ConvOptions& options, std::string& error) {
+  error = one_line(parse_options(argc, argv, options));
+  return error.empty();
 }
 
 namespace {

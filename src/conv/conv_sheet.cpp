@@ -2,12 +2,12 @@
 // `scale` pixels, each row labelled with the code of its first cell in a
 // small digit font of our own; a code the font lacks is an empty, shaded
 // cell. The picture is a 2-bit palette image, written row by row by libpng.
+#include "conv_sheet.h"
+
 #include <png.h>
 
 #include <algorithm>
-#include <cstdio>
-
-#include "conv.h"
+#include <map>
 
 namespace {
 
@@ -46,7 +46,32 @@ void flush_file(png_structp png) { std::fflush(static_cast<std::FILE*>(png_get_i
 
 }  // namespace
 
-FontError wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale) {
+SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
+                     std::vector<std::uint32_t> shown) {
+  if (whole_rows) {
+    for (std::uint32_t code : get_fontx2_codes(font)) {
+      std::uint32_t first = code - code % static_cast<std::uint32_t>(columns);
+      if (!shown.empty() && shown.back() >= first) continue;
+      for (int c = 0; c < columns && first + c <= 0xFFFF; ++c) shown.push_back(first + c);
+    }
+  }
+  SheetFont sheet;
+  sheet.header = font.header;
+  std::map<std::uint32_t, std::size_t> row_of;
+  for (std::uint32_t code : shown) {
+    std::uint32_t first = code - code % static_cast<std::uint32_t>(columns);
+    auto [at, added] = row_of.emplace(first, sheet.rows.size());
+    if (added) sheet.rows.push_back({first, std::vector<SheetCell>(columns)});
+    SheetCell& cell = sheet.rows[at->second].cells[code - first];
+    cell.shown = true;
+    cell.glyph = get_conv_glyph(font, code);
+  }
+  std::sort(sheet.rows.begin(), sheet.rows.end(),
+            [](const SheetRow& a, const SheetRow& b) { return a.first_code < b.first_code; });
+  return sheet;
+}
+
+bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale) {
   const FontHeader& header = sheet.header;
   Layout l{};
   l.columns = columns;
@@ -61,13 +86,13 @@ FontError wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, i
 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error,
                                             on_png_warning);
-  if (png == nullptr) return ERR_WRITE;
+  if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   std::vector<png_byte> pixels(static_cast<std::size_t>(l.width));
   std::vector<png_byte> packed(static_cast<std::size_t>((l.width + 3) / 4));
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return ERR_WRITE;
+    return false;
   }
   png_set_write_fn(png, file, write_to_file, flush_file);
   // Everything that shapes the bytes is set, so that every build writes
@@ -122,9 +147,7 @@ FontError wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, i
           int x = px / scale;
           png_byte colour = LACKING;
           if (cell.glyph != nullptr)
-            colour = (*cell.glyph)[static_cast<std::size_t>(y * row_bytes + x / 8)] & (0x80 >> (x % 8))
-                         ? INK
-                         : GROUND;
+            colour = get_glyph_dot(cell.glyph, row_bytes, x, y) ? INK : GROUND;
           pixels[static_cast<std::size_t>(x0 + 1 + px)] = colour;
         }
       }
@@ -135,5 +158,5 @@ FontError wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, i
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return ERR_NONE;
+  return true;
 }

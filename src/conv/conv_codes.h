@@ -1,0 +1,38 @@
+// Output codes: Shift-JIS as Windows code page 932 maps it, and the code
+// areas of a double-byte font.
+#ifndef VINDREL_CONV_CONV_CODES_H_
+#define VINDREL_CONV_CONV_CODES_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "font.h"
+
+// Version keywords of this header.
+inline constexpr char CONV_CODES_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_codes.h 1.1 $";
+inline constexpr char CONV_CODES_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// The Unicode code point of a Shift-JIS code as Windows code page 932 maps
+/// it: single-byte codes are ASCII (00-7F) and the half-width katakana
+/// (A1-DF), double-byte codes have a lead byte 81-9F or E0-FC and a trail
+/// byte 40-7E or 80-FC. Returns false for a code that maps to nothing, or
+/// only to a private-use character.
+bool get_cp932_char(std::uint16_t code, std::uint32_t& code_point);
+
+/// A Shift-JIS code and the character it stands for.
+struct CodeChar {
+  std::uint16_t code;
+  std::uint32_t code_point;
+};
+
+/// Every Shift-JIS code of the given type (single-byte or double-byte) that
+/// maps to a character, with that character, in code order.
+const std::vector<CodeChar>& get_cp932_table(bool double_byte);
+
+/// The code areas of a double-byte font holding `codes` (ascending, without
+/// repeats): runs of consecutive codes; while there are more than `limit`
+/// runs, the closest ones (the smallest gap, the lowest first) are joined.
+std::vector<CodeRange> add_code_areas(const std::vector<std::uint16_t>& codes,
+                                      int limit = MAX_AREAS);
+
+#endif  // VINDREL_CONV_CONV_CODES_H_

@@ -1,0 +1,41 @@
+// A converted font as C source for firmware: the FONTX2 file's bytes as an
+// array, and a header that declares it.
+#ifndef VINDREL_CONV_CONV_CSOURCE_H_
+#define VINDREL_CONV_CONV_CSOURCE_H_
+
+#include <cstdio>
+#include <string>
+
+#include "conv_font.h"
+#include "conv_options.h"
+
+// Version keywords of this header.
+inline constexpr char CONV_CSOURCE_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_csource.h 1.1 $";
+inline constexpr char CONV_CSOURCE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// Writes the FONTX2 bytes `bytes` of `font` as C source: a comment naming
+/// the font, then `const unsigned char SYMBOL[]` of the bytes, twelve a
+/// line, and `const unsigned int SYMBOL_len`; `attribute` (if any) stands
+/// before the array, `include` (if any) is included first. Returns false on
+/// a failed write.
+bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& bytes,
+                      const std::string& symbol, const std::string& attribute,
+                      const std::string& include);
+
+/// Writes the declarations that match, with an include guard. Returns false
+/// on a failed write.
+bool wrt_conv_cheader(std::FILE* file, const ConvFont& font, const std::string& symbol,
+                      const std::string& attribute);
+
+/// A valid C identifier from a file name: its last part without the
+/// extension, other characters than letters, digits and '_' made '_'.
+std::string c_symbol_of(const std::string& path);
+
+/// Writes the C output OUTPUT that `options` ask for: a .h alone, or a .c
+/// (with --header, its .h first, which the .c then includes). Sets
+/// `written` to the bytes of OUTPUT. Returns false and fills in `error`,
+/// naming the file, when a file cannot be written.
+bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& written,
+                 std::string& error);
+
+#endif  // VINDREL_CONV_CONV_CSOURCE_H_

@@ -1,0 +1,79 @@
+// A converted font in memory, and its FONTX2 bytes through the core's own
+// encoder.
+#include "conv_font.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "conv_codes.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_font.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+}  // namespace
+
+ConvFont new_conv_font(int width, int height, bool double_byte, const std::string& name) {
+  ConvFont font;
+  std::snprintf(font.header.font_id, sizeof font.header.font_id, "FONTX2");
+  std::snprintf(font.header.font_name, sizeof font.header.font_name, "%s", name.c_str());
+  font.header.x_size = static_cast<std::uint8_t>(width);
+  font.header.y_size = static_cast<std::uint8_t>(height);
+  font.header.font_type = double_byte ? FONT_TYPE_DOUBLE : FONT_TYPE_SINGLE;
+  font.header.glyph_size = glyph_size_of(font.header.x_size, font.header.y_size);
+  return font;
+}
+
+void add_conv_glyph(ConvFont& font, std::uint32_t code, const std::vector<unsigned char>& bytes) {
+  font.codes.push_back(code);
+  font.glyphs.insert(font.glyphs.end(), bytes.begin(), bytes.begin() + font.header.glyph_size);
+}
+
+void set_conv_areas(ConvFont& font) {
+  font.areas.clear();
+  if (font.header.font_type != FONT_TYPE_DOUBLE) return;
+  std::vector<std::uint16_t> codes;
+  for (std::uint32_t code : font.codes) codes.push_back(static_cast<std::uint16_t>(code));
+  font.areas = add_code_areas(codes);
+}
+
+const unsigned char* get_conv_glyph(const ConvFont& font, std::uint32_t code) {
+  auto found = std::lower_bound(font.codes.begin(), font.codes.end(), code);
+  if (found == font.codes.end() || *found != code) return nullptr;
+  return font.glyphs.data() + (found - font.codes.begin()) * std::size_t{font.header.glyph_size};
+}
+
+std::vector<std::uint32_t> get_fontx2_codes(const ConvFont& font) {
+  std::vector<std::uint32_t> codes;
+  if (font.header.font_type != FONT_TYPE_DOUBLE) {
+    for (std::uint32_t code = 0; code <= 0xFF; ++code) codes.push_back(code);
+    return codes;
+  }
+  for (const CodeRange& area : font.areas)
+    for (std::uint32_t code = area.start_code; code <= area.end_code; ++code) codes.push_back(code);
+  return codes;
+}
+
+long long get_fontx2_size(const ConvFont& font) {
+  return font_file_size(font.header, static_cast<int>(font.areas.size()),
+                        static_cast<long long>(get_fontx2_codes(font).size()));
+}
+
+void put_conv_fontx2(std::string& dst, const ConvFont& font) {
+  put_font_header(dst, font.header);
+  if (font.header.font_type == FONT_TYPE_DOUBLE) {
+    AreaTable table{};
+    table.area_count = static_cast<std::uint8_t>(font.areas.size());
+    std::copy(font.areas.begin(), font.areas.end(), table.areas);
+    put_font_table(dst, table);
+  }
+  const std::string blank(font.header.glyph_size, '\0');
+  for (std::uint32_t code : get_fontx2_codes(font)) {
+    const unsigned char* glyph = get_conv_glyph(font, code);
+    if (glyph == nullptr)
+      dst += blank;
+    else
+      dst.append(reinterpret_cast<const char*>(glyph), font.header.glyph_size);
+  }
+}

@@ -1,0 +1,55 @@
+// The command line of vindrel-conv: what to read, what to make, and how.
+#ifndef VINDREL_CONV_CONV_OPTIONS_H_
+#define VINDREL_CONV_CONV_OPTIONS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "font.h"
+
+// Version keywords of this header.
+inline constexpr char CONV_OPTIONS_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_options.h 1.1 $";
+inline constexpr char CONV_OPTIONS_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+enum class OutputFormat { FONTX2, BDF, PNG, C_SOURCE, C_HEADER };
+enum class Encoding { SJIS, UNICODE, RAW };
+enum class CodeType { DEFAULT, SINGLE, DOUBLE };
+
+struct ConvOptions {
+  std::string input, output;  // output "-" is FONTX2 on standard output
+  OutputFormat format = OutputFormat::FONTX2;
+  int cell_width = 0, cell_height = 0;  // 0: from the input
+  CodeType type = CodeType::DEFAULT;
+  Encoding encoding = Encoding::SJIS;
+  bool encoding_given = false;
+  std::vector<CodeRange> codes;  // empty: every code the encoding maps
+  std::string name;              // empty: from the input
+  bool name_given = false;
+  int pixel_size = 0;  // 0: the cell height
+  int offset_x = 0, offset_y = 0;
+  int columns = 16, scale = 3;  // the glyph sheet
+  std::string symbol;           // C source: empty, from OUTPUT's name
+  std::string attribute;        // C source: a qualifier before the array
+  bool header = false;          // C source: also NAME.h beside NAME.c
+  bool help = false, version = false;
+};
+
+/// Parses the command line into `options`. Returns false and fills in
+/// `error` with the reason, one line, when the command line is refused.
+bool chk_conv_options(int argc, char** argv, ConvOptions& options, std::string& error);
+
+/// Parses a code list into `codes`: items written as for vindrel (two or
+/// four hexadecimal digits, or two such codes joined by '-'), separated by
+/// ','. Returns false and fills in `error` on a bad item or one that starts
+/// above its end.
+bool chk_code_list(const std::string& text, std::vector<CodeRange>& codes, std::string& error);
+
+/// `text` with its control characters written as \xHH, so that a report
+/// naming a file or an argument stays one line.
+std::string one_line(std::string_view text);
+
+/// The usage text of --help.
+std::string conv_usage(const std::string& program);
+
+#endif  // VINDREL_CONV_CONV_OPTIONS_H_

@@ -1,0 +1,32 @@
+// Writing the output: the file OUTPUT names, in the format its name asks
+// for, put in place only when it is complete.
+#ifndef VINDREL_CONV_CONV_OUTPUT_H_
+#define VINDREL_CONV_CONV_OUTPUT_H_
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "conv_font.h"
+#include "conv_options.h"
+#include "conv_plan.h"
+
+// Version keywords of this header.
+inline constexpr char CONV_OUTPUT_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_output.h 1.1 $";
+inline constexpr char CONV_OUTPUT_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// Writes a file through `write` to `path`, by way of a new file beside it
+/// that takes its place only when complete (a link is followed to its file,
+/// whose owner and mode the new file keeps); "-" writes to standard output.
+/// Sets `bytes` to the size written (-1 on standard output). Returns false
+/// and fills in `error`, naming `path` and the system's reason, on failure.
+bool put_conv_output(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                     long long& bytes, std::string& error);
+
+/// Writes `font` to OUTPUT as `options` ask: FONTX2, BDF, a glyph sheet of
+/// the codes `plan` shows, or C source. Sets `written` to the bytes of
+/// OUTPUT. Returns false and fills in `error` on failure.
+bool put_output(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
+                long long& written, std::string& error);
+
+#endif  // VINDREL_CONV_CONV_OUTPUT_H_

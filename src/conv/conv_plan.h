@@ -1,0 +1,68 @@
+// The code plan: which codes the output holds and where each one's glyph
+// comes from, decided once from the options and what the input holds. Every
+// rule about codes lives here: the output's encoding and type, what a
+// FONTX2 input's codes mean, the output's code space, what counts as a
+// missing code, and the charset a BDF output names.
+#ifndef VINDREL_CONV_CONV_PLAN_H_
+#define VINDREL_CONV_CONV_PLAN_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conv_options.h"
+#include "conv_source.h"
+
+// Version keywords of this header.
+inline constexpr char CONV_PLAN_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_plan.h 1.1 $";
+inline constexpr char CONV_PLAN_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// An output code and the input's own code whose glyph it gets.
+struct CodePair {
+  std::uint32_t out, in;
+};
+
+struct CodePlan {
+  Encoding encoding = Encoding::SJIS;  // the output's codes
+  bool double_byte = false;            // the output's type
+  std::vector<CodePair> codes;         // the glyphs to render, ascending by output code
+  // Each code of each --codes range that counts as missing when the output
+  // has no glyph for it (a code two ranges name, twice).
+  std::vector<std::uint32_t> counted;
+  // The glyph sheet: with --codes the codes asked for that lie in the
+  // output's space (`shown`), else whole rows of the font's codes.
+  bool whole_rows = true;
+  std::vector<std::uint32_t> shown;
+  std::string charset_registry = "ISO10646", charset_encoding = "1";  // BDF output
+};
+
+/// Decides the plan of a conversion of an input that holds glyphs for
+/// `input_codes` (its own codes, ascending):
+/// - The encoding is --encoding's; a BDF output without it is Unicode.
+/// - A FONTX2 input's codes are Shift-JIS as they stand: kept as they are
+///   for sjis and raw, mapped through code page 932 for unicode (the lowest
+///   code wins where two stand for one character).
+/// - Another input's codes are kept as they are for raw and (when they are
+///   Unicode) for unicode; sjis maps them through code page 932, every code
+///   of a character getting its glyph.
+/// - Output codes above FFFF are left out; with --codes, every code it does
+///   not list.
+/// - The type is --type's, else a FONTX2 input's, else double-byte when some
+///   output code lies above FF.
+/// - The output's space: a single-byte font holds 00-FF; a double-byte font
+///   holds every code, except that one in Shift-JIS made from a font other
+///   than FONTX2 holds only the double-byte codes (the rest belong in a
+///   half-width font of their own).
+/// - Counted as missing: the codes of --codes in the output's space that
+///   name a character (through code page 932 for Shift-JIS made from a font
+///   other than FONTX2; any code otherwise).
+/// - The BDF charset: MICROSOFT-CP932 for sjis, FONTX2-RAW for raw codes of
+///   a FONTX2 input, the input's own for raw codes of a BDF or PCF input,
+///   else ISO10646-1.
+/// Returns false and fills in `error` when an input's codes are not Unicode
+/// and the encoding is not raw, or when a double-byte output without
+/// --codes would hold no code.
+bool plan_codes(const ConvOptions& options, const SourceInfo& info,
+                const std::vector<std::uint32_t>& input_codes, CodePlan& plan, std::string& error);
+
+#endif  // VINDREL_CONV_CONV_PLAN_H_

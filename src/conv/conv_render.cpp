@@ -1,0 +1,40 @@
+// Rendering: the output cell, and the planned glyphs drawn into it.
+#include "conv_render.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_render.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+}  // namespace
+
+bool chk_cell(const ConvOptions& options, const SourceInfo& info, int& width, int& height,
+              std::string& error) {
+  width = options.cell_width != 0 ? options.cell_width : info.width;
+  height = options.cell_height != 0 ? options.cell_height : info.height;
+  if (width < 1 || height < 1) {
+    error = "an outline font needs --size WxH";
+    return false;
+  }
+  if (width > 255 || height > 255) {
+    error = "a cell of " + std::to_string(width) + " x " + std::to_string(height) +
+            " dots is larger than FONTX2 holds; give --size";
+    return false;
+  }
+  return true;
+}
+
+bool render_glyphs(Source& source, const CodePlan& plan, const Placement& placement,
+                   ConvFont& font, int& clipped, std::string& error) {
+  clipped = 0;
+  std::vector<unsigned char> bytes;
+  SourceGlyph glyph;
+  for (const CodePair& pair : plan.codes) {
+    bool found = false;
+    if (!source.glyph(pair.in, glyph, found, error)) return false;
+    if (!found) continue;
+    if (put_glyph(glyph, placement, bytes)) ++clipped;
+    add_conv_glyph(font, pair.out, bytes);
+  }
+  return true;
+}

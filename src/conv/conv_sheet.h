@@ -1,0 +1,44 @@
+// A glyph sheet: a font's glyphs in a grid, as a PNG picture to look at.
+#ifndef VINDREL_CONV_CONV_SHEET_H_
+#define VINDREL_CONV_CONV_SHEET_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "conv_font.h"
+
+// Version keywords of this header.
+inline constexpr char CONV_SHEET_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_sheet.h 1.1 $";
+inline constexpr char CONV_SHEET_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// A cell of the sheet: not shown (blank), or shown with its glyph, or
+/// shown without one (a code the font lacks, shaded).
+struct SheetCell {
+  bool shown = false;
+  const unsigned char* glyph = nullptr;  // into the font's glyphs
+};
+
+/// A row of `columns` cells, the first for `first_code`, a multiple of
+/// `columns`.
+struct SheetRow {
+  std::uint32_t first_code = 0;
+  std::vector<SheetCell> cells;
+};
+
+struct SheetFont {
+  FontHeader header{};
+  std::vector<SheetRow> rows;  // ascending
+};
+
+/// The sheet of `font`, `columns` codes a row: with `whole_rows`, every row
+/// that holds a code of the font's FONTX2 form, whole; else the rows of the
+/// `shown` codes, with only those shown. The sheet points into `font`.
+SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
+                     std::vector<std::uint32_t> shown);
+
+/// Writes the sheet as PNG, each dot `scale` pixels square. Returns false
+/// on a failed write.
+bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale);
+
+#endif  // VINDREL_CONV_CONV_SHEET_H_

@@ -1,0 +1,77 @@
+// Reading the input font, whatever its format, through one interface: a
+// FONTX2 font through the core's own reader (source_fontx2.cpp), anything
+// else through FreeType (source_freetype.cpp), which reads BDF, PCF (also
+// gzipped), TrueType, OpenType and Windows FNT, renders outlines and picks
+// embedded bitmap strikes. A source reads its file through the file calls,
+// so it works wherever a file system is, also one held in memory.
+#ifndef VINDREL_CONV_CONV_SOURCE_H_
+#define VINDREL_CONV_CONV_SOURCE_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Version keywords of this header.
+inline constexpr char CONV_SOURCE_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_source.h 1.1 $";
+inline constexpr char CONV_SOURCE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// What an input font says of itself.
+struct SourceInfo {
+  bool fontx2 = false;        // read by the core's reader
+  bool scalable = false;      // an outline font, which needs a cell size
+  int fontx2_type = 0;        // FONTX2 input: its code type
+  int width = 0, height = 0;  // bitmap and FONTX2 fonts: their cell
+  std::string family;
+  std::string charset_registry, charset_encoding;  // BDF and PCF input
+  bool unicode = true;  // the input's codes are Unicode code points
+};
+
+/// A glyph as a font gives it: `width` x `rows` dots, one byte each (0 or
+/// 1), drawn `left` dots right of the pen and with its top row `top` rows
+/// above the baseline; the pen then moves by `advance`.
+struct SourceGlyph {
+  int width = 0, rows = 0;
+  int left = 0, top = 0, advance = 0;
+  std::vector<std::uint8_t> dots;
+};
+
+/// An open input font; closed when it goes.
+class Source {
+ public:
+  virtual ~Source() = default;
+
+  /// What the font says of itself.
+  virtual SourceInfo info() const = 0;
+
+  /// The input's own codes that hold a glyph, ascending.
+  virtual std::vector<std::uint32_t> codes() = 0;
+
+  /// Sets the size glyphs are rendered at: the em of an outline font in
+  /// pixels, or the strike of a bitmap font nearest `height`. Sets `ascent`
+  /// to the baseline's distance from the cell's top (the scaled ascender).
+  /// Returns false and fills in `error` when the size cannot be set.
+  virtual bool set_size(int em, int height, int& ascent, std::string& error) = 0;
+
+  /// Renders the glyph of the input's own `code` into `glyph`; `found` says
+  /// whether the input has one. Returns false and fills in `error` when the
+  /// glyph cannot be read.
+  virtual bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) = 0;
+};
+
+/// Opens the input at `path`: FONTX2 is recognised by its id, anything else
+/// is given to FreeType. Returns nullptr and fills in `error` when it cannot
+/// be read.
+std::unique_ptr<Source> open_source(const std::string& path, std::string& error);
+
+/// The FONTX2 font of the open stream `file`, read from its start; takes the
+/// stream, which is closed with the source. Returns nullptr and fills in
+/// `error` when the header or the table cannot be read.
+std::unique_ptr<Source> open_fontx2_source(std::FILE* file, std::string& error);
+
+/// The font FreeType makes of `bytes` (the whole file). Returns nullptr and
+/// fills in `error`, FreeType's own text where it has one.
+std::unique_ptr<Source> open_freetype_source(std::string bytes, std::string& error);
+
+#endif  // VINDREL_CONV_CONV_SOURCE_H_

@@ -1,0 +1,197 @@
+// Any input but FONTX2, through FreeType: BDF, PCF (also gzipped), TrueType,
+// OpenType and Windows FNT, from the file's bytes in memory. Outlines are
+// hinted and rendered in monochrome, as otf2bdf renders them; bitmap fonts
+// give their strikes as they stand.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+#include FT_BITMAP_H
+
+#include <cstdlib>
+
+#include "conv_source.h"
+#include "font.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/source_freetype.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+// FreeType's own texts for its error codes.
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {e, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST \
+  { 0, nullptr }          \
+  }                       \
+  ;
+const struct {
+  int code;
+  const char* message;
+} FREETYPE_ERRORS[] =
+#include FT_ERRORS_H
+
+std::string freetype_reason(FT_Error error) {
+  for (const auto& e : FREETYPE_ERRORS)
+    if (e.message != nullptr && e.code == error) return e.message;
+  return "FreeType error " + std::to_string(error);
+}
+
+constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_RENDER | FT_LOAD_MONOCHROME;
+
+class FreetypeSource : public Source {
+ public:
+  explicit FreetypeSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  ~FreetypeSource() override {
+    if (face_ != nullptr) FT_Done_Face(face_);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+  }
+  FreetypeSource(const FreetypeSource&) = delete;
+  FreetypeSource& operator=(const FreetypeSource&) = delete;
+
+  bool open(std::string& error) {
+    FT_Error err = FT_Init_FreeType(&library_);
+    if (err == 0)
+      err = FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes_.data()),
+                               static_cast<FT_Long>(bytes_.size()), 0, &face_);
+    if (err != 0) {
+      error = freetype_reason(err);
+      return false;
+    }
+    // Unicode where the font has it; else the font's own codes.
+    if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0) {
+      unicode_ = false;
+      if (face_->num_charmaps > 0) FT_Set_Charmap(face_, face_->charmaps[0]);
+    }
+    if (!FT_IS_SCALABLE(face_)) {
+      if (face_->num_fixed_sizes < 1) {
+        error = "a bitmap font without a bitmap size";
+        return false;
+      }
+      err = FT_Select_Size(face_, 0);
+      if (err != 0) {
+        error = freetype_reason(err);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  SourceInfo info() const override {
+    SourceInfo info;
+    info.scalable = FT_IS_SCALABLE(face_);
+    info.unicode = unicode_;
+    if (face_->family_name != nullptr) info.family = face_->family_name;
+    if (!info.scalable) {
+      const FT_Size_Metrics& metrics = face_->size->metrics;
+      info.width = static_cast<int>(metrics.max_advance >> 6);
+      info.height = static_cast<int>((metrics.ascender - metrics.descender) >> 6);
+    }
+    const char* encoding = nullptr;
+    const char* registry = nullptr;
+    if (FT_Get_BDF_Charset_ID(face_, &encoding, &registry) == 0 && registry != nullptr &&
+        encoding != nullptr) {
+      info.charset_registry = registry;
+      info.charset_encoding = encoding;
+    }
+    return info;
+  }
+
+  std::vector<std::uint32_t> codes() override {
+    std::vector<std::uint32_t> codes;
+    FT_UInt index = 0;
+    FT_ULong code = FT_Get_First_Char(face_, &index);
+    while (index != 0) {
+      codes.push_back(static_cast<std::uint32_t>(code));
+      code = FT_Get_Next_Char(face_, code, &index);
+    }
+    return codes;
+  }
+
+  bool set_size(int em, int height, int& ascent, std::string& error) override {
+    FT_Error err;
+    if (FT_IS_SCALABLE(face_)) {
+      err = FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em));
+      if (err == 0) {
+        FT_Long ascender = FT_MulFix(face_->ascender, face_->size->metrics.y_scale);
+        ascent = static_cast<int>((ascender + 32) >> 6);
+        return true;
+      }
+    } else {
+      int best = 0;
+      for (int i = 1; i < face_->num_fixed_sizes; ++i) {
+        int d = std::abs(face_->available_sizes[i].height - height);
+        if (d < std::abs(face_->available_sizes[best].height - height)) best = i;
+      }
+      err = FT_Select_Size(face_, best);
+      if (err == 0) {
+        ascent = static_cast<int>(face_->size->metrics.ascender >> 6);
+        return true;
+      }
+    }
+    error = freetype_reason(err);
+    return false;
+  }
+
+  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) override {
+    FT_UInt index = FT_Get_Char_Index(face_, code);
+    found = index != 0;
+    if (!found) return true;
+    FT_Error err = FT_Load_Glyph(face_, index, LOAD_FLAGS);
+    if (err != 0) {
+      error = freetype_reason(err);
+      return false;
+    }
+    FT_GlyphSlot slot = face_->glyph;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    // Embedded strikes may come in 2, 4 or 8 bits a dot, or in colour; all
+    // but one bit and one byte a dot are converted to one byte a dot first.
+    const FT_Bitmap* bitmap = &slot->bitmap;
+    FT_Bitmap converted;
+    FT_Bitmap_Init(&converted);
+    bool mono = bitmap->pixel_mode == FT_PIXEL_MODE_MONO;
+    if (!mono && bitmap->pixel_mode != FT_PIXEL_MODE_GRAY && bitmap->buffer != nullptr) {
+      err = FT_Bitmap_Convert(library_, bitmap, &converted, 1);
+      if (err != 0) {
+        FT_Bitmap_Done(library_, &converted);
+        error = freetype_reason(err);
+        return false;
+      }
+      bitmap = &converted;
+    }
+    unsigned threshold = bitmap->num_grays > 1 ? bitmap->num_grays / 2u : 128u;
+    glyph.width = static_cast<int>(bitmap->width);
+    glyph.rows = static_cast<int>(bitmap->rows);
+    glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
+    // A bitmap font may give a glyph a box but no bitmap: it has no dots.
+    if (bitmap->buffer != nullptr) {
+      for (int y = 0; y < glyph.rows; ++y) {
+        const unsigned char* row = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
+        for (int x = 0; x < glyph.width; ++x) {
+          // A one-bit row is ordered as a FONTX2 row: the leftmost dot in
+          // the high bit.
+          bool set = mono ? get_glyph_dot(row, 0, x, 0) : row[x] >= threshold;
+          glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] = set;
+        }
+      }
+    }
+    FT_Bitmap_Done(library_, &converted);
+    return true;
+  }
+
+ private:
+  std::string bytes_;  // FreeType reads the face from these for its life
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+  bool unicode_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<Source> open_freetype_source(std::string bytes, std::string& error) {
+  auto source = std::make_unique<FreetypeSource>(std::move(bytes));
+  if (!source->open(error)) return nullptr;
+  return source;
+}

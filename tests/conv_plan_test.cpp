@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "conv_plan.h"
+
+namespace {
+
+SourceInfo fontx2_input(int type) {
+  SourceInfo info;
+  info.fontx2 = true;
+  info.fontx2_type = type;
+  info.unicode = false;
+  return info;
+}
+
+SourceInfo unicode_input() { return SourceInfo{}; }
+
+SourceInfo bdf_input(const char* registry, const char* encoding, bool unicode) {
+  SourceInfo info;
+  info.charset_registry = registry;
+  info.charset_encoding = encoding;
+  info.unicode = unicode;
+  return info;
+}
+
+ConvOptions options_of(OutputFormat format, std::vector<CodeRange> codes = {},
+                       CodeType type = CodeType::DEFAULT) {
+  ConvOptions options;
+  options.format = format;
+  options.codes = std::move(codes);
+  options.type = type;
+  return options;
+}
+
+ConvOptions with_encoding(ConvOptions options, Encoding encoding) {
+  options.encoding = encoding;
+  options.encoding_given = true;
+  return options;
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_of(const CodePlan& plan) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  for (const CodePair& p : plan.codes) pairs.emplace_back(p.out, p.in);
+  return pairs;
+}
+
+TEST(PlanCodes, WhichCodesComeFromWhichGlyphs) {
+  const auto FONTX2 = OutputFormat::FONTX2;
+  struct Case {
+    const char* what;
+    SourceInfo info;
+    std::vector<std::uint32_t> input;
+    ConvOptions options;
+    bool double_byte;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> codes;  // output, input
+  } cases[] = {
+      {"a FONTX2 font's codes stand as they are, Shift-JIS or not", fontx2_input(1),
+       {0x8140, 0x817F, 0x82A0}, options_of(FONTX2), true,
+       {{0x8140, 0x8140}, {0x817F, 0x817F}, {0x82A0, 0x82A0}}},
+      {"a single-byte FONTX2 font stays single-byte", fontx2_input(0), {0x41, 0xB1},
+       options_of(FONTX2), false, {{0x41, 0x41}, {0xB1, 0xB1}}},
+      {"FONTX2 to Unicode: the lowest code of a character wins", fontx2_input(1),
+       {0x81E0, 0x82A0, 0x8790}, with_encoding(options_of(FONTX2), Encoding::UNICODE), true,
+       {{0x2252, 0x81E0}, {0x3042, 0x82A0}}},
+      {"Unicode to Shift-JIS: both codes of a character, no single-byte code", unicode_input(),
+       {0x41, 0x2252, 0x3042}, options_of(FONTX2), true,
+       {{0x81E0, 0x2252}, {0x82A0, 0x3042}, {0x8790, 0x2252}}},
+      {"Unicode to single-byte Shift-JIS: ASCII and half-width katakana", unicode_input(),
+       {0x41, 0x3042, 0xFF71}, options_of(FONTX2, {}, CodeType::SINGLE), false,
+       {{0x41, 0x41}, {0xB1, 0xFF71}}},
+      {"only codes below 100 make a single-byte font", unicode_input(), {0x20, 0x41},
+       options_of(FONTX2), false, {{0x20, 0x20}, {0x41, 0x41}}},
+      {"raw codes of a font that is not Unicode", bdf_input("JISX0208.1983", "0", false),
+       {0x2121, 0x2422}, with_encoding(options_of(FONTX2), Encoding::RAW), true,
+       {{0x2121, 0x2121}, {0x2422, 0x2422}}},
+      {"Unicode codes above FFFF are left out", unicode_input(), {0x3042, 0x1F600},
+       with_encoding(options_of(FONTX2), Encoding::UNICODE), true, {{0x3042, 0x3042}}},
+      {"--codes keeps what it lists", fontx2_input(1), {0x8140, 0x8141, 0x8142, 0x889F},
+       options_of(FONTX2, {{0x8141, 0x8141}, {0x889F, 0x88A0}}), true,
+       {{0x8141, 0x8141}, {0x889F, 0x889F}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CodePlan plan;
+    std::string error;
+    ASSERT_TRUE(plan_codes(c.options, c.info, c.input, plan, error)) << error;
+    EXPECT_EQ(c.double_byte, plan.double_byte);
+    EXPECT_EQ(c.codes, pairs_of(plan));
+  }
+}
+
+TEST(PlanCodes, CodesCountedAsMissingAndShown) {
+  // A FONTX2 font's codes are its own, so every code asked for counts; for
+  // Shift-JIS made from another font only codes that name a character do.
+  // A double-byte Shift-JIS font from another font has no single-byte code.
+  struct Case {
+    const char* what;
+    SourceInfo info;
+    std::vector<CodeRange> codes;
+    std::vector<std::uint32_t> counted, shown;
+  } cases[] = {
+      {"FONTX2 input", fontx2_input(1), {{0x817E, 0x8180}},
+       {0x817E, 0x817F, 0x8180}, {0x817E, 0x817F, 0x8180}},
+      {"another font", unicode_input(), {{0x817E, 0x8180}}, {0x817E, 0x8180},
+       {0x817E, 0x817F, 0x8180}},
+      {"another font, a single-byte code in a double-byte font", unicode_input(),
+       {{0x41, 0x41}, {0x82A0, 0x82A0}}, {0x82A0}, {0x82A0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CodePlan plan;
+    std::string error;
+    ASSERT_TRUE(plan_codes(options_of(OutputFormat::FONTX2, c.codes, CodeType::DOUBLE), c.info,
+                           {0x8140, 0x82A0}, plan, error))
+        << error;
+    EXPECT_EQ(c.counted, plan.counted);
+    EXPECT_EQ(c.shown, plan.shown);
+    EXPECT_FALSE(plan.whole_rows);
+  }
+  CodePlan plan;
+  std::string error;
+  ASSERT_TRUE(plan_codes(options_of(OutputFormat::PNG), fontx2_input(1), {0x8140}, plan, error));
+  EXPECT_TRUE(plan.whole_rows);
+  EXPECT_TRUE(plan.counted.empty());
+}
+
+TEST(PlanCodes, EncodingAndBdfCharset) {
+  struct Case {
+    const char* what;
+    SourceInfo info;
+    ConvOptions options;
+    Encoding encoding;
+    const char *registry, *encoding_name;
+  } cases[] = {
+      {"BDF output is Unicode unless asked", fontx2_input(1), options_of(OutputFormat::BDF),
+       Encoding::UNICODE, "ISO10646", "1"},
+      {"Shift-JIS BDF", unicode_input(),
+       with_encoding(options_of(OutputFormat::BDF), Encoding::SJIS), Encoding::SJIS, "MICROSOFT",
+       "CP932"},
+      {"raw codes of a FONTX2 font", fontx2_input(1),
+       with_encoding(options_of(OutputFormat::BDF), Encoding::RAW), Encoding::RAW, "FONTX2", "RAW"},
+      {"raw codes of a BDF font keep its charset", bdf_input("JISX0208.1983", "0", false),
+       with_encoding(options_of(OutputFormat::BDF), Encoding::RAW), Encoding::RAW,
+       "JISX0208.1983", "0"},
+      {"FONTX2 output is Shift-JIS", unicode_input(), options_of(OutputFormat::FONTX2),
+       Encoding::SJIS, "MICROSOFT", "CP932"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CodePlan plan;
+    std::string error;
+    ASSERT_TRUE(plan_codes(c.options, c.info, {0x8140, 0x3000}, plan, error)) << error;
+    EXPECT_EQ(c.encoding, plan.encoding);
+    EXPECT_EQ(c.registry, plan.charset_registry);
+    EXPECT_EQ(c.encoding_name, plan.charset_encoding);
+  }
+}
+
+TEST(PlanCodes, Refusals) {
+  struct Case {
+    const char* what;
+    SourceInfo info;
+    std::vector<std::uint32_t> input;
+    ConvOptions options;
+    const char* error;
+  } cases[] = {
+      {"codes that are not Unicode", bdf_input("JISX0208.1983", "0", false), {0x2121},
+       options_of(OutputFormat::FONTX2),
+       "the input's codes are not Unicode; give --encoding raw to keep them"},
+      {"no double-byte code", unicode_input(), {0x41, 0x42},
+       options_of(OutputFormat::FONTX2, {}, CodeType::DOUBLE),
+       "no glyph of the input has a code in this encoding"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CodePlan plan;
+    std::string error;
+    EXPECT_FALSE(plan_codes(c.options, c.info, c.input, plan, error));
+    EXPECT_EQ(c.error, error);
+  }
+}
+
+}  // namespace
