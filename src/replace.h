@@ -53,8 +53,8 @@ FontError replace_font(const char* work, const char* target);
 /// Creates a new file beside `target` under a short name of this run's own,
 /// `<folder of target><stem>.<pid>.$t$` (or with -1 to -9 after the pid when
 /// that name is taken), whatever the length of the name of `target`, which
-/// an interrupt, termination or hang-up signal removes until the end of the
-/// replace; calls `write` with it (false: the writing failed); gives it the
+/// an interrupt, termination or (where there is one) hang-up signal removes
+/// until the end of the replace; calls `write` with it (false: the writing failed); gives it the
 /// owner, group and permission bits of `like` as copy_owner_and_mode() does
 /// (with like == nullptr, the permission bits a new file gets here); puts
 /// its data on the disk, closes it, renames it over `target` and syncs the
