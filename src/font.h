@@ -173,6 +173,18 @@ FontError get_font_glyph(std::FILE* file, unsigned char* buffer,
 // Writing and building the output (wrt_font.cpp). The put_* functions
 // encode FONTX2 bytes in memory, the wrt_* functions write them to a file.
 
+/// Bytes of the largest code area table: the count and 255 records.
+constexpr int FONT_TABLE_MAX_SIZE = 1 + AREA_RECORD_SIZE * MAX_AREAS;
+
+/// Stores the 17 header bytes at `dst`, as put_font_header() appends them.
+/// REQUIRES: dst has room for FONT_HEADER_SIZE bytes.
+void encode_font_header(unsigned char* dst, const FontHeader& header);
+
+/// Stores the area count and records at `dst`, as put_font_table() appends
+/// them, and returns their size. REQUIRES: dst has room for
+/// FONT_TABLE_MAX_SIZE bytes.
+std::size_t encode_font_table(unsigned char* dst, const AreaTable& table);
+
 /// Appends the 17 header bytes to `dst`: the 6 characters of font_id, the 8
 /// of font_name, x_size, y_size and font_type (glyph_size is not stored).
 void put_font_header(std::string& dst, const FontHeader& header);

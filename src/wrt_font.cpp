@@ -8,48 +8,53 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/wrt_font.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-// Appends a 16-bit value as two little-endian bytes.
-void put_le16(std::string& dst, std::uint16_t value) {
-  unsigned char bytes[2];
-  encode_le16(bytes, value);
-  dst.push_back(static_cast<char>(bytes[0]));
-  dst.push_back(static_cast<char>(bytes[1]));
-}
-
-// Writes all of `bytes`; ERR_WRITE when the stream takes fewer.
-FontError write_bytes(std::FILE* file, const std::string& bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return ERR_WRITE;
+// Writes all `size` bytes; ERR_WRITE when the stream takes fewer.
+FontError write_bytes(std::FILE* file, const unsigned char* bytes, std::size_t size) {
+  if (std::fwrite(bytes, 1, size, file) != size) return ERR_WRITE;
   return ERR_NONE;
 }
 
 }  // namespace
 
+void encode_font_header(unsigned char* dst, const FontHeader& header) {
+  for (int i = 0; i < 6; ++i) dst[i] = static_cast<unsigned char>(header.font_id[i]);
+  for (int i = 0; i < 8; ++i) dst[6 + i] = static_cast<unsigned char>(header.font_name[i]);
+  dst[14] = header.x_size;
+  dst[15] = header.y_size;
+  dst[16] = header.font_type;
+}
+
+std::size_t encode_font_table(unsigned char* dst, const AreaTable& table) {
+  dst[0] = table.area_count;
+  for (int i = 0; i < table.area_count; ++i) {
+    encode_le16(dst + 1 + AREA_RECORD_SIZE * i, table.areas[i].start_code);
+    encode_le16(dst + 3 + AREA_RECORD_SIZE * i, table.areas[i].end_code);
+  }
+  return 1 + std::size_t{AREA_RECORD_SIZE} * table.area_count;
+}
+
 void put_font_header(std::string& dst, const FontHeader& header) {
-  for (int i = 0; i < 6; ++i) dst.push_back(header.font_id[i]);
-  for (int i = 0; i < 8; ++i) dst.push_back(header.font_name[i]);
-  dst.push_back(static_cast<char>(header.x_size));
-  dst.push_back(static_cast<char>(header.y_size));
-  dst.push_back(static_cast<char>(header.font_type));
+  unsigned char bytes[FONT_HEADER_SIZE];
+  encode_font_header(bytes, header);
+  dst.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 void put_font_table(std::string& dst, const AreaTable& table) {
-  dst.push_back(static_cast<char>(table.area_count));
-  for (int i = 0; i < table.area_count; ++i) {
-    put_le16(dst, table.areas[i].start_code);
-    put_le16(dst, table.areas[i].end_code);
-  }
+  unsigned char bytes[FONT_TABLE_MAX_SIZE];
+  std::size_t size = encode_font_table(bytes, table);
+  dst.append(reinterpret_cast<const char*>(bytes), size);
 }
 
+// The merge writes through fixed buffers: it takes nothing from the heap.
 FontError wrt_font_header(std::FILE* file, const FontHeader& header) {
-  std::string bytes;
-  put_font_header(bytes, header);
-  return write_bytes(file, bytes);
+  unsigned char bytes[FONT_HEADER_SIZE];
+  encode_font_header(bytes, header);
+  return write_bytes(file, bytes, sizeof bytes);
 }
 
 FontError wrt_font_table(std::FILE* file, const AreaTable& table) {
-  std::string bytes;
-  put_font_table(bytes, table);
-  return write_bytes(file, bytes);
+  unsigned char bytes[FONT_TABLE_MAX_SIZE];
+  return write_bytes(file, bytes, encode_font_table(bytes, table));
 }
 
 namespace {
