@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int em = 1 + data[0] % 64;
   builder::write_file(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   std::string error;
-  std::unique_ptr<Source> source = open_source(path, error);
+  std::unique_ptr<Source> source = open_source(path, 0, error);
   if (source == nullptr) {
     if (error.empty()) std::abort();  // a refusal always has its reason
     return 0;
@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 1; i < codes.size(); ++i)
     if (codes[i - 1] >= codes[i]) std::abort();  // ascending, no repeats
   int ascent = 0;
-  if (source->set_size(em, info.height > 0 ? info.height : em, ascent, error)) {
+  int descent = 0;
+  if (source->set_size(em, info.height > 0 ? info.height : em, ascent, descent, error)) {
     Placement placement{16, 16, ascent, true, 0, 0};
     std::vector<unsigned char> bytes;
     SourceGlyph glyph;
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bool found = false;
       if (!source->glyph(codes[i], glyph, found, error) || !found) continue;
       if (glyph.dots.size() != static_cast<std::size_t>(glyph.width) * glyph.rows) std::abort();
-      put_glyph(glyph, placement, bytes);
+      int pen = 0;
+      put_glyph(glyph, placement, bytes, pen);
       if (bytes.size() != 32) std::abort();
     }
   }

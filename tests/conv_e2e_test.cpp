@@ -24,73 +24,6 @@ bool shell(const fs::path& dir, const std::string& command) {
   return std::system(("cd '" + dir.string() + "' && " + command).c_str()) == 0;
 }
 
-// A FONTX2 file read back, apart from the tool's own reader.
-struct Fontx {
-  std::string name;
-  int width = 0, height = 0, type = 0;
-  std::vector<Area> areas;
-  std::map<std::uint16_t, std::vector<std::string>> glyphs;  // rows of '#' and '.'
-};
-
-Fontx read_fontx(const std::string& bytes) {
-  Fontx font;
-  EXPECT_GE(bytes.size(), 17u);
-  EXPECT_EQ("FONTX2", bytes.substr(0, 6));
-  font.name = bytes.substr(6, 8).c_str();
-  font.width = static_cast<unsigned char>(bytes[14]);
-  font.height = static_cast<unsigned char>(bytes[15]);
-  font.type = bytes[16];
-  std::size_t row_bytes = static_cast<std::size_t>((font.width - 1) / 8 + 1);
-  std::size_t size = row_bytes * static_cast<std::size_t>(font.height), at = 17;
-  std::vector<std::uint16_t> codes;
-  if (font.type == 0) {
-    for (int code = 0; code < 256; ++code) codes.push_back(static_cast<std::uint16_t>(code));
-  } else {
-    int count = static_cast<unsigned char>(bytes[at++]);
-    for (int i = 0; i < count; ++i, at += 4) {
-      auto u16 = [&](std::size_t p) {
-        return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[p]) |
-                                          static_cast<unsigned char>(bytes[p + 1]) << 8);
-      };
-      font.areas.emplace_back(u16(at), u16(at + 2));
-      for (std::uint32_t code = u16(at); code <= u16(at + 2); ++code)
-        codes.push_back(static_cast<std::uint16_t>(code));
-    }
-  }
-  EXPECT_EQ(at + codes.size() * size, bytes.size()) << "size against the table";
-  for (std::uint16_t code : codes) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < font.height; ++y) {
-      std::string row;
-      for (int x = 0; x < font.width; ++x)
-        row += static_cast<unsigned char>(bytes[at + y * row_bytes + x / 8]) & (0x80 >> (x % 8))
-                   ? '#'
-                   : '.';
-      rows.push_back(row);
-    }
-    font.glyphs[code] = rows;
-    at += size;
-  }
-  return font;
-}
-
-// The ink of rows of '#' and '.', cropped to its box; its top-left corner in
-// `left` and `top`. Empty for a blank glyph.
-std::vector<std::string> ink(const std::vector<std::string>& rows, int& left, int& top) {
-  int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
-  for (int y = 0; y < static_cast<int>(rows.size()); ++y)
-    for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
-      if (rows[y][x] == '#') {
-        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-      }
-  std::vector<std::string> out;
-  if (x1 < 0) return out;
-  for (int y = y0; y <= y1; ++y) out.push_back(rows[y].substr(x0, x1 - x0 + 1));
-  left = x0;
-  top = y0;
-  return out;
-}
-
 // The Unicode code point of a Shift-JIS code, by glibc's code page 932.
 long cp932_to_unicode(std::uint16_t code) {
   static iconv_t converter = iconv_open("UTF-32LE", "CP932");
@@ -270,16 +203,17 @@ TEST(Conv, CodesKeepsExactlyTheCodesAsked) {
   Font font{.name = "SRC", .x_size = 16, .y_size = 16, .type = 1,
             .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}, {0x889F, 0x88FC}}};
   fixture::write_file(dir / "SRC.FNT", fixture::font_bytes(font, 3));
-  // 817F and 81AD-81B0 are not in the font (a FONTX2 font's codes are taken
-  // as they stand, so 817F counts as asked for too).
-  Result r = conv(dir.path(), {"--codes", "8141-8143,817E-8181,81AC-81B0,88FC", "SRC.FNT", "OUT.FNT"});
+  // 817F, 81AD-81B0 and 824F are not in the font; of them only 824F names a
+  // character, so only it counts as missing.
+  Result r = conv(dir.path(),
+                  {"--codes", "8141-8143,817E-8181,81AC-81B0,824F,88FC", "SRC.FNT", "OUT.FNT"});
   ASSERT_EQ(0, r.status) << r.err;
   Font expected = font;
   expected.areas = {{0x8141, 0x8143}, {0x817E, 0x817E}, {0x8180, 0x8181}, {0x81AC, 0x81AC},
                     {0x88FC, 0x88FC}};
   EXPECT_TRUE(fixture::same_bytes(fixture::font_bytes(expected, 3),
                                   fixture::read_file(dir / "OUT.FNT")));
-  EXPECT_EQ("vindrel-conv: OUT.FNT: 8 glyphs, 0 blank, 5 areas, 294 bytes, 5 codes missing, 0 clipped\n",
+  EXPECT_EQ("vindrel-conv: OUT.FNT: 8 glyphs, 0 blank, 5 areas, 294 bytes, 1 codes missing, 0 clipped\n",
             r.err);
   EXPECT_EQ("", r.out);
 }

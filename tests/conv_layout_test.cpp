@@ -51,8 +51,14 @@ TEST(PutGlyph, Cases) {
        {"....", "...#", "...#", "...."}, true},
       {"clipped above", bar, {4, 4, 1, false, 0, 0},
        {".##.", "....", "....", "...."}, true},
-      {"clipped below and on the left", glyph_of({"##", "##"}, -1, 0, 2), {4, 2, 1, false, 0, 0},
-       {"....", "#..."}, true},
+      {"clipped below; ink left of the pen moved right", glyph_of({"##", "##"}, -1, 0, 2),
+       {4, 2, 1, false, 0, 0}, {"....", "##.."}, true},
+      {"ink past the right edge moved left", glyph_of({"##"}, 3, 1, 4), {4, 1, 1, false, 0, 0},
+       {"..##"}, false},
+      {"too wide to move: clipped on both sides", glyph_of({"######"}, -1, 1, 4),
+       {4, 1, 1, false, 0, 0}, {"####"}, true},
+      {"moved, then offset as given", glyph_of({"##"}, -1, 1, 2), {4, 1, 1, false, -1, 0},
+       {"#..."}, true},
       {"a descender below the baseline", glyph_of({"#", "#", "#"}, 0, 1, 1), {2, 4, 2, false, 0, 0},
        {"..", "#.", "#.", "#."}, false},
       {"rows wider than a byte", glyph_of({"#........#"}, 0, 1, 10), {10, 1, 1, false, 0, 0},
@@ -60,7 +66,8 @@ TEST(PutGlyph, Cases) {
   };
   for (const PlaceCase& c : cases) {
     std::vector<unsigned char> bytes;
-    bool clipped = put_glyph(c.glyph, c.placement, bytes);
+    int pen = 0;
+    bool clipped = put_glyph(c.glyph, c.placement, bytes, pen);
     EXPECT_EQ(c.clipped, clipped) << c.what;
     EXPECT_EQ(c.cell, cell_of(bytes, c.placement.cell_width, c.placement.cell_height)) << c.what;
   }

@@ -122,8 +122,8 @@ TEST(Sheet, DoubleByteFontWithLackingCodes) {
   std::set<std::uint16_t> shown;
   for (std::uint16_t code = 0x8140; code <= 0x8191; ++code) shown.insert(code);
   expect_cells(p, g, 2, font, glyphs, {0x8140, 0x8150, 0x8160, 0x8170, 0x8180, 0x8190}, shown);
-  // 82 codes asked for, 24 of them in the font.
-  EXPECT_NE(std::string::npos, r.err.find("58 codes missing")) << r.err;
+  // 82 codes asked for, 24 of them in the font; 817F names no character.
+  EXPECT_NE(std::string::npos, r.err.find("57 codes missing")) << r.err;
 
   // Without --codes: the rows that hold a code of the font, whole, the codes
   // it lacks there shaded (8146-814F, 8192-819F).

@@ -89,17 +89,17 @@ TEST(PlanCodes, WhichCodesComeFromWhichGlyphs) {
 }
 
 TEST(PlanCodes, CodesCountedAsMissingAndShown) {
-  // A FONTX2 font's codes are its own, so every code asked for counts; for
-  // Shift-JIS made from another font only codes that name a character do.
-  // A double-byte Shift-JIS font from another font has no single-byte code.
+  // Only codes that name a character count, whatever the input; the codes
+  // shown are all those asked for in the output's space. A double-byte
+  // Shift-JIS font from another font has no single-byte code.
   struct Case {
     const char* what;
     SourceInfo info;
     std::vector<CodeRange> codes;
     std::vector<std::uint32_t> counted, shown;
   } cases[] = {
-      {"FONTX2 input", fontx2_input(1), {{0x817E, 0x8180}},
-       {0x817E, 0x817F, 0x8180}, {0x817E, 0x817F, 0x8180}},
+      {"FONTX2 input", fontx2_input(1), {{0x817E, 0x8180}}, {0x817E, 0x8180},
+       {0x817E, 0x817F, 0x8180}},
       {"another font", unicode_input(), {{0x817E, 0x8180}}, {0x817E, 0x8180},
        {0x817E, 0x817F, 0x8180}},
       {"another font, a single-byte code in a double-byte font", unicode_input(),

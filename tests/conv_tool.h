@@ -3,7 +3,11 @@
 #ifndef VINDREL_TESTS_CONV_TOOL_H_
 #define VINDREL_TESTS_CONV_TOOL_H_
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_tool.h"
@@ -30,6 +34,73 @@ inline run_tool::Launch conv_launch() {
 // Runs vindrel-conv in `dir` and waits for it.
 inline run_tool::Result conv(const path& dir, const std::vector<std::string>& args) {
   return run_tool::run_in(dir, args, "vindrel-conv", VINDREL_CONV_PATH);
+}
+
+// A FONTX2 file read back, apart from the tool's own reader.
+struct Fontx {
+  std::string name;
+  int width = 0, height = 0, type = 0;
+  std::vector<run_tool::Area> areas;
+  std::map<std::uint16_t, std::vector<std::string>> glyphs;  // rows of '#' and '.'
+};
+
+inline Fontx read_fontx(const std::string& bytes) {
+  Fontx font;
+  EXPECT_GE(bytes.size(), 17u);
+  EXPECT_EQ("FONTX2", bytes.substr(0, 6));
+  font.name = bytes.substr(6, 8).c_str();
+  font.width = static_cast<unsigned char>(bytes[14]);
+  font.height = static_cast<unsigned char>(bytes[15]);
+  font.type = bytes[16];
+  std::size_t row_bytes = static_cast<std::size_t>((font.width - 1) / 8 + 1);
+  std::size_t size = row_bytes * static_cast<std::size_t>(font.height), at = 17;
+  std::vector<std::uint16_t> codes;
+  if (font.type == 0) {
+    for (int code = 0; code < 256; ++code) codes.push_back(static_cast<std::uint16_t>(code));
+  } else {
+    int count = static_cast<unsigned char>(bytes[at++]);
+    for (int i = 0; i < count; ++i, at += 4) {
+      auto u16 = [&](std::size_t p) {
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[p]) |
+                                          static_cast<unsigned char>(bytes[p + 1]) << 8);
+      };
+      font.areas.emplace_back(u16(at), u16(at + 2));
+      for (std::uint32_t code = u16(at); code <= u16(at + 2); ++code)
+        codes.push_back(static_cast<std::uint16_t>(code));
+    }
+  }
+  EXPECT_EQ(at + codes.size() * size, bytes.size()) << "size against the table";
+  for (std::uint16_t code : codes) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < font.height; ++y) {
+      std::string row;
+      for (int x = 0; x < font.width; ++x)
+        row += static_cast<unsigned char>(bytes[at + y * row_bytes + x / 8]) & (0x80 >> (x % 8))
+                   ? '#'
+                   : '.';
+      rows.push_back(row);
+    }
+    font.glyphs[code] = rows;
+    at += size;
+  }
+  return font;
+}
+
+// The ink of rows of '#' and '.', cropped to its box; its top-left corner in
+// `left` and `top`. Empty for a blank glyph.
+inline std::vector<std::string> ink(const std::vector<std::string>& rows, int& left, int& top) {
+  int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
+  for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+    for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
+      if (rows[y][x] == '#') {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  std::vector<std::string> out;
+  if (x1 < 0) return out;
+  for (int y = y0; y <= y1; ++y) out.push_back(rows[y].substr(x0, x1 - x0 + 1));
+  left = x0;
+  top = y0;
+  return out;
 }
 
 }  // namespace conv_tool

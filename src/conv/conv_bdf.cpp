@@ -24,11 +24,28 @@ std::string hex_row(const unsigned char* row, int bytes) {
   return out + "\n";
 }
 
-// A name as the XLFD font name holds it: no '-', '?', '*', ',' or '"'.
+bool is_control(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// A name as the XLFD font name holds it: no '-', '?', '*', ',' or '"', and
+// no control character.
 std::string xlfd_field(const std::string& text) {
   std::string out;
-  for (char c : text) out += std::strchr("-?*,\"", c) != nullptr || c == '\0' ? '_' : c;
+  for (char c : text) out += std::strchr("-?*,\"", c) != nullptr || is_control(c) ? '_' : c;
   return out;
+}
+
+// A BDF string property's value: in double quotes, a quote doubled, a
+// control character (which would end the line) made '_'.
+std::string bdf_string(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += is_control(c) ? '_' : c;
+  }
+  return out + "\"";
 }
 
 }  // namespace
@@ -38,21 +55,33 @@ bool wrt_conv_bdf(std::FILE* file, const ConvFont& font) {
   const int descent = height - font.ascent;
   const std::string name = font.header.font_name;
   std::string w = std::to_string(width), h = std::to_string(height);
+  // A font whose glyphs all advance by the cell is a character-cell font;
+  // one of half-width and full-width glyphs is proportional.
+  bool cell = true;
+  long long advances = 0;
+  for (int advance : font.advances) {
+    cell = cell && advance == width;
+    advances += advance;
+  }
+  const long long count = static_cast<long long>(font.advances.size());
+  const std::string spacing = cell ? "C" : "P";
+  const std::string average =
+      std::to_string(count == 0 ? width * 10 : (advances * 10 + count / 2) / count);
   std::string out = "STARTFONT 2.1\n";
   out += "FONT -vindrel-" + xlfd_field(name) + "-Medium-R-Normal--" + h + "-" +
-         std::to_string(height * 10) + "-72-72-C-" + std::to_string(width * 10) + "-" +
+         std::to_string(height * 10) + "-72-72-" + spacing + "-" + average + "-" +
          xlfd_field(font.charset_registry) + "-" + xlfd_field(font.charset_encoding) + "\n";
   out += "SIZE " + h + " 72 72\n";
   out += "FONTBOUNDINGBOX " + w + " " + h + " 0 " + std::to_string(-descent) + "\n";
   out += "STARTPROPERTIES 17\n";
   out += "FOUNDRY \"vindrel\"\n";
-  out += "FAMILY_NAME \"" + name + "\"\n";
+  out += "FAMILY_NAME " + bdf_string(name) + "\n";
   out += "WEIGHT_NAME \"Medium\"\nSLANT \"R\"\nSETWIDTH_NAME \"Normal\"\nADD_STYLE_NAME \"\"\n";
   out += "PIXEL_SIZE " + h + "\nPOINT_SIZE " + std::to_string(height * 10) + "\n";
-  out += "RESOLUTION_X 72\nRESOLUTION_Y 72\nSPACING \"C\"\n";
-  out += "AVERAGE_WIDTH " + std::to_string(width * 10) + "\n";
-  out += "CHARSET_REGISTRY \"" + font.charset_registry + "\"\n";
-  out += "CHARSET_ENCODING \"" + font.charset_encoding + "\"\n";
+  out += "RESOLUTION_X 72\nRESOLUTION_Y 72\nSPACING " + bdf_string(spacing) + "\n";
+  out += "AVERAGE_WIDTH " + average + "\n";
+  out += "CHARSET_REGISTRY " + bdf_string(font.charset_registry) + "\n";
+  out += "CHARSET_ENCODING " + bdf_string(font.charset_encoding) + "\n";
   out += "FONT_ASCENT " + std::to_string(font.ascent) + "\n";
   out += "FONT_DESCENT " + std::to_string(descent) + "\n";
   out += "DEFAULT_CHAR " + std::to_string(font.codes.empty() ? 0 : font.codes[0]) + "\n";
@@ -60,16 +89,20 @@ bool wrt_conv_bdf(std::FILE* file, const ConvFont& font) {
   out += "CHARS " + std::to_string(font.codes.size()) + "\n";
   if (!put_text(file, out)) return false;
 
+  // Each glyph is its cell, drawn from left of its pen where the glyph was
+  // centred in the cell, and advances by its own width.
   const int row_bytes = row_bytes_of(font.header.x_size);
   const std::size_t glyph_size = font.header.glyph_size;
-  const std::string swidth = std::to_string((width * 1000 + height / 2) / height);
   for (std::size_t i = 0; i < font.codes.size(); ++i) {
     char start[32];
     std::snprintf(start, sizeof start, "STARTCHAR %04X\n", font.codes[i]);
+    const int advance = font.advances[i];
     out = start;
     out += "ENCODING " + std::to_string(font.codes[i]) + "\n";
-    out += "SWIDTH " + swidth + " 0\nDWIDTH " + w + " 0\n";
-    out += "BBX " + w + " " + h + " 0 " + std::to_string(-descent) + "\nBITMAP\n";
+    out += "SWIDTH " + std::to_string((advance * 1000 + height / 2) / height) + " 0\n";
+    out += "DWIDTH " + std::to_string(advance) + " 0\n";
+    out += "BBX " + w + " " + h + " " + std::to_string(-font.pens[i]) + " " +
+           std::to_string(-descent) + "\nBITMAP\n";
     const unsigned char* glyph = font.glyphs.data() + i * glyph_size;
     for (int y = 0; y < height; ++y) out += hex_row(glyph + y * row_bytes, row_bytes);
     out += "ENDCHAR\n";

@@ -25,8 +25,11 @@ ConvFont new_conv_font(int width, int height, bool double_byte, const std::strin
   return font;
 }
 
-void add_conv_glyph(ConvFont& font, std::uint32_t code, const std::vector<unsigned char>& bytes) {
+void add_conv_glyph(ConvFont& font, std::uint32_t code, const std::vector<unsigned char>& bytes,
+                    int advance, int pen) {
   font.codes.push_back(code);
+  font.advances.push_back(advance);
+  font.pens.push_back(pen);
   font.glyphs.insert(font.glyphs.end(), bytes.begin(), bytes.begin() + font.header.glyph_size);
 }
 

@@ -19,6 +19,9 @@ struct ConvFont {
   std::vector<CodeRange> areas;       // double-byte: the code areas; single-byte: none
   std::vector<std::uint32_t> codes;   // the codes that have a glyph, ascending
   std::vector<unsigned char> glyphs;  // header.glyph_size bytes for each of `codes`
+  // For each of `codes`: the glyph's own advance, and the column of its pen
+  // in the cell (where the glyph was centred or moved across).
+  std::vector<int> advances, pens;
   int ascent = 0;                     // rows of the cell above the baseline
   std::string charset_registry = "ISO10646", charset_encoding = "1";  // for BDF
 };
@@ -27,9 +30,11 @@ struct ConvFont {
 /// `name` (its first 8 bytes), with no glyph and no area.
 ConvFont new_conv_font(int width, int height, bool double_byte, const std::string& name);
 
-/// Adds the glyph of `code`: header.glyph_size bytes.
+/// Adds the glyph of `code`: header.glyph_size bytes, its advance and the
+/// column of its pen in the cell.
 /// REQUIRES: `code` lies above every code the font holds.
-void add_conv_glyph(ConvFont& font, std::uint32_t code, const std::vector<unsigned char>& bytes);
+void add_conv_glyph(ConvFont& font, std::uint32_t code, const std::vector<unsigned char>& bytes,
+                    int advance, int pen);
 
 /// Gives a double-byte font the code areas of its glyphs' codes (runs of
 /// codes, joined at the closest gaps past 255 runs); a single-byte font has

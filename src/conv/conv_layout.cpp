@@ -13,12 +13,20 @@ namespace {
 }  // namespace
 
 bool put_glyph(const SourceGlyph& glyph, const Placement& placement,
-               std::vector<unsigned char>& bytes) {
+               std::vector<unsigned char>& bytes, int& pen) {
   const int width = placement.cell_width, height = placement.cell_height;
   const int row_bytes = row_bytes_of(static_cast<std::uint8_t>(width));
   bytes.assign(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height), 0);
-  int origin = placement.centred ? (width - glyph.advance) / 2 : 0;
-  int x0 = origin + glyph.left + placement.offset_x;
+  pen = placement.centred ? (width - glyph.advance) / 2 : 0;
+  // Ink left of the pen (an italic's overhang) or past the cell's right
+  // edge moves the glyph across when the cell has room for it.
+  int left_edge = pen + glyph.left;
+  if (glyph.width <= width) {
+    if (left_edge < 0) pen -= left_edge;
+    else if (left_edge + glyph.width > width) pen -= left_edge + glyph.width - width;
+  }
+  pen += placement.offset_x;
+  int x0 = pen + glyph.left;
   int y0 = placement.ascent - glyph.top + placement.offset_y;
   bool clipped = false;
   for (int row = 0; row < glyph.rows; ++row) {

@@ -14,7 +14,8 @@ inline constexpr char CONV_LAYOUT_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// Where glyphs go in the cell: the baseline `ascent` rows below its top;
 /// centred: the advance box centred across the cell (full-width glyphs of a
-/// double-byte font), else the pen at the cell's left edge; and the offset.
+/// double-byte font), else the pen at the cell's left edge; and the offset,
+/// which moves every glyph as given.
 struct Placement {
   int cell_width = 0, cell_height = 0;
   int ascent = 0;
@@ -23,8 +24,12 @@ struct Placement {
 };
 
 /// Draws `glyph` into FONTX2 glyph bytes (rows of row_bytes_of(width)
-/// bytes). Returns true when ink fell outside the cell and was clipped.
+/// bytes). A glyph no wider than the cell whose ink would cross its left or
+/// right edge is moved across just enough to keep it whole (before the
+/// offset); vertically every glyph keeps the baseline. Sets `pen` to the
+/// column of the pen in the cell (it may lie outside). Returns true when ink
+/// fell outside the cell and was clipped.
 bool put_glyph(const SourceGlyph& glyph, const Placement& placement,
-               std::vector<unsigned char>& bytes);
+               std::vector<unsigned char>& bytes, int& pen);
 
 #endif  // VINDREL_CONV_CONV_LAYOUT_H_

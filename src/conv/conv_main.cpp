@@ -26,6 +26,9 @@ const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 // Reports a failure and gives the exit status.
 int fail(const std::string& reason);
 
+// Tells of something the run did that the user should know.
+void warn(const std::string& what);
+
 // Prints the summary line of a completed run.
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
                    long long written, int clipped);
@@ -49,7 +52,7 @@ int vindrel_conv_main(int argc, char** argv) {
   }
 
   // The input, the cell, and which of its glyphs become which codes.
-  std::unique_ptr<Source> source = open_source(options.input, error);
+  std::unique_ptr<Source> source = open_source(options.input, options.face, error);
   if (source == nullptr) return fail(options.input + ": " + error);
   const SourceInfo info = source->info();
   int width = 0, height = 0;
@@ -58,24 +61,38 @@ int vindrel_conv_main(int argc, char** argv) {
   if (!plan_codes(options, info, source->codes(), plan, error))
     return fail(options.input + ": " + error);
 
-  // Every planned glyph rendered and placed in the cell.
-  int em = options.pixel_size != 0 ? options.pixel_size : height;
-  int ascent = 0;
-  if (!source->set_size(em, height, ascent, error)) return fail(options.input + ": " + error);
+  // Every planned glyph rendered and placed in the cell: the font's line
+  // centred down the cell, a bitmap font's cell as wide as its widest glyph.
+  int ascent = 0, descent = 0;
+  if (!source->set_size(options.pixel_size, height, ascent, descent, error))
+    return fail(options.input + ": " + error);
+  if (options.cell_width == 0 && !info.fontx2 && get_widest_advance(*source, plan) > 0)
+    width = get_widest_advance(*source, plan);
+  int baseline = ascent + (height - ascent - descent) / 2;
   ConvFont font = new_conv_font(width, height, plan.double_byte,
                                 options.name_given ? options.name : info.family);
-  font.ascent = std::clamp(ascent, 0, height);
+  font.ascent = std::clamp(baseline + options.offset_y, 0, height);
   font.charset_registry = plan.charset_registry;
   font.charset_encoding = plan.charset_encoding;
-  Placement placement{width, height, ascent, plan.double_byte, options.offset_x, options.offset_y};
+  Placement placement{width, height, baseline, plan.double_byte, options.offset_x,
+                      options.offset_y};
   int clipped = 0;
   if (!render_glyphs(*source, plan, placement, font, clipped, error))
     return fail(options.input + ": " + error);
   source.reset();
+  if (font.codes.empty())
+    return fail(options.input + (options.codes.empty()
+                                     ? ": no glyph of the input has a code in this encoding"
+                                     : ": the input has no glyph for the codes asked for"));
   set_conv_areas(font);
 
   long long written = 0;
   if (!put_output(options, plan, font, written, error)) return fail(error);
+  if (plan.beyond_16_bits > 0)
+    warn(std::to_string(plan.beyond_16_bits) + " codes above FFFF left out: FONTX2 codes have 16 bits");
+  if (clipped > 0)
+    warn(std::to_string(clipped) + (clipped == 1 ? " glyph" : " glyphs") +
+         " clipped at the cell's edges; --pixel-size or --offset can fit them");
   print_summary(options, plan, font, written, clipped);
   return EXIT_SUCCESS;
 }
@@ -86,6 +103,10 @@ namespace {
 int fail(const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n", prog_name.c_str(), one_line(reason).c_str());
   return EXIT_FAILURE;
+}
+
+void warn(const std::string& what) {
+  std::fprintf(stderr, "%s: warning: %s\n", prog_name.c_str(), one_line(what).c_str());
 }
 
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,

@@ -80,6 +80,9 @@ std::string set_option(std::string_view name, std::string_view value, ConvOption
     if (value.size() > 8) return "bad --name '" + v + "': at most 8 bytes";
     options.name = v;
     options.name_given = true;
+  } else if (name == "face") {
+    if (!read_int(value, 0, 65535, options.face))
+      return "bad --face '" + v + "': give the number of a face, 0 the first";
   } else if (name == "pixel-size") {
     if (!read_int(value, 1, 1024, options.pixel_size))
       return "bad --pixel-size '" + v + "': give 1 to 1024 pixels";
@@ -249,7 +252,9 @@ std::string conv_usage(const std::string& program) {
          "                          input's own codes\n"
          "  --codes LIST            the codes to keep, such as 20-7E or 8140-84BE,889F-9872\n"
          "  --name NAME             the FONTX2 font name (at most 8 bytes)\n"
-         "  --pixel-size N          the em of an outline font, when not the cell height\n"
+         "  --face N                the face of a font collection (.ttc), 0 the first\n"
+         "  --pixel-size N          the em of an outline font, when not the largest\n"
+         "                          whose line fits the cell\n"
          "  --offset DX,DY          moves every glyph in the cell\n"
          "  --columns N, --scale N  the sheet: glyphs a row (16), pixels a dot (3)\n"
          "  --symbol NAME           the C array's name (default: from OUTPUT)\n"

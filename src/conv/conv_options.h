@@ -26,7 +26,8 @@ struct ConvOptions {
   std::vector<CodeRange> codes;  // empty: every code the encoding maps
   std::string name;              // empty: from the input
   bool name_given = false;
-  int pixel_size = 0;  // 0: the cell height
+  int face = 0;        // the face of a collection, 0 the first
+  int pixel_size = 0;  // 0: the largest em whose line fits the cell
   int offset_x = 0, offset_y = 0;
   int columns = 16, scale = 3;  // the glyph sheet
   std::string symbol;           // C source: empty, from OUTPUT's name

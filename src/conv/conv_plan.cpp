@@ -23,8 +23,7 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
                const std::vector<std::uint32_t>& input_codes,
                std::map<std::uint32_t, std::uint32_t>& out_to_in, std::string& error) {
   auto keep_as_they_are = [&] {
-    for (std::uint32_t code : input_codes)
-      if (code <= 0xFFFF) out_to_in.emplace(code, code);
+    for (std::uint32_t code : input_codes) out_to_in.emplace(code, code);
   };
   if (encoding == Encoding::RAW || (encoding == Encoding::SJIS && info.fontx2)) {
     keep_as_they_are();
@@ -33,7 +32,7 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
   if (info.fontx2) {  // to Unicode, from a FONTX2 font's Shift-JIS codes
     for (std::uint32_t code : input_codes) {
       std::uint32_t code_point;
-      if (get_cp932_char(static_cast<std::uint16_t>(code), code_point) && code_point <= 0xFFFF)
+      if (code <= 0xFFFF && get_cp932_char(static_cast<std::uint16_t>(code), code_point))
         out_to_in.emplace(code_point, code);
     }
     return true;
@@ -69,15 +68,25 @@ bool plan_codes(const ConvOptions& options, const SourceInfo& info,
     for (auto it = out_to_in.begin(); it != out_to_in.end();)
       it = in_ranges(it->first, options.codes) ? std::next(it) : out_to_in.erase(it);
 
+  // FONTX2 codes have 16 bits; BDF holds any, and of every type unless
+  // --type asks for one.
+  const bool bdf = options.format == OutputFormat::BDF;
+  if (!bdf)
+    for (auto it = out_to_in.lower_bound(0x10000); it != out_to_in.end(); ++plan.beyond_16_bits)
+      it = out_to_in.erase(it);
+
   if (options.type != CodeType::DEFAULT)
     plan.double_byte = options.type == CodeType::DOUBLE;
   else if (info.fontx2)
     plan.double_byte = info.fontx2_type == FONT_TYPE_DOUBLE;
+  else if (!info.scalable && 4 * info.width < 3 * info.height)
+    plan.double_byte = false;  // a font of half-width glyphs
   else
     plan.double_byte = !out_to_in.empty() && out_to_in.rbegin()->first > 0xFF;
 
   const bool sjis_of_another_font = plan.encoding == Encoding::SJIS && !info.fontx2;
   auto in_space = [&](std::uint32_t code) {
+    if (bdf && options.type == CodeType::DEFAULT) return true;
     return plan.double_byte ? code > 0xFF || !sjis_of_another_font : code <= 0xFF;
   };
   for (const auto& [out, in] : out_to_in)
@@ -93,7 +102,8 @@ bool plan_codes(const ConvOptions& options, const SourceInfo& info,
       if (!in_space(code)) continue;
       plan.shown.push_back(code);
       std::uint32_t code_point;
-      if (!sjis_of_another_font || get_cp932_char(static_cast<std::uint16_t>(code), code_point))
+      if (plan.encoding != Encoding::SJIS ||
+          get_cp932_char(static_cast<std::uint16_t>(code), code_point))
         plan.counted.push_back(code);
     }
 

@@ -26,6 +26,7 @@ struct CodePlan {
   Encoding encoding = Encoding::SJIS;  // the output's codes
   bool double_byte = false;            // the output's type
   std::vector<CodePair> codes;         // the glyphs to render, ascending by output code
+  int beyond_16_bits = 0;              // output codes above FFFF left out
   // Each code of each --codes range that counts as missing when the output
   // has no glyph for it (a code two ranges name, twice).
   std::vector<std::uint32_t> counted;
@@ -45,17 +46,19 @@ struct CodePlan {
 /// - Another input's codes are kept as they are for raw and (when they are
 ///   Unicode) for unicode; sjis maps them through code page 932, every code
 ///   of a character getting its glyph.
-/// - Output codes above FFFF are left out; with --codes, every code it does
-///   not list.
-/// - The type is --type's, else a FONTX2 input's, else double-byte when some
-///   output code lies above FF.
-/// - The output's space: a single-byte font holds 00-FF; a double-byte font
-///   holds every code, except that one in Shift-JIS made from a font other
-///   than FONTX2 holds only the double-byte codes (the rest belong in a
-///   half-width font of their own).
+/// - With --codes, every code it does not list is left out; so are output
+///   codes above FFFF, except in BDF (counted in `beyond_16_bits`).
+/// - The type is --type's, else a FONTX2 input's; else single-byte for a
+///   bitmap font of half-width glyphs (its widest advance under three
+///   quarters of its height) or when no output code lies above FF, else
+///   double-byte.
+/// - The output's space: a BDF font without --type holds every code; a
+///   single-byte font 00-FF; a double-byte font every code, except that one in Shift-JIS
+///   made from a font other than FONTX2 holds only the double-byte codes
+///   (the rest belong in a half-width font of their own).
 /// - Counted as missing: the codes of --codes in the output's space that
-///   name a character (through code page 932 for Shift-JIS made from a font
-///   other than FONTX2; any code otherwise).
+///   name a character (through code page 932 for Shift-JIS; any code of
+///   the other encodings).
 /// - The BDF charset: MICROSOFT-CP932 for sjis, FONTX2-RAW for raw codes of
 ///   a FONTX2 input, the input's own for raw codes of a BDF or PCF input,
 ///   else ISO10646-1.

@@ -1,6 +1,8 @@
 // Rendering: the output cell, and the planned glyphs drawn into it.
 #include "conv_render.h"
 
+#include <algorithm>
+
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_render.cpp 1.1 $";
@@ -24,6 +26,12 @@ bool chk_cell(const ConvOptions& options, const SourceInfo& info, int& width, in
   return true;
 }
 
+int get_widest_advance(Source& source, const CodePlan& plan) {
+  int widest = 0;
+  for (const CodePair& pair : plan.codes) widest = std::max(widest, source.advance(pair.in));
+  return widest;
+}
+
 bool render_glyphs(Source& source, const CodePlan& plan, const Placement& placement,
                    ConvFont& font, int& clipped, std::string& error) {
   clipped = 0;
@@ -33,8 +41,9 @@ bool render_glyphs(Source& source, const CodePlan& plan, const Placement& placem
     bool found = false;
     if (!source.glyph(pair.in, glyph, found, error)) return false;
     if (!found) continue;
-    if (put_glyph(glyph, placement, bytes)) ++clipped;
-    add_conv_glyph(font, pair.out, bytes);
+    int pen = 0;
+    if (put_glyph(glyph, placement, bytes, pen)) ++clipped;
+    add_conv_glyph(font, pair.out, bytes, glyph.advance, pen);
   }
   return true;
 }

@@ -15,10 +15,15 @@ inline constexpr char CONV_RENDER_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_r
 inline constexpr char CONV_RENDER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// Sets `width` and `height` to the output cell: --size, else the input's
-/// own cell. Returns false and fills in `error` when there is none (an
-/// outline font) or it is larger than FONTX2 holds (255 dots).
+/// own (its widest advance and its line). Returns false and fills in
+/// `error` when there is none (an outline font) or it is larger than FONTX2
+/// holds (255 dots).
 bool chk_cell(const ConvOptions& options, const SourceInfo& info, int& width, int& height,
               std::string& error);
+
+/// The widest advance of the planned glyphs at the size set, in pixels; 0
+/// when the plan holds none.
+int get_widest_advance(Source& source, const CodePlan& plan);
 
 /// Renders the glyph of each planned code from `source`, places it by
 /// `placement` and adds it to `font`; a code the input turns out to lack is

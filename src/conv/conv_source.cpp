@@ -25,7 +25,12 @@ bool read_whole(std::FILE* file, std::string& bytes, std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<Source> open_source(const std::string& path, std::string& error) {
+std::string no_such_face(int face, int faces) {
+  return "no face " + std::to_string(face) + ": the file holds " + std::to_string(faces) +
+         (faces == 1 ? " face (give --face 0)" : " faces (give --face 0 to " + std::to_string(faces - 1) + ")");
+}
+
+std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error) {
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
   if (ec) {
@@ -42,13 +47,19 @@ std::unique_ptr<Source> open_source(const std::string& path, std::string& error)
     return nullptr;
   }
   char id[6];
-  if (std::fread(id, 1, sizeof id, file) == sizeof id && std::memcmp(id, "FONTX2", sizeof id) == 0)
+  if (std::fread(id, 1, sizeof id, file) == sizeof id && std::memcmp(id, "FONTX2", sizeof id) == 0) {
+    if (face != 0) {
+      close_file(file);
+      error = no_such_face(face, 1);
+      return nullptr;
+    }
     return open_fontx2_source(file, error);
+  }
   std::string bytes;
   if (!read_whole(file, bytes, error)) return nullptr;
   if (bytes.empty()) {
     error = "empty file";
     return nullptr;
   }
-  return open_freetype_source(std::move(bytes), error);
+  return open_freetype_source(std::move(bytes), face, error);
 }

@@ -22,7 +22,9 @@ struct SourceInfo {
   bool fontx2 = false;        // read by the core's reader
   bool scalable = false;      // an outline font, which needs a cell size
   int fontx2_type = 0;        // FONTX2 input: its code type
-  int width = 0, height = 0;  // bitmap and FONTX2 fonts: their cell
+  // Bitmap and FONTX2 fonts: the largest advance of any glyph, and the
+  // height of a line (ascent and descent).
+  int width = 0, height = 0;
   std::string family;
   std::string charset_registry, charset_encoding;  // BDF and PCF input
   bool unicode = true;  // the input's codes are Unicode code points
@@ -48,11 +50,20 @@ class Source {
   /// The input's own codes that hold a glyph, ascending.
   virtual std::vector<std::uint32_t> codes() = 0;
 
-  /// Sets the size glyphs are rendered at: the em of an outline font in
-  /// pixels, or the strike of a bitmap font nearest `height`. Sets `ascent`
-  /// to the baseline's distance from the cell's top (the scaled ascender).
-  /// Returns false and fills in `error` when the size cannot be set.
-  virtual bool set_size(int em, int height, int& ascent, std::string& error) = 0;
+  /// Sets the size glyphs are rendered at for a cell `height` dots tall:
+  /// the strike of a bitmap font nearest `height`; an outline font's em of
+  /// `pixel_size` pixels, or with pixel_size 0 the largest em whose line (the
+  /// font's typographic ascender and descender, else its Windows or
+  /// horizontal ones) fits `height`, the em itself where it does. Sets
+  /// `ascent` and `descent` to the line's rows above and below the baseline
+  /// at that size. Returns false and fills in `error` when the size cannot
+  /// be set.
+  virtual bool set_size(int pixel_size, int height, int& ascent, int& descent,
+                        std::string& error) = 0;
+
+  /// The advance of the glyph of the input's own `code` at the size set, in
+  /// pixels; 0 when the input has none.
+  virtual int advance(std::uint32_t code) = 0;
 
   /// Renders the glyph of the input's own `code` into `glyph`; `found` says
   /// whether the input has one. Returns false and fills in `error` when the
@@ -60,18 +71,23 @@ class Source {
   virtual bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) = 0;
 };
 
-/// Opens the input at `path`: FONTX2 is recognised by its id, anything else
-/// is given to FreeType. Returns nullptr and fills in `error` when it cannot
-/// be read.
-std::unique_ptr<Source> open_source(const std::string& path, std::string& error);
+/// Opens face `face` (0 the first) of the input at `path`: FONTX2, which
+/// holds one face, is recognised by its id, anything else is given to
+/// FreeType. Returns nullptr and fills in `error` when it cannot be read or
+/// holds no such face.
+std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error);
 
 /// The FONTX2 font of the open stream `file`, read from its start; takes the
 /// stream, which is closed with the source. Returns nullptr and fills in
 /// `error` when the header or the table cannot be read.
 std::unique_ptr<Source> open_fontx2_source(std::FILE* file, std::string& error);
 
-/// The font FreeType makes of `bytes` (the whole file). Returns nullptr and
-/// fills in `error`, FreeType's own text where it has one.
-std::unique_ptr<Source> open_freetype_source(std::string bytes, std::string& error);
+/// The font FreeType makes of face `face` of `bytes` (the whole file).
+/// Returns nullptr and fills in `error`, FreeType's own text where it has
+/// one.
+std::unique_ptr<Source> open_freetype_source(std::string bytes, int face, std::string& error);
+
+/// The reason given for a face number the file does not hold.
+std::string no_such_face(int face, int faces);
 
 #endif  // VINDREL_CONV_CONV_SOURCE_H_

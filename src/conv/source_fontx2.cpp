@@ -69,9 +69,17 @@ class Fontx2Source : public Source {
     return codes;
   }
 
-  bool set_size(int, int, int& ascent, std::string&) override {
-    ascent = header_.y_size;
+  bool set_size(int, int, int& ascent, int& descent, std::string&) override {
+    ascent = header_.y_size;  // a glyph is its cell, standing on its bottom
+    descent = 0;
     return true;
+  }
+
+  int advance(std::uint32_t code) override {
+    if (header_.font_type == FONT_TYPE_SINGLE) return code <= 0xFF ? header_.x_size : 0;
+    return code <= 0xFFFF && chk_code_exist(static_cast<std::uint16_t>(code), table_) == ERR_NONE
+               ? header_.x_size
+               : 0;
   }
 
   bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) override {

@@ -6,7 +6,9 @@
 #include FT_FREETYPE_H
 #include FT_BDF_H
 #include FT_BITMAP_H
+#include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "conv_source.h"
@@ -49,13 +51,18 @@ class FreetypeSource : public Source {
   FreetypeSource(const FreetypeSource&) = delete;
   FreetypeSource& operator=(const FreetypeSource&) = delete;
 
-  bool open(std::string& error) {
+  bool open(int face, std::string& error) {
     FT_Error err = FT_Init_FreeType(&library_);
-    if (err == 0)
-      err = FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes_.data()),
-                               static_cast<FT_Long>(bytes_.size()), 0, &face_);
+    if (err == 0) err = new_face(face, &face_);
     if (err != 0) {
-      error = freetype_reason(err);
+      // A face number past the last of a readable file says how many there are.
+      FT_Face first = nullptr;
+      if (face > 0 && new_face(0, &first) == 0) {
+        error = no_such_face(face, static_cast<int>(first->num_faces));
+        FT_Done_Face(first);
+      } else {
+        error = freetype_reason(err);
+      }
       return false;
     }
     // Unicode where the font has it; else the font's own codes.
@@ -73,6 +80,10 @@ class FreetypeSource : public Source {
         error = freetype_reason(err);
         return false;
       }
+      // The font's metrics give a box that may be wider than any glyph (a
+      // BDF's FONTBOUNDINGBOX spans every glyph's ink): the widest advance
+      // is the glyphs' own.
+      for (std::uint32_t code : codes()) width_ = std::max(width_, advance(code));
     }
     return true;
   }
@@ -84,7 +95,7 @@ class FreetypeSource : public Source {
     if (face_->family_name != nullptr) info.family = face_->family_name;
     if (!info.scalable) {
       const FT_Size_Metrics& metrics = face_->size->metrics;
-      info.width = static_cast<int>(metrics.max_advance >> 6);
+      info.width = width_;
       info.height = static_cast<int>((metrics.ascender - metrics.descender) >> 6);
     }
     const char* encoding = nullptr;
@@ -108,13 +119,19 @@ class FreetypeSource : public Source {
     return codes;
   }
 
-  bool set_size(int em, int height, int& ascent, std::string& error) override {
+  bool set_size(int pixel_size, int height, int& ascent, int& descent,
+                std::string& error) override {
     FT_Error err;
     if (FT_IS_SCALABLE(face_)) {
+      long up = 0, down = 0;
+      line_of(up, down);
+      long em_units = face_->units_per_EM > 0 ? face_->units_per_EM : 1;
+      long em = pixel_size;
+      if (em == 0) em = up + down > em_units ? std::max(1L, height * em_units / (up + down)) : height;
       err = FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em));
       if (err == 0) {
-        FT_Long ascender = FT_MulFix(face_->ascender, face_->size->metrics.y_scale);
-        ascent = static_cast<int>((ascender + 32) >> 6);
+        ascent = static_cast<int>((up * em + em_units / 2) / em_units);
+        descent = static_cast<int>((down * em + em_units / 2) / em_units);
         return true;
       }
     } else {
@@ -126,11 +143,18 @@ class FreetypeSource : public Source {
       err = FT_Select_Size(face_, best);
       if (err == 0) {
         ascent = static_cast<int>(face_->size->metrics.ascender >> 6);
+        descent = static_cast<int>(-face_->size->metrics.descender >> 6);
         return true;
       }
     }
     error = freetype_reason(err);
     return false;
+  }
+
+  int advance(std::uint32_t code) override {
+    FT_UInt index = FT_Get_Char_Index(face_, code);
+    if (index == 0 || FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0) return 0;
+    return static_cast<int>((face_->glyph->advance.x + 32) >> 6);
   }
 
   bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) override {
@@ -182,16 +206,41 @@ class FreetypeSource : public Source {
   }
 
  private:
+  FT_Error new_face(int face, FT_Face* out) {
+    return FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes_.data()),
+                              static_cast<FT_Long>(bytes_.size()), face, out);
+  }
+
+  // The font's line in font units, above and below the baseline: the
+  // typographic ascender and descender of its OS/2 table, else the Windows
+  // ones, else the horizontal header's.
+  void line_of(long& up, long& down) const {
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->sTypoAscender > 0 &&
+        os2->sTypoAscender - os2->sTypoDescender > 0) {
+      up = os2->sTypoAscender;
+      down = -os2->sTypoDescender;
+    } else if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent > 0) {
+      up = os2->usWinAscent;
+      down = os2->usWinDescent;
+    } else {
+      up = face_->ascender;
+      down = -face_->descender;
+    }
+    if (down < 0) down = 0;
+  }
+
   std::string bytes_;  // FreeType reads the face from these for its life
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
   bool unicode_ = true;
+  int width_ = 0;  // bitmap fonts: the widest advance
 };
 
 }  // namespace
 
-std::unique_ptr<Source> open_freetype_source(std::string bytes, std::string& error) {
+std::unique_ptr<Source> open_freetype_source(std::string bytes, int face, std::string& error) {
   auto source = std::make_unique<FreetypeSource>(std::move(bytes));
-  if (!source->open(error)) return nullptr;
+  if (!source->open(face, error)) return nullptr;
   return source;
 }

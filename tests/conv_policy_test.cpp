@@ -1,0 +1,372 @@
+// vindrel-conv's choices around the dots, on fonts people have: the cell,
+// the baseline, the type, the face of a collection, what BDF output keeps,
+// and that finding nothing is a failure. Fixture fonts are BDF text written
+// here (and through bdftopcf, as PCF); Debian's fonts show the same on real
+// outline fonts.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdlib>
+
+#include "bdf_reader.h"
+#include "conv_tool.h"
+
+namespace {
+
+using namespace run_tool;
+using namespace conv_tool;
+
+const char NOTO_SANS_CJK[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+const char DEJAVU_SANS[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// JIS X 0208 in Shift-JIS: rows 1 to 8, level 1 and level 2 kanji.
+const char JIS_X_0208[] = "8140-84BE,889F-9872,989F-EAA4";
+
+// A glyph of a BDF fixture: its code, advance, box and rows of '#' and '.'.
+struct BdfChar {
+  long code;
+  int advance;
+  int x_offset, y_offset;  // of the box's bottom left corner from the pen
+  std::vector<std::string> rows;
+};
+
+// A BDF font of the given glyphs; the bounding box is given as a font
+// writer may give it, wider than any glyph.
+std::string bdf_text(const std::string& family, int ascent, int descent, int box_width,
+                     const std::vector<BdfChar>& chars) {
+  std::string out = "STARTFONT 2.1\nFONT -test-" + family + "-medium-r-normal--" +
+                    std::to_string(ascent + descent) + "-160-75-75-c-80-iso10646-1\n";
+  out += "SIZE 16 75 75\nFONTBOUNDINGBOX " + std::to_string(box_width) + " " +
+         std::to_string(ascent + descent) + " -2 -" + std::to_string(descent) + "\n";
+  out += "STARTPROPERTIES 5\nFAMILY_NAME \"" + family + "\"\nCHARSET_REGISTRY \"ISO10646\"\n" +
+         "CHARSET_ENCODING \"1\"\nFONT_ASCENT " + std::to_string(ascent) + "\nFONT_DESCENT " +
+         std::to_string(descent) + "\nENDPROPERTIES\nCHARS " + std::to_string(chars.size()) + "\n";
+  for (const BdfChar& c : chars) {
+    int width = static_cast<int>(c.rows.empty() ? 0 : c.rows[0].size());
+    out += "STARTCHAR u" + std::to_string(c.code) + "\nENCODING " + std::to_string(c.code) +
+           "\nSWIDTH 500 0\nDWIDTH " + std::to_string(c.advance) + " 0\nBBX " +
+           std::to_string(width) + " " + std::to_string(c.rows.size()) + " " +
+           std::to_string(c.x_offset) + " " + std::to_string(c.y_offset) + "\nBITMAP\n";
+    for (const std::string& row : c.rows) {
+      unsigned bits = 0;
+      int bytes = (width + 7) / 8;
+      for (int x = 0; x < width; ++x)
+        if (row[x] == '#') bits |= 1u << (bytes * 8 - 1 - x);
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%0*X\n", bytes * 2, bits);
+      out += hex;
+    }
+    out += "ENDCHAR\n";
+  }
+  return out + "ENDFONT\n";
+}
+
+// A bar of `width` dots and `rows` rows standing on the baseline.
+BdfChar bar(long code, int advance, int width, int rows, int x_offset = 0, int y_offset = 0) {
+  return {code, advance, x_offset, y_offset,
+          std::vector<std::string>(static_cast<std::size_t>(rows), std::string(width, '#'))};
+}
+
+// The glyph rows a reader of the FONTX2 file finds at `code`.
+std::vector<std::string> glyph_at(const fs::path& file, std::uint16_t code) {
+  Fontx font = read_fontx(fixture::read_file(file));
+  return font.glyphs[code];
+}
+
+// Rows of '#' and '.' from a picture in a list of strings, '.' filled.
+std::vector<std::string> rows_of(int width, int height,
+                                 const std::vector<std::pair<int, std::string>>& lines) {
+  std::vector<std::string> rows(static_cast<std::size_t>(height), std::string(width, '.'));
+  for (const auto& [y, row] : lines) rows[static_cast<std::size_t>(y)] = row;
+  return rows;
+}
+
+TEST(ConvCell, OneCellForABitmapFontWhateverItsContainer) {
+  // Glyphs 8 dots wide on a line of 12 + 4 rows, a bounding box of 13 (as
+  // pcf2bdf writes one that spans every glyph's ink), an italic 'f' whose
+  // ink starts 1 dot left of its pen, and a descender.
+  TempDir dir;
+  fixture::write_file(dir / "font.bdf",
+                      bdf_text("CELL", 12, 4, 13,
+                               {bar(0x41, 8, 6, 12, 1), bar(0x66, 8, 8, 10, -1, 2),
+                                bar(0x67, 8, 4, 6, 2, -4)}));
+  ASSERT_TRUE(have_command("bdftopcf")) << "xfonts-utils is not installed";
+  ASSERT_EQ(0, std::system(("cd '" + dir.path().string() + "' && bdftopcf -o font.pcf font.bdf").c_str()));
+  for (const char* input : {"font.bdf", "font.pcf"}) {
+    SCOPED_TRACE(input);
+    Result r = conv(dir.path(), {input, "OUT.FNT"});
+    ASSERT_EQ(0, r.status) << r.err;
+    Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
+    EXPECT_EQ(8, out.width);
+    EXPECT_EQ(16, out.height);
+    EXPECT_EQ(0, out.type);  // half-width glyphs: a single-byte font
+    EXPECT_EQ(rows_of(8, 16, {{0, ".######."}, {1, ".######."}, {2, ".######."}, {3, ".######."},
+                              {4, ".######."}, {5, ".######."}, {6, ".######."}, {7, ".######."},
+                              {8, ".######."}, {9, ".######."}, {10, ".######."}, {11, ".######."}}),
+              out.glyphs[0x41]);
+    // The italic's ink, 8 dots from 1 left of the pen, moved right to fit.
+    std::vector<std::string> f = out.glyphs[0x66];
+    EXPECT_EQ("########", f[0]);
+    EXPECT_EQ("########", f[9]);
+    EXPECT_EQ("........", f[10]);
+    EXPECT_EQ("..####..", out.glyphs[0x67][15]);  // the descender's last row
+    EXPECT_EQ(std::string::npos, r.err.find("clipped at")) << r.err;
+  }
+}
+
+TEST(ConvType, AHalfWidthBitmapFontIsSingleByte) {
+  // ASCII and two characters that code page 932 holds as double-byte codes
+  // (the degree sign and a box-drawing line): a half-width font all the
+  // same, not a double-byte font of two glyphs.
+  TempDir dir;
+  fixture::write_file(dir / "latin.bdf",
+                      bdf_text("LATIN", 12, 4, 8,
+                               {bar(0x41, 8, 6, 8), bar(0x7A, 8, 5, 6), bar(0xB0, 8, 3, 3, 0, 8),
+                                bar(0x2500, 8, 8, 1, 0, 4)}));
+  Result r = conv(dir.path(), {"latin.bdf", "OUT.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
+  EXPECT_EQ(0, out.type);
+  EXPECT_EQ("######..", out.glyphs[0x41][11]);
+  EXPECT_NE(std::string::npos, r.err.find(": OUT.FNT: 256 glyphs, 254 blank, 0 areas")) << r.err;
+}
+
+TEST(ConvNothingFound, IsAFailureInEveryFormat) {
+  // Codes that none of the input's glyphs have: one line, status 1, and no
+  // output, whatever the output's format.
+  TempDir dir;
+  fixture::write_file(dir / "latin.bdf",
+                      bdf_text("LATIN", 12, 4, 8, {bar(0x41, 8, 6, 8), bar(0x42, 8, 6, 8)}));
+  fixture::write_file(dir / "full.fnt",
+                      fixture::font_bytes(Font{.name = "FULL", .x_size = 16, .type = 1,
+                                               .areas = {{0x8140, 0x817E}}},
+                                          1));
+  fixture::write_file(dir / "half.fnt", fixture::font_bytes(Font{.name = "HALF"}, 1));
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    const char* input;
+    const char* error;
+  } cases[] = {
+      {"kanji asked of a Latin font", {"--codes", "889F-88FC"}, "latin.bdf",
+       "the input has no glyph for the codes asked for"},
+      {"a double-byte code asked of a half-width font", {"--codes", "8140"}, "half.fnt",
+       "the input has no glyph for the codes asked for"},
+      {"single-byte codes asked of a full-width font", {"--codes", "20-7E"}, "full.fnt",
+       "the input has no glyph for the codes asked for"},
+      {"a single-byte font of a full-width font", {"--type", "single", "--encoding", "sjis"},
+       "full.fnt",
+       "no glyph of the input has a code in this encoding"},
+  };
+  for (const Case& c : cases)
+    for (const char* output : {"OUT.FNT", "OUT.bdf", "OUT.png", "OUT.c"}) {
+      SCOPED_TRACE(std::string(c.what) + " to " + output);
+      std::vector<std::string> args = c.options;
+      args.push_back(c.input);
+      args.push_back(output);
+      Result r = conv(dir.path(), args);
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ("vindrel-conv: " + std::string(c.input) + ": " + c.error + "\n", r.err);
+      EXPECT_FALSE(fs::exists(dir / output));
+    }
+}
+
+TEST(ConvPlacement, ASmallerFontIsCentredInTheCell) {
+  // A 16-dot font in a 20-dot cell: the line centred down (both types), the
+  // glyph centred across in a double-byte cell, at the left in a
+  // single-byte one.
+  TempDir dir;
+  auto full_ink = [](std::uint16_t) { return std::string(32, '\xFF'); };
+  fixture::write_file(dir / "full.fnt",
+                      fixture::font_bytes(Font{.name = "FULL", .x_size = 16, .type = 1,
+                                               .areas = {{0x8140, 0x8140}}},
+                                          full_ink));
+  fixture::write_file(dir / "half.fnt", fixture::font_bytes(Font{.name = "HALF"}, full_ink));
+  ASSERT_EQ(0, conv(dir.path(), {"--size", "20", "full.fnt", "full20.fnt"}).status);
+  ASSERT_EQ(0, conv(dir.path(), {"--size", "8x20", "half.fnt", "half20.fnt"}).status);
+  std::vector<std::string> full = glyph_at(dir / "full20.fnt", 0x8140);
+  std::vector<std::string> half = glyph_at(dir / "half20.fnt", 0x41);
+  ASSERT_EQ(20u, full.size());
+  ASSERT_EQ(20u, half.size());
+  for (int y = 0; y < 20; ++y) {
+    bool inked = y >= 2 && y < 18;
+    EXPECT_EQ(inked ? ".." + std::string(16, '#') + ".." : std::string(20, '.'), full[y]) << y;
+    EXPECT_EQ(inked ? std::string(8, '#') : std::string(8, '.'), half[y]) << y;
+  }
+}
+
+TEST(ConvBdf, KeepsWidthsCodesAboveFFFFAndTheBaseline) {
+  // Half-width and full-width glyphs and one above U+FFFF, on a line of 12
+  // + 4 rows. BDF keeps each glyph's advance and code; FONTX2 cannot hold
+  // the code above FFFF and says so.
+  TempDir dir;
+  fixture::write_file(dir / "mixed.bdf",
+                      bdf_text("MIXED", 12, 4, 16,
+                               {bar(0x41, 8, 6, 8), bar(0x3042, 16, 14, 14, 1, -2),
+                                bar(0x1F600, 16, 12, 12)}));
+  Result r = conv(dir.path(), {"mixed.bdf", "OUT.bdf"});
+  ASSERT_EQ(0, r.status) << r.err;
+  bdf::Font out = bdf::parse(fixture::read_file(dir / "OUT.bdf"));
+  EXPECT_EQ(12, out.ascent);
+  EXPECT_EQ(4, out.descent);
+  ASSERT_EQ(3u, out.chars.size());
+  EXPECT_EQ(8, out.chars[0x41].advance);
+  EXPECT_EQ(16, out.chars[0x3042].advance);
+  EXPECT_EQ(16, out.chars[0x1F600].advance);
+  // Each glyph where the input drew it, relative to its pen and baseline.
+  for (long code : {0x41L, 0x3042L}) {
+    SCOPED_TRACE(code);
+    bdf::Font in = bdf::parse(fixture::read_file(dir / "mixed.bdf"));
+    int left = 0, top = 0, in_left = 0, in_top = 0;
+    std::vector<std::string> ours = ink(bdf::in_cell(out.chars[code], 24, 16, 12), left, top);
+    std::vector<std::string> theirs = ink(bdf::in_cell(in.chars[code], 24, 16, 12), in_left, in_top);
+    EXPECT_EQ(theirs, ours);
+    EXPECT_EQ(in_left, left);
+    EXPECT_EQ(in_top, top);
+  }
+  r = conv(dir.path(), {"--encoding", "unicode", "mixed.bdf", "OUT.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos,
+            r.err.find("vindrel-conv: warning: 1 codes above FFFF left out: FONTX2 codes have 16 bits\n"))
+      << r.err;
+
+  // An outline font's BDF stands on its baseline: IPA Gothic's line at 16
+  // pixels is 14 rows above it and 2 below.
+  if (!have(IPA_GOTHIC)) GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+  r = conv(dir.path(), {"--size", "16", "--codes", "3042", IPA_GOTHIC, "ipa.bdf"});
+  ASSERT_EQ(0, r.status) << r.err;
+  bdf::Font ipa = bdf::parse(fixture::read_file(dir / "ipa.bdf"));
+  EXPECT_EQ(14, ipa.ascent);
+  EXPECT_EQ(2, ipa.descent);
+}
+
+TEST(ConvBdf, NamesAreWrittenAsBdfStrings) {
+  // A FONTX2 name holding a quote and a newline: a BDF the converter itself
+  // reads back, the quote doubled, the newline made '_'.
+  TempDir dir;
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(Font{.name = "A\"B\nC"}, 4));
+  Result r = conv(dir.path(), {"IN.FNT", "OUT.bdf"});
+  ASSERT_EQ(0, r.status) << r.err;
+  std::string text = fixture::read_file(dir / "OUT.bdf");
+  EXPECT_NE(std::string::npos, text.find("\nFAMILY_NAME \"A\"\"B_C\"\n")) << text.substr(0, 600);
+  r = conv(dir.path(), {"OUT.bdf", "BACK.FNT"});
+  EXPECT_EQ(0, r.status) << r.err;
+}
+
+TEST(ConvRoundTrip, HalfWidthFontThroughBdfKeepsItsKatakana) {
+  // With the default encodings a single-byte font goes to Unicode BDF and
+  // back to Shift-JIS: ASCII and the half-width katakana (A1-DF, U+FF61 to
+  // U+FF9F) come back where they were; codes that name no character have no
+  // place in a Unicode BDF.
+  TempDir dir;
+  std::string bytes = fixture::font_bytes(Font{.name = "HANKAKU"}, 7);
+  fixture::write_file(dir / "IN.FNT", bytes);
+  ASSERT_EQ(0, conv(dir.path(), {"IN.FNT", "font.bdf"}).status);
+  Result r = conv(dir.path(), {"font.bdf", "BACK.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  std::string back = fixture::read_file(dir / "BACK.FNT");
+  ASSERT_EQ(bytes.size(), back.size());
+  auto glyph = [](const std::string& font, int code) { return font.substr(17 + 16 * code, 16); };
+  for (int code = 0; code <= 0xFF; ++code) {
+    bool kept = code <= 0x7F || (code >= 0xA1 && code <= 0xDF);
+    EXPECT_EQ(kept ? glyph(bytes, code) : std::string(16, '\0'), glyph(back, code)) << code;
+  }
+}
+
+TEST(ConvBaseline, GlyphsOfOutlineFontsKeepTheirInk) {
+  // Outline fonts whose ascender and descender span more than their em (1160
+  // and 288 of 1000 in Noto Sans CJK), and kanji at a small size: the line
+  // of their typographic metrics fits the cell, and next to no glyph loses
+  // ink.
+  struct Case {
+    const char* font;
+    std::vector<std::string> options;
+    double most_clipped;  // of the glyphs
+  } cases[] = {
+      {NOTO_SANS_CJK, {"--size", "16", "--codes", JIS_X_0208}, 0.01},
+      {IPA_GOTHIC, {"--size", "12", "--codes", JIS_X_0208}, 0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    if (!have(c.font)) {
+      ADD_FAILURE() << c.font << " is not installed (.ci/run installs it)";
+      continue;
+    }
+    TempDir dir;
+    std::vector<std::string> args = c.options;
+    args.push_back(c.font);
+    args.push_back("OUT.FNT");
+    Result r = conv(dir.path(), args);
+    ASSERT_EQ(0, r.status) << r.err;
+    std::size_t at = r.err.find(" clipped\n");
+    std::size_t comma = r.err.rfind(", ", at);
+    ASSERT_NE(std::string::npos, at) << r.err;
+    int clipped = std::atoi(r.err.c_str() + comma + 2);
+    Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
+    int glyphs = 0;
+    for (const auto& [code, rows] : out.glyphs) {
+      int left = 0, top = 0;
+      glyphs += !ink(rows, left, top).empty();
+    }
+    EXPECT_GT(glyphs, 20);
+    EXPECT_LE(clipped, c.most_clipped * glyphs) << r.err;
+    // Clipping is never silent.
+    EXPECT_EQ(clipped > 0, r.err.find("glyphs clipped at the cell's edges; --pixel-size or "
+                                      "--offset can fit them\n") != std::string::npos)
+        << r.err;
+  }
+}
+
+TEST(ConvBaseline, DescendersOfALatinFontAreWhole) {
+  // DejaVu Sans in an 8 x 16 cell: its rounded ascender (15 rows) cut the
+  // tails of g, j, p, q and y; each must keep every row FreeType draws.
+  if (!have(DEJAVU_SANS)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  TempDir dir;
+  Result r = conv(dir.path(), {"--size", "8x16", "--type", "single", "--codes", "67,6A,70,71,79",
+                               DEJAVU_SANS, "OUT.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
+  FT_Library library;
+  FT_Face face;
+  ASSERT_EQ(0, FT_Init_FreeType(&library));
+  ASSERT_EQ(0, FT_New_Face(library, DEJAVU_SANS, 0, &face));
+  ASSERT_EQ(0, FT_Set_Pixel_Sizes(face, 0, 16));
+  for (char c : std::string("gjpqy")) {
+    SCOPED_TRACE(c);
+    ASSERT_EQ(0, FT_Load_Char(face, static_cast<unsigned char>(c),
+                              FT_LOAD_RENDER | FT_LOAD_MONOCHROME));
+    int left = 0, top = 0;
+    std::vector<std::string> ours = ink(out.glyphs[static_cast<unsigned char>(c)], left, top);
+    EXPECT_EQ(static_cast<int>(face->glyph->bitmap.rows), static_cast<int>(ours.size()));
+    // Its ink stands where FreeType puts it below the baseline (row 12).
+    EXPECT_EQ(12 - face->glyph->bitmap_top, top);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
+TEST(ConvFace, PicksTheFaceOfACollection) {
+  // Noto Sans CJK's collection holds the same characters drawn for Japan
+  // (face 0), Korea, China, Taiwan and Hong Kong: 直 differs between them.
+  if (!have(NOTO_SANS_CJK)) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+  TempDir dir;
+  std::vector<std::string> faces;
+  for (const char* face : {"0", "2"}) {
+    Result r = conv(dir.path(), {"--face", face, "--size", "24", "--codes", "92BC", NOTO_SANS_CJK,
+                                 std::string("F") + face + ".FNT"});
+    ASSERT_EQ(0, r.status) << r.err;
+    faces.push_back(fixture::read_file(dir / (std::string("F") + face + ".FNT")));
+  }
+  EXPECT_NE(faces[0].substr(22), faces[1].substr(22));
+  Result none = conv(dir.path(), {"--face", "99", "--size", "24", NOTO_SANS_CJK, "F.FNT"});
+  EXPECT_EQ(1, none.status);
+  EXPECT_EQ(0u, none.err.find("vindrel-conv: " + std::string(NOTO_SANS_CJK) +
+                              ": no face 99: the file holds "))
+      << none.err;
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(Font{.name = "ONE"}, 1));
+  Result fontx2 = conv(dir.path(), {"--face", "1", "IN.FNT", "F.FNT"});
+  EXPECT_EQ("vindrel-conv: IN.FNT: no face 1: the file holds 1 face (give --face 0)\n", fontx2.err);
+}
+
+}  // namespace
