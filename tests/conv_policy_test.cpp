@@ -99,8 +99,8 @@ TEST(ConvCell, OneCellForABitmapFontWhateverItsContainer) {
     ASSERT_EQ(0, r.status) << r.err;
     Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
     EXPECT_EQ(8, out.width);
-    EXPECT_EQ(16, out.height);
-    EXPECT_EQ(0, out.type);  // half-width glyphs: a single-byte font
+    ASSERT_EQ(16, out.height);
+    ASSERT_EQ(0, out.type);  // half-width glyphs: a single-byte font
     EXPECT_EQ(rows_of(8, 16, {{0, ".######."}, {1, ".######."}, {2, ".######."}, {3, ".######."},
                               {4, ".######."}, {5, ".######."}, {6, ".######."}, {7, ".######."},
                               {8, ".######."}, {9, ".######."}, {10, ".######."}, {11, ".######."}}),
@@ -127,7 +127,8 @@ TEST(ConvType, AHalfWidthBitmapFontIsSingleByte) {
   Result r = conv(dir.path(), {"latin.bdf", "OUT.FNT"});
   ASSERT_EQ(0, r.status) << r.err;
   Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
-  EXPECT_EQ(0, out.type);
+  ASSERT_EQ(0, out.type);
+  ASSERT_EQ(16, out.height);
   EXPECT_EQ("######..", out.glyphs[0x41][11]);
   EXPECT_NE(std::string::npos, r.err.find(": OUT.FNT: 256 glyphs, 254 blank, 0 areas")) << r.err;
 }
@@ -337,6 +338,7 @@ TEST(ConvBaseline, DescendersOfALatinFontAreWhole) {
     ASSERT_EQ(0, FT_Load_Char(face, static_cast<unsigned char>(c),
                               FT_LOAD_RENDER | FT_LOAD_MONOCHROME));
     int left = 0, top = 0;
+    ASSERT_EQ(0, out.type);
     std::vector<std::string> ours = ink(out.glyphs[static_cast<unsigned char>(c)], left, top);
     EXPECT_EQ(static_cast<int>(face->glyph->bitmap.rows), static_cast<int>(ours.size()));
     // Its ink stands where FreeType puts it below the baseline (row 12).
