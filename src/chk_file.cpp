@@ -90,9 +90,13 @@ FileCheck chk_font_file(const char* path) {
   check.y_size = header.y_size;
   check.font_type = header.font_type;
   if (header.x_size > MAX_FONT_SIZE || header.y_size > MAX_FONT_SIZE)
-    check.problems.push_back(std::to_string(header.x_size) + " x " + std::to_string(header.y_size) +
-                             " dots: vindrel merges at most 32 x 32");
-  if (header.glyph_size == 0) check.problems.push_back("glyphs of no dots (height 0)");
+    check.notes.push_back(std::to_string(header.x_size) + " x " + std::to_string(header.y_size) +
+                          " dots: fine for display libraries; vindrel merges at most 32 x 32");
+  if (header.x_size == 0 || header.y_size == 0)
+    check.problems.push_back(std::string("glyphs of no dots (") +
+                             (header.x_size != 0   ? "height 0)"
+                              : header.y_size != 0 ? "width 0)"
+                                                   : "width 0, height 0)"));
 
   long long glyphs = 256;
   int count = 0;

@@ -140,7 +140,7 @@ namespace {
 struct CheckCase {
   const char* what;
   std::string bytes;
-  std::string lines;  // after "NAME: "
+  std::string lines;  // after "NAME: "; the font passes when the last is "ok"
 };
 
 TEST(ShowCheck, EachProblemOfAFont) {
@@ -188,8 +188,27 @@ TEST(ShowCheck, EachProblemOfAFont) {
                                                    .areas = {{0x8140, 0x8150}, {0x8171, 0x8170}}},
                                               6),
        "ok\n"},
+      {"width 0", fixture::font_bytes(Font{.name = "THIN", .x_size = 0, .y_size = 8}, 8),
+       "glyphs of no dots (width 0)\n"},
+      {"height 0", fixture::font_bytes(Font{.name = "FLAT", .x_size = 8, .y_size = 0}, 8),
+       "glyphs of no dots (height 0)\n"},
+      {"width and height 0", fixture::font_bytes(Font{.name = "NONE", .x_size = 0, .y_size = 0}, 8),
+       "glyphs of no dots (width 0, height 0)\n"},
+
+      // The merge's limit is a note, no fault.
       {"too large to merge", fixture::font_bytes(Font{.name = "BIG", .x_size = 40, .y_size = 40}, 7),
-       "40 x 40 dots: vindrel merges at most 32 x 32\n"},
+       "note: 40 x 40 dots: fine for display libraries; vindrel merges at most 32 x 32\nok\n"},
+      {"32 x 64, as vindrel-conv writes it",
+       fixture::font_bytes(Font{.name = "TALL", .x_size = 32, .y_size = 64, .type = 1,
+                                .areas = {{0x8140, 0x817E}}},
+                           9),
+       "note: 32 x 64 dots: fine for display libraries; vindrel merges at most 32 x 32\nok\n"},
+      {"32 x 32 is within the merge's limit",
+       fixture::font_bytes(Font{.name = "SQUARE", .x_size = 32, .y_size = 32}, 9), "ok\n"},
+      {"a fault beside the merge's limit",
+       fixture::font_bytes(Font{.name = "BIG", .x_size = 40, .y_size = 40}, 7) + "xyz",
+       "3 bytes after the last glyph\n"
+       "note: 40 x 40 dots: fine for display libraries; vindrel merges at most 32 x 32\n"},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,7 +221,8 @@ TEST(ShowCheck, EachProblemOfAFont) {
       expected += "F.FNT: " + c.lines.substr(at, end - at + 1);
     }
     EXPECT_EQ(expected, r.out);
-    EXPECT_EQ(c.lines == "ok\n" ? 0 : 1, r.status);
+    bool passes = c.lines == "ok\n" || c.lines.ends_with("\nok\n");
+    EXPECT_EQ(passes ? 0 : 1, r.status);
     EXPECT_EQ("", r.err);
   }
 }
