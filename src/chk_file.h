@@ -1,9 +1,12 @@
 // Checking FONTX2 files as a whole, for vindrel-show --check: what the
-// merge's reader refuses, and what it lets pass but display libraries trip
-// over (areas out of order or overlapping, glyph data short or too long).
+// merge's reader refuses, what it lets pass but display libraries trip over
+// (areas out of order or overlapping, glyph data short or too long, glyphs
+// of no dots, pad bits set, glyphs drawn at codes outside Shift-JIS), and,
+// apart from those faults, what only the merge cannot take.
 #ifndef VINDREL_CHK_FILE_H_
 #define VINDREL_CHK_FILE_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,12 +14,18 @@
 inline constexpr char CHK_FILE_H_HEADER_KEYWORD[] = "$Header: src/chk_file.h 1.1 $";
 inline constexpr char CHK_FILE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-/// What a check found of one font: its problems, each one line of text.
+/// What a check found of one font: its faults and its notes, each one line
+/// of text.
 struct FileCheck {
   bool read = false;  // the header could be read
   int x_size = 0, y_size = 0, font_type = 0;
-  std::vector<std::string> problems;
+  std::vector<std::string> problems;  // faults of the font
+  std::vector<std::string> notes;     // limits of the merge it goes past; no fault
 };
+
+/// Most bytes of glyph data chk_font_file() reads at a time: whole glyphs,
+/// at least one.
+constexpr std::size_t CHK_BLOCK_BYTES = std::size_t{1} << 20;
 
 /// Checks the FONTX2 file at `path`.
 FileCheck chk_font_file(const char* path);

@@ -35,7 +35,7 @@ int fail(int line, FontError code, const char* text);
 // Prints a glyph as rows of '#' and '.'.
 void print_glyph(const unsigned char* glyph);
 
-// --check: one line "FONT: ok" or one per problem; status 1 on any problem.
+// --check: a line per problem and per note, then "FONT: ok" or status 1.
 int check_fonts(int argc, char** argv);
 
 }  // namespace
@@ -121,6 +121,8 @@ int check_fonts(int argc, char** argv) {
     checks.push_back(chk_font_file(argv[i]));
     for (const std::string& problem : checks.back().problems)
       std::printf("%s: %s\n", argv[i], problem.c_str());
+    for (const std::string& note : checks.back().notes)
+      std::printf("%s: note: %s\n", argv[i], note.c_str());
     if (checks.back().problems.empty()) std::printf("%s: ok\n", argv[i]);
     sound = sound && checks.back().problems.empty();
   }

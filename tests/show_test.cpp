@@ -1,6 +1,8 @@
 // vindrel-show on fixture fonts: its header lines, glyph art and reports.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "run_tool.h"
 
 namespace {
@@ -140,8 +142,22 @@ namespace {
 struct CheckCase {
   const char* what;
   std::string bytes;
-  std::string lines;  // after "NAME: "
+  std::string lines;  // after "NAME: "; the font passes when the last is "ok"
 };
+
+// A font whose glyphs are `drawn` at the codes `at` picks and blank at the
+// others.
+std::string font_drawn(const Font& font, const std::function<bool(std::uint16_t)>& at,
+                       const std::string& drawn) {
+  return fixture::font_bytes(font, [&](std::uint16_t code) {
+    return at(code) ? drawn : std::string(drawn.size(), '\0');
+  });
+}
+
+// 12 x 3 glyphs, rows of two bytes whose low four bits lie past the last dot.
+Font narrow(std::vector<Area> areas) {
+  return Font{.name = "NARROW", .x_size = 12, .y_size = 3, .type = 1, .areas = std::move(areas)};
+}
 
 TEST(ShowCheck, EachProblemOfAFont) {
   // Shaped like the DOS/V fonts: every half row of a lead byte an area.
@@ -157,6 +173,11 @@ TEST(ShowCheck, EachProblemOfAFont) {
   const std::string areas3 = fixture::font_bytes(three, 3);
   std::string type2 = good_half;
   type2[16] = 2;
+  // A double-byte font of one area, every glyph drawn.
+  auto drawn_at = [](Area area) {
+    return font_drawn(Font{.name = "EDGE", .x_size = 8, .y_size = 1, .type = 1, .areas = {area}},
+                      [](auto) { return true; }, "\x01");
+  };
   const CheckCase cases[] = {
       {"a double-byte font as the DOS/V fonts are", good_full, "ok\n"},
       {"a single-byte font", good_half, "ok\n"},
@@ -188,8 +209,86 @@ TEST(ShowCheck, EachProblemOfAFont) {
                                                    .areas = {{0x8140, 0x8150}, {0x8171, 0x8170}}},
                                               6),
        "ok\n"},
+      {"width 0", fixture::font_bytes(Font{.name = "THIN", .x_size = 0, .y_size = 8}, 8),
+       "glyphs of no dots (width 0)\n"},
+      {"height 0", fixture::font_bytes(Font{.name = "FLAT", .x_size = 8, .y_size = 0}, 8),
+       "glyphs of no dots (height 0)\n"},
+      {"width and height 0", fixture::font_bytes(Font{.name = "NONE", .x_size = 0, .y_size = 0}, 8),
+       "glyphs of no dots (width 0, height 0)\n"},
+
+      // Pad bits: the low four bits of a 12-dot row's second byte.
+      {"the last dot of a row is no pad bit",
+       font_drawn(narrow({{0x8140, 0x8142}}), [](auto) { return true; },
+                  std::string("\x00\x10" "\xFF\xF0" "\x80\x10", 6)),
+       "ok\n"},
+      {"the first pad bit", font_drawn(narrow({{0x8140, 0x8142}}),
+                                       [](std::uint16_t code) { return code == 0x8142; },
+                                       std::string("\x00\x08" "\x00\x00" "\x00\x00", 6)),
+       "pad bits set in 1 glyph: 8142\n"},
+      {"the last pad bit, in glyphs of two areas",
+       font_drawn(narrow({{0x8140, 0x8142}, {0x8150, 0x8152}}),
+                  [](std::uint16_t code) { return code == 0x8141 || code >= 0x8151; },
+                  std::string("\xFF\xF0" "\xFF\xF0" "\x00\x01", 6)),
+       "pad bits set in 3 glyphs, the first 8141\n"},
+      {"pad bits in a single-byte font",
+       font_drawn(Font{.name = "HALF4", .x_size = 4, .y_size = 2},
+                  [](std::uint16_t code) { return code == 0x41 || code == 0xFF; },
+                  std::string("\xF0\x0F", 2)),
+       "pad bits set in 2 glyphs, the first 41\n"},
+      {"glyph data cut short: the glyphs that are there",
+       font_drawn(narrow({{0x8140, 0x8145}}),
+                  [](std::uint16_t code) { return code == 0x8141 || code == 0x8145; },
+                  std::string("\x00\x01" "\x00\x00" "\x00\x00", 6))
+           .substr(0, 17 + 1 + 4 + 5 * 6 + 3),
+       "glyph data 3 bytes short\npad bits set in 1 glyph: 8141\n"},
+      {"bytes after the last glyph are no glyph",
+       font_drawn(narrow({{0x8140, 0x8142}}), [](auto) { return false; }, std::string(6, 'x')) +
+           std::string(6, '\xFF'),
+       "6 bytes after the last glyph\n"},
+
+      // Codes that Shift-JIS does not have.
+      {"a JIS-coded font, its space blank",
+       font_drawn(Font{.name = "JIS", .x_size = 16, .y_size = 16, .type = 1,
+                       .areas = {{0x2121, 0x217E}, {0x2221, 0x222E}}},
+                  [](std::uint16_t code) { return code != 0x2121; }, std::string(32, '\x55')),
+       "areas 2121-217E and 1 more: 107 glyphs drawn at codes that are not Shift-JIS\n"},
+      // The edges of the lead bytes 81-9F and E0-FC and the trail bytes 40-7E
+      // and 80-FC, one area each.
+      {"lead byte 80, trail byte 3F", drawn_at({0x80FC, 0x8140}),  // 80FC-80FF, 8100-813F
+       "area 80FC-8140: 68 glyphs drawn at codes that are not Shift-JIS\n"},
+      {"trail byte 7F", drawn_at({0x817E, 0x8180}),
+       "area 817E-8180: 1 glyph drawn at a code that is not Shift-JIS\n"},
+      {"lead bytes A0-DF", drawn_at({0x9FFC, 0xE040}),  // 9FFD-9FFF, A000-DFFF, E000-E03F
+       "area 9FFC-E040: 16451 glyphs drawn at codes that are not Shift-JIS\n"},
+      {"trail bytes FD-FF, lead byte FD", drawn_at({0xFCFC, 0xFD40}),  // FCFD-FCFF, FD00-FD40
+       "area FCFC-FD40: 68 glyphs drawn at codes that are not Shift-JIS\n"},
+      {"blank glyphs joining runs of Shift-JIS codes",
+       font_drawn(Font{.name = "JOINED", .x_size = 8, .y_size = 1, .type = 1,
+                       .areas = {{0x8140, 0x8250}}},
+                  [](std::uint16_t code) {
+                    return code != 0x817F && (code < 0x81FD || code > 0x823F);
+                  },
+                  "\x80"),
+       "ok\n"},
+      {"pad bits are no dots", font_drawn(narrow({{0x817E, 0x8180}}),
+                                          [](std::uint16_t code) { return code == 0x817F; },
+                                          std::string("\x00\x0F" "\x00\x00" "\x00\x00", 6)),
+       "pad bits set in 1 glyph: 817F\n"},
+
+      // The merge's limit is a note, no fault.
       {"too large to merge", fixture::font_bytes(Font{.name = "BIG", .x_size = 40, .y_size = 40}, 7),
-       "40 x 40 dots: vindrel merges at most 32 x 32\n"},
+       "note: 40 x 40 dots: fine for display libraries; vindrel merges at most 32 x 32\nok\n"},
+      {"32 x 64, as vindrel-conv writes it",
+       fixture::font_bytes(Font{.name = "TALL", .x_size = 32, .y_size = 64, .type = 1,
+                                .areas = {{0x8140, 0x817E}}},
+                           9),
+       "note: 32 x 64 dots: fine for display libraries; vindrel merges at most 32 x 32\nok\n"},
+      {"32 x 32 is within the merge's limit",
+       fixture::font_bytes(Font{.name = "SQUARE", .x_size = 32, .y_size = 32}, 9), "ok\n"},
+      {"a fault beside the merge's limit",
+       fixture::font_bytes(Font{.name = "BIG", .x_size = 40, .y_size = 40}, 7) + "xyz",
+       "3 bytes after the last glyph\n"
+       "note: 40 x 40 dots: fine for display libraries; vindrel merges at most 32 x 32\n"},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,7 +301,8 @@ TEST(ShowCheck, EachProblemOfAFont) {
       expected += "F.FNT: " + c.lines.substr(at, end - at + 1);
     }
     EXPECT_EQ(expected, r.out);
-    EXPECT_EQ(c.lines == "ok\n" ? 0 : 1, r.status);
+    bool passes = c.lines == "ok\n" || c.lines.ends_with("\nok\n");
+    EXPECT_EQ(passes ? 0 : 1, r.status);
     EXPECT_EQ("", r.err);
   }
 }
@@ -215,7 +315,10 @@ TEST(ShowCheck, SeveralFontsAndPairs) {
   Font tall = full;
   tall.x_size = 14;
   tall.y_size = 24;
-  fixture::write_file(dir / "TALL.FNT", fixture::font_bytes(tall, 3));
+  // Blank, so that its rows of 14 dots keep their pad bits clear.
+  fixture::write_file(dir / "TALL.FNT", fixture::font_bytes(tall, [](std::uint16_t) {
+    return std::string(2 * 24, '\0');
+  }));
   fixture::write_file(dir / "BAD.FNT", "junk");
 
   Result r = show(dir.path(), {"--check", "HALF.FNT", "BAD.FNT", "FULL.FNT"});
