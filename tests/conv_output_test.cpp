@@ -217,41 +217,52 @@ TEST(Sheet, OutlineFontBeforeItIsMade) {
   expect_cells(p, g, 3, font, glyphs, {0x82A0}, shown);
 }
 
-// Compiles C files with the system's compiler, warnings as errors.
-bool compile(const fs::path& dir, const std::string& files, const std::string& out) {
-  std::string command = "cd '" + dir.string() + "' && cc -std=c99 -Wall -Wextra -Werror " + files +
-                        " -o " + out + " 2>compile.log";
-  bool ok = std::system(command.c_str()) == 0;
-  if (!ok) ADD_FAILURE() << fixture::read_file(dir / "compile.log");
+// Runs `command` in `dir` through the shell; a failure is reported with
+// what the command printed.
+bool run_logged(const fs::path& dir, const std::string& command) {
+  std::string full = "cd '" + dir.string() + "' && " + command + " >command.log 2>&1";
+  bool ok = std::system(full.c_str()) == 0;
+  if (!ok) ADD_FAILURE() << command << ":\n" << fixture::read_file(dir / "command.log");
   return ok;
 }
 
-const char WRITE_BACK[] =
-    "#include <stdio.h>\n"
-    "extern const unsigned char SYMBOL[];\n"
-    "extern const unsigned int SYMBOL_len;\n"
-    "int main(void) {\n"
-    "  return fwrite(SYMBOL, 1, SYMBOL_len, stdout) == SYMBOL_len ? 0 : 1;\n"
-    "}\n";
+// The compilers and their warnings, all of them errors.
+const std::string AS_C = "cc -std=c99 -Wall -Wextra -pedantic -Werror -c ";
+const std::string AS_CXX = "c++ -x c++ -Wall -Wextra -pedantic -Werror -c ";
+const std::string FOR_AVR =
+    "avr-gcc -mmcu=atmega328p -Wall -Wextra -Werror -include avr/pgmspace.h -c ";
 
-std::string write_back_program(const std::string& symbol, bool use_header,
-                               const std::string& header = "") {
-  std::string text = WRITE_BACK;
+// A C++ unit that reads the array through `header`, or else through
+// declarations of C linkage of its own, and writes SYMBOL_len bytes of it
+// to the file its argument names.
+std::string write_back_program(const std::string& symbol, const std::string& header) {
+  std::string text = "#include <cstdio>\n";
+  if (header.empty())
+    text += "extern \"C\" const unsigned char SYMBOL[];\nextern \"C\" const unsigned long SYMBOL_len;\n";
+  else
+    text += "#include \"" + header + "\"\n";
+  text +=
+      "int main(int, char** argv) {\n"
+      "  std::FILE* out = std::fopen(argv[1], \"wb\");\n"
+      "  if (out == nullptr || std::fwrite(SYMBOL, 1, SYMBOL_len, out) != SYMBOL_len) return 1;\n"
+      "  return std::fclose(out) == 0 ? 0 : 1;\n"
+      "}\n";
   for (std::size_t at; (at = text.find("SYMBOL")) != std::string::npos;) text.replace(at, 6, symbol);
-  if (use_header) {
-    text = "#include <stdio.h>\n#include \"" + header + "\"\n" +
-           text.substr(text.find("int main"));
-  }
   return text;
 }
 
 TEST(CSource, CompilesAndHoldsTheFontsBytes) {
-  if (!have_command("cc")) GTEST_SKIP() << "no C compiler here";
+  // Each .c is compiled as C and as C++, and both objects are linked from a
+  // C++ unit, which must read the very bytes of the FONTX2 font the
+  // converter writes.
+  if (!have_command("cc") || !have_command("c++")) GTEST_SKIP() << "no C or C++ compiler here";
   TempDir dir;
   Font font{.name = "C", .x_size = 16, .y_size = 16, .type = 1,
             .areas = {{0x8140, 0x817E}, {0x8180, 0x8190}}};
-  std::string bytes = fixture::font_bytes(font, 8);
-  fixture::write_file(dir / "IN.FNT", bytes);
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(font, 8));
+  ASSERT_EQ(0, conv(dir.path(), {"IN.FNT", "OUT.FNT"}).status);
+  std::string bytes = fixture::read_file(dir / "OUT.FNT");
+  ASSERT_EQ(2586u, bytes.size());
   struct Case {
     const char* what;
     std::vector<std::string> options;
@@ -259,10 +270,17 @@ TEST(CSource, CompilesAndHoldsTheFontsBytes) {
     bool header;
   };
   const Case cases[] = {
-      {"the name from the file", {}, "my-font 16.c", "my_font_16", false},
+      {"other characters made _", {}, "my-font 16.c", "my_font_16", false},
+      {"every part of the name but the extension", {}, "gothic.16.c", "gothic_16", false},
+      {"a leading digit", {}, "16dots.c", "font_16dots", false},
+      {"a keyword of C", {}, "int.c", "int_font", false},
+      {"a keyword of C++", {}, "class.c", "class_font", false},
+      {"an alternative token of C++", {}, "and.c", "and_font", false},
       {"--symbol", {"--symbol", "gothic16"}, "font.c", "gothic16", false},
       {"--attribute", {"--attribute", "__attribute__((aligned(4)))"}, "aligned.c", "aligned", false},
       {"--header", {"--header"}, "both.c", "both", true},
+      {"--header and --attribute", {"--header", "--attribute", "__attribute__((aligned(4)))"},
+       "gothic.32.c", "gothic_32", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -276,27 +294,90 @@ TEST(CSource, CompilesAndHoldsTheFontsBytes) {
                               "double-byte, 80 glyphs, 2586 bytes.\n * 2 code areas:\n"
                               " * 8140-817E 8180-8190\n"))
         << source.substr(0, 200);
-    EXPECT_NE(std::string::npos, source.find("const unsigned int " + c.symbol + "_len = 2586;"));
+    EXPECT_NE(std::string::npos, source.find("const unsigned long " + c.symbol + "_len = 2586;"));
     // Twelve bytes a line.
     EXPECT_NE(std::string::npos,
               source.find("  0x46, 0x4f, 0x4e, 0x54, 0x58, 0x32, 0x43, 0x00, 0x00, 0x00, 0x00, "
                           "0x00,\n"));
-    if (!c.options.empty() && c.options[0] == "--attribute") {
-      EXPECT_NE(std::string::npos,
-                source.find("__attribute__((aligned(4))) const unsigned char aligned[] = {"));
+    if (c.options.size() > 1 && c.options[c.options.size() - 2] == "--attribute") {
+      EXPECT_NE(std::string::npos, source.find("__attribute__((aligned(4))) const unsigned char " +
+                                               c.symbol + "[] = {"));
     }
     std::string header = c.output.substr(0, c.output.size() - 1) + "h";
     EXPECT_EQ(c.header, fs::exists(dir / header));
-    fixture::write_file(dir / "main.c", write_back_program(c.symbol, c.header, header));
-    ASSERT_TRUE(compile(dir.path(), "main.c '" + c.output + "'", "write_back"));
-    ASSERT_EQ(0, std::system(("cd '" + dir.path().string() + "' && ./write_back > back.fnt").c_str()));
-    EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(dir / "back.fnt")));
-    fs::remove(dir / "write_back");
+    fixture::write_file(dir / "main.cpp", write_back_program(c.symbol, c.header ? header : ""));
+    std::string quoted = "'" + c.output + "'";
+    ASSERT_TRUE(run_logged(dir.path(), AS_C + quoted + " -o as_c.o"));
+    ASSERT_TRUE(run_logged(dir.path(), AS_CXX + quoted + " -o as_cxx.o"));
+    ASSERT_TRUE(run_logged(dir.path(), AS_CXX + "main.cpp -o main.o"));
+    for (const char* object : {"as_c", "as_cxx"}) {
+      SCOPED_TRACE(object);
+      std::string program = std::string(object) + "_back";
+      ASSERT_TRUE(run_logged(dir.path(), "c++ main.o " + std::string(object) + ".o -o " + program));
+      ASSERT_TRUE(run_logged(dir.path(), "./" + program + " back.fnt"));
+      EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(dir / "back.fnt")));
+      fs::remove(dir / "back.fnt");
+    }
+  }
+}
+
+TEST(CSource, CompilesForAvr) {
+  // With the attribute AVR programs give fonts in flash, the .c compiles for
+  // an ATmega, with its header or without. Its length is an unsigned long,
+  // which holds the size of a font above 65535 bytes where an int has 16
+  // bits. No AVR object can be that large (32767 bytes at most), so of that
+  // font's .c the compiler gets all but the array's definition.
+  if (!have_command("avr-gcc")) GTEST_SKIP() << "gcc-avr is not installed";
+  TempDir dir;
+  Font small{.name = "AVR", .x_size = 16, .y_size = 16, .type = 1, .areas = {{0x8140, 0x817E}}};
+  fixture::write_file(dir / "SMALL.FNT", fixture::font_bytes(small, 4));
+  std::vector<Area> areas;
+  for (std::uint16_t lead : {0x8100, 0x8200, 0x8300}) {
+    areas.push_back({static_cast<std::uint16_t>(lead + 0x40), static_cast<std::uint16_t>(lead + 0x7E)});
+    areas.push_back({static_cast<std::uint16_t>(lead + 0x80), static_cast<std::uint16_t>(lead + 0xFC)});
+  }
+  Font large{.name = "AVR", .x_size = 32, .y_size = 32, .type = 1, .areas = areas};
+  fixture::write_file(dir / "LARGE.FNT", fixture::font_bytes(large, 5));
+  ASSERT_EQ(0, conv(dir.path(), {"LARGE.FNT", "OUT.FNT"}).status);
+  std::size_t size = fixture::read_file(dir / "OUT.FNT").size();
+  ASSERT_GT(size, 65535u);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    const char* input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"without a header", {"--attribute", "PROGMEM"}, "SMALL.FNT", "small.c"},
+      {"with its header", {"--attribute", "PROGMEM", "--header"}, "SMALL.FNT", "both.c"},
+      {"above 65535 bytes", {"--attribute", "PROGMEM"}, "LARGE.FNT", "large.c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.options;
+    args.push_back(c.input);
+    args.push_back(c.output);
+    Result r = conv(dir.path(), args);
+    ASSERT_EQ(0, r.status) << r.err;
+    std::string compiled = c.output;
+    if (c.input == std::string("LARGE.FNT")) {
+      std::string source = fixture::read_file(dir / c.output);
+      EXPECT_NE(std::string::npos,
+                source.find("const unsigned long large_len = " + std::to_string(size) + ";\n"));
+      std::size_t from = source.find("PROGMEM const unsigned char large[] = {\n");
+      std::size_t to = source.find("};\n", from);
+      ASSERT_NE(std::string::npos, to);
+      source.erase(from, to + 3 - from);
+      compiled = "large_len.c";
+      fixture::write_file(dir / compiled, source);
+    }
+    EXPECT_TRUE(run_logged(dir.path(), FOR_AVR + compiled + " -o avr.o"));
   }
 }
 
 TEST(CSource, HeaderAlone) {
-  if (!have_command("cc")) GTEST_SKIP() << "no C compiler here";
+  if (!have_command("cc") || !have_command("c++")) GTEST_SKIP() << "no C or C++ compiler here";
   TempDir dir;
   Font font{.name = "H"};
   fixture::write_file(dir / "IN.FNT", fixture::font_bytes(font, 2));
@@ -306,12 +387,11 @@ TEST(CSource, HeaderAlone) {
   EXPECT_NE(std::string::npos, header.find("#ifndef HALF_H_\n#define HALF_H_\n"));
   EXPECT_NE(std::string::npos,
             header.find("extern __attribute__((aligned(4))) const unsigned char half[];\n"));
-  EXPECT_NE(std::string::npos, header.find("extern const unsigned int half_len;\n"));
-  // Included twice, as headers are: the guard holds.
+  EXPECT_NE(std::string::npos, header.find("extern const unsigned long half_len;\n"));
+  // Included twice, as headers are, in C and in C++: the guard holds.
   fixture::write_file(dir / "twice.c", "#include \"half.h\"\n#include \"half.h\"\nint main(void) { return 0; }\n");
-  std::string command = "cd '" + dir.path().string() +
-                        "' && cc -std=c99 -Wall -Wextra -Werror -c twice.c";
-  EXPECT_EQ(0, std::system(command.c_str()));
+  EXPECT_TRUE(run_logged(dir.path(), AS_C + "twice.c"));
+  EXPECT_TRUE(run_logged(dir.path(), AS_CXX + "twice.c"));
 }
 
 }  // namespace
