@@ -53,6 +53,13 @@ TEST(ConvOptions, Accepted) {
     EXPECT_EQ(c.width, options.cell_width);
     EXPECT_EQ(c.height, options.cell_height);
   }
+
+  // C identifiers that only resemble keywords, or hold one, name the array.
+  for (const char* symbol : {"Int", "int_", "classes", "_bool", "and_or", "font_8x16"}) {
+    ConvOptions options;
+    ASSERT_EQ("", parse({"--symbol", symbol, "a", "b.c"}, options)) << symbol;
+    EXPECT_EQ(symbol, options.symbol);
+  }
 }
 
 TEST(ConvOptions, Refused) {
@@ -82,6 +89,13 @@ TEST(ConvOptions, Refused) {
       {{"", "b.fnt"}, "an empty file name"},
       {{"--header", "a", "b.fnt"}, "--header goes with a .c output"},
       {{"--symbol", "2font", "a", "b.c"}, "bad --symbol '2font': give a C identifier"},
+      {{"--symbol", "gothic-16", "a", "b.c"}, "bad --symbol 'gothic-16': give a C identifier"},
+      {{"--symbol", "int", "a", "b.c"}, "bad --symbol 'int': a keyword of C or C++"},
+      {{"--symbol", "_Bool", "a", "b.c"}, "bad --symbol '_Bool': a keyword of C or C++"},
+      {{"--symbol", "typeof", "a", "b.c"}, "bad --symbol 'typeof': a keyword of C or C++"},
+      {{"--symbol", "class", "a", "b.c"}, "bad --symbol 'class': a keyword of C or C++"},
+      {{"--symbol", "char8_t", "a", "b.c"}, "bad --symbol 'char8_t': a keyword of C or C++"},
+      {{"--symbol", "and", "a", "b.c"}, "bad --symbol 'and': a keyword of C or C++"},
       {{"--scale", "0", "a", "b.png"}, "bad --scale '0': give 1 to 64"},
       {{"--columns", "300", "a", "b.png"}, "bad --columns '300': give 1 to 256"},
       {{"--name", "ABCDEFGH\n", "a", "b.fnt"}, "bad --name 'ABCDEFGH\\x0A': at most 8 bytes"},

@@ -59,17 +59,18 @@ Picture read_png(const fs::path& path) {
 int grey(const Picture& p, int x, int y) { return p.palette[p.at(x, y)].green; }
 
 // The layout of a sheet, found from the picture as a reader would: the grid
-// is `columns` cells of `cell_w` x `cell_h` pixels with one-pixel lines, the
-// rest on the left is the labels' margin.
+// is `columns` cells of `cell_w` x `cell_h` pixels with one-pixel lines, in
+// rows of `row_h` pixels (the cells, and ground below cells shorter than
+// the labels), the rest on the left is the labels' margin.
 struct Grid {
-  int columns, cell_w, cell_h, left;
+  int columns, cell_w, cell_h, row_h, left;
   int x(int column) const { return left + column * (cell_w + 1) + 1; }
-  int y(int row) const { return row * (cell_h + 1) + 1; }
+  int y(int row) const { return row * (row_h + 1) + 1; }
 };
 
 // Checks every cell of the sheet against the font: each dot a square of
 // `scale` pixels, dark where the dot is set; lacking codes shaded; codes not
-// shown left blank.
+// shown left blank; ground below the cells to the row's foot.
 void expect_cells(const Picture& p, const Grid& g, int scale, const Font& font,
                   const std::map<std::uint16_t, std::string>& glyphs,
                   const std::vector<std::uint16_t>& row_codes, const std::set<std::uint16_t>& shown) {
@@ -79,12 +80,14 @@ void expect_cells(const Picture& p, const Grid& g, int scale, const Font& font,
       auto code = static_cast<std::uint16_t>(row_codes[r] + c);
       auto glyph = glyphs.find(code);
       int mismatches = 0;
-      for (int py = 0; py < g.cell_h; ++py)
+      for (int py = 0; py < g.row_h; ++py)
         for (int px = 0; px < g.cell_w; ++px) {
           int shade = grey(p, g.x(c) + px, g.y(static_cast<int>(r)) + py);
-          int expected = 255;  // not shown
-          if (shown.count(code) && glyph == glyphs.end()) expected = 224;  // lacking
-          if (glyph != glyphs.end() && shown.count(code)) {
+          int expected = 255;  // not shown, or below the cell
+          bool in_cell = py < g.cell_h && shown.count(code);
+          if (in_cell && glyph == glyphs.end()) {
+            expected = 224;  // lacking
+          } else if (in_cell) {
             int dx = px / scale, dy = py / scale;
             bool set = static_cast<unsigned char>(glyph->second[dy * row_bytes + dx / 8]) &
                        (0x80 >> (dx % 8));
@@ -95,9 +98,74 @@ void expect_cells(const Picture& p, const Grid& g, int scale, const Font& font,
       EXPECT_EQ(0, mismatches) << "cell of " << std::hex << code;
     }
   }
-  // The lines between the cells.
+  // The lines between the cells, and between the rows.
   for (int y = 0; y < p.height; ++y)
     for (int c = 0; c <= g.columns; ++c) ASSERT_EQ(160, grey(p, g.left + c * (g.cell_w + 1), y));
+  for (std::size_t r = 0; r <= row_codes.size(); ++r)
+    for (int x = g.left; x < p.width; ++x)
+      ASSERT_EQ(160, grey(p, x, static_cast<int>(r) * (g.row_h + 1))) << "line above row " << r;
+}
+
+// A row's label as a reader sees it: its digits, each 7 rows of 5 dots
+// ('#' set), each dot a square of `scale` pixels, `top` the label's first
+// pixel row. The margin is 6 dots a digit and 3 more wide (a dot before the
+// digits, one after each, two before the grid); whatever else stands in the
+// row's part of the margin, or in the lines between rows, fails the test.
+struct Label {
+  int scale = 0, top = 0;
+  std::vector<std::vector<std::string>> digits;
+};
+
+Label read_label(const Picture& p, const Grid& g, int row, int digits) {
+  Label label;
+  EXPECT_EQ(0, g.left % (6 * digits + 3)) << "margin " << g.left;
+  int s = label.scale = g.left / (6 * digits + 3);
+  int y0 = g.y(row), y1 = y0 + g.row_h;
+  label.top = -1;
+  for (int y = y0; y < y1 && label.top < 0; ++y)
+    for (int x = 0; x < g.left; ++x)
+      if (grey(p, x, y) == 0) {
+        label.top = y;
+        break;
+      }
+  if (s == 0 || label.top < 0) {
+    ADD_FAILURE() << "row " << row << " has no label";
+    return label;
+  }
+  EXPECT_LE(label.top + 7 * s, y1) << "row " << row << ": the label passes the row's foot";
+  std::vector<std::vector<bool>> ink(static_cast<std::size_t>(g.row_h),
+                                     std::vector<bool>(static_cast<std::size_t>(g.left)));
+  int uneven = 0;
+  for (int d = 0; d < digits; ++d) {
+    std::vector<std::string> digit(7, std::string(5, '.'));
+    for (int dy = 0; dy < 7; ++dy)
+      for (int dx = 0; dx < 5; ++dx) {
+        int x0 = s + d * 6 * s + dx * s, top = label.top + dy * s;
+        bool set = top < y1 && grey(p, x0, top) == 0;
+        digit[dy][dx] = set ? '#' : '.';
+        for (int y = top; y < std::min(top + s, y1); ++y)
+          for (int x = x0; x < x0 + s; ++x) {
+            uneven += (grey(p, x, y) == 0) != set;
+            ink[y - y0][x] = set;
+          }
+      }
+    label.digits.push_back(digit);
+  }
+  EXPECT_EQ(0, uneven) << "row " << row << ": dots that are not squares of " << s;
+  int stray = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < g.left; ++x) stray += (grey(p, x, y) == 0) != ink[y - y0][x];
+  for (int x = 0; x < g.left; ++x) stray += grey(p, x, y0 - 1) != 255 || grey(p, x, y1) != 255;
+  EXPECT_EQ(0, stray) << "row " << row << ": pixels in the margin that are not its label";
+  return label;
+}
+
+// The dots two digits differ by.
+int dots_apart(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  int apart = 0;
+  for (std::size_t y = 0; y < a.size(); ++y)
+    for (std::size_t x = 0; x < a[y].size(); ++x) apart += a[y][x] != b[y][x];
+  return apart;
 }
 
 TEST(Sheet, DoubleByteFontWithLackingCodes) {
@@ -115,13 +183,25 @@ TEST(Sheet, DoubleByteFontWithLackingCodes) {
   Result r = conv(dir.path(), {"--codes", "8140-8191", "--scale", "2", "IN.FNT", "sheet.png"});
   ASSERT_EQ(0, r.status) << r.err;
   Picture p = read_png(dir / "sheet.png");
-  Grid g{16, 24, 20, 0};
+  Grid g{16, 24, 20, 20, 0};
   g.left = p.width - 16 * 25 - 1;
   ASSERT_EQ(6 * 21 + 1, p.height);  // rows 8140, 8150, ..., 8190
   ASSERT_GT(g.left, 0);
   std::set<std::uint16_t> shown;
   for (std::uint16_t code = 0x8140; code <= 0x8191; ++code) shown.insert(code);
   expect_cells(p, g, 2, font, glyphs, {0x8140, 0x8150, 0x8160, 0x8170, 0x8180, 0x8190}, shown);
+  // Labels of four digits, of 2-pixel dots in the 20-pixel rows: 8140 to
+  // 8190 differ in their third digit only.
+  std::set<std::vector<std::string>> thirds;
+  Label first = read_label(p, g, 0, 4);
+  for (int row = 0; row < 6; ++row) {
+    Label label = read_label(p, g, row, 4);
+    ASSERT_EQ(4u, label.digits.size());
+    EXPECT_EQ(2, label.scale);
+    for (int d : {0, 1, 3}) EXPECT_EQ(first.digits[d], label.digits[d]) << "row " << row;
+    thirds.insert(label.digits[2]);
+  }
+  EXPECT_EQ(6u, thirds.size());
   // 82 codes asked for, 24 of them in the font; 817F names no character.
   EXPECT_NE(std::string::npos, r.err.find("57 codes missing")) << r.err;
 
@@ -137,59 +217,109 @@ TEST(Sheet, DoubleByteFontWithLackingCodes) {
   expect_cells(p, g, 2, font, glyphs, {0x8140, 0x8150, 0x8190}, shown);
 }
 
-// The label of sheet row `row`: its digits as blocks of pixels.
-std::vector<std::vector<int>> label_digits(const Picture& p, const Grid& g, int row, int digits) {
-  int scale = g.left / (4 * digits + 3);
-  std::vector<std::vector<int>> blocks;
-  for (int d = 0; d < digits; ++d) {
-    std::vector<int> block;
-    for (int y = 0; y < g.cell_h; ++y)
-      for (int x = 0; x < 4 * scale; ++x)
-        block.push_back(grey(p, scale + d * 4 * scale + x, g.y(row) + y));
-    blocks.push_back(block);
-  }
-  return blocks;
+// A single-byte font of `width` x `height` dots, its sheet at `scale`, and
+// the glyphs it holds.
+struct SingleSheet {
+  Font font;
+  std::map<std::uint16_t, std::string> glyphs;
+  Picture picture;
+};
+
+SingleSheet single_sheet(const TempDir& dir, int width, int height, int scale) {
+  SingleSheet sheet;
+  sheet.font = Font{.name = "HALF", .x_size = width, .y_size = height};
+  auto pattern = fixture::pattern(3, fixture::glyph_size(sheet.font));
+  std::string name = "H" + std::to_string(width) + "x" + std::to_string(height);
+  fixture::write_file(dir / (name + ".FNT"), fixture::font_bytes(sheet.font, [&](std::uint16_t code) {
+    return sheet.glyphs[code] = pattern(code);
+  }));
+  std::string png = name + "-" + std::to_string(scale) + ".png";
+  Result r = conv(dir.path(), {"--scale", std::to_string(scale), name + ".FNT", png});
+  EXPECT_EQ(0, r.status) << r.err;
+  sheet.picture = read_png(dir / png);
+  return sheet;
 }
 
 TEST(Sheet, SingleByteRowsAndTheirLabels) {
   // 256 codes in 16 rows labelled 00 to F0: each row's first digit is its
   // own, its second is 0; the sixteen digits are drawn alike in every row
-  // they stand in, and differently from each other.
+  // they stand in, and no two of them differ by fewer than 3 dots (none can
+  // be taken for another, 8 for B or 0 for D).
   TempDir dir;
-  Font font{.name = "HALF", .x_size = 8, .y_size = 16};
-  std::map<std::uint16_t, std::string> glyphs;
-  auto pattern = fixture::pattern(3, 16);
-  fixture::write_file(dir / "HALF.FNT", fixture::font_bytes(font, [&](std::uint16_t code) {
-    return glyphs[code] = pattern(code);
-  }));
-  Result r = conv(dir.path(), {"HALF.FNT", "half.png"});
-  ASSERT_EQ(0, r.status) << r.err;
-  Picture p = read_png(dir / "half.png");
-  Grid g{16, 24, 48, 0};
+  SingleSheet sheet = single_sheet(dir, 8, 16, 3);
+  const Picture& p = sheet.picture;
+  Grid g{16, 24, 48, 48, 0};
   g.left = p.width - 16 * 25 - 1;
   ASSERT_EQ(16 * 49 + 1, p.height);
   std::set<std::uint16_t> shown;
   std::vector<std::uint16_t> rows;
   for (int code = 0; code < 256; ++code) shown.insert(static_cast<std::uint16_t>(code));
   for (int row = 0; row < 16; ++row) rows.push_back(static_cast<std::uint16_t>(row * 16));
-  expect_cells(p, g, 3, font, glyphs, rows, shown);
+  expect_cells(p, g, 3, sheet.font, sheet.glyphs, rows, shown);
 
-  std::vector<std::vector<int>> zero = label_digits(p, g, 0, 2);
-  std::set<std::vector<int>> firsts;
+  // Labels of 48-pixel rows: dots of 4 pixels, a dot's room above and below.
+  std::vector<std::vector<std::string>> firsts;
+  Label zero = read_label(p, g, 0, 2);
+  ASSERT_EQ(2u, zero.digits.size());
   for (int row = 0; row < 16; ++row) {
-    std::vector<std::vector<int>> digits = label_digits(p, g, row, 2);
-    EXPECT_EQ(zero[0], digits[1]) << "row " << row << ": its second digit is a 0";
-    EXPECT_NE(std::vector<int>(digits[0].size(), 255), digits[0]) << "row " << row;
-    firsts.insert(digits[0]);
+    SCOPED_TRACE("row " + std::to_string(row));
+    Label label = read_label(p, g, row, 2);
+    ASSERT_EQ(2u, label.digits.size());
+    EXPECT_EQ(4, label.scale);
+    EXPECT_EQ(zero.digits[0], label.digits[1]) << "its second digit is a 0";
+    EXPECT_GE(label.top - g.y(row), 4);
+    EXPECT_GE(g.y(row) + g.row_h - (label.top + 7 * 4), 4);
+    firsts.push_back(label.digits[0]);
   }
-  EXPECT_EQ(16u, firsts.size());
-  // Nothing but the labels in the margin.
-  int scale = g.left / 11;
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < g.left; ++x)
-      if (x < scale || x >= scale + 8 * scale) {
-        ASSERT_EQ(255, grey(p, x, y)) << x << "," << y;
-      }
+  for (std::size_t a = 0; a < firsts.size(); ++a)
+    for (std::size_t b = a + 1; b < firsts.size(); ++b)
+      EXPECT_GE(dots_apart(firsts[a], firsts[b]), 3) << std::hex << a << " and " << b;
+}
+
+TEST(Sheet, LabelsOfShortRowsKeepToTheirRows) {
+  // Cells shorter than a label (7 pixels at dots of one pixel) get rows of
+  // ground below them, so each row holds its whole label, the same digits as
+  // a sheet of tall cells shows, and none reaches into the next row.
+  TempDir dir;
+  std::vector<std::vector<std::string>> digits;  // 0 to F, from 48-pixel rows
+  {
+    SingleSheet tall = single_sheet(dir, 8, 16, 3);
+    Grid g{16, 24, 48, 48, tall.picture.width - 16 * 25 - 1};
+    for (int row = 0; row < 16; ++row) digits.push_back(read_label(tall.picture, g, row, 2).digits[0]);
+  }
+  struct Case {
+    int width, height, scale;
+    int row_h, label_scale;
+  };
+  const Case cases[] = {
+      {8, 4, 1, 7, 1},    // cells of 4 pixels, 3 rows of ground below them
+      {8, 6, 1, 7, 1},    // the tallest cell under the label
+      {6, 3, 2, 7, 1},    // 3 dots at 2 pixels
+      {8, 7, 1, 7, 1},    // as tall as the label: no ground below
+      {8, 17, 1, 17, 1},  // labels of 1-pixel dots up to 17 pixels
+      {8, 18, 1, 18, 2},  // and of 2-pixel dots from 18
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at --scale " +
+                 std::to_string(c.scale));
+    SingleSheet sheet = single_sheet(dir, c.width, c.height, c.scale);
+    const Picture& p = sheet.picture;
+    int cell_w = c.width * c.scale, cell_h = c.height * c.scale;
+    Grid g{16, cell_w, cell_h, c.row_h, p.width - 16 * (cell_w + 1) - 1};
+    ASSERT_EQ(16 * (c.row_h + 1) + 1, p.height);
+    std::set<std::uint16_t> shown;
+    std::vector<std::uint16_t> rows;
+    for (int code = 0; code < 256; ++code) shown.insert(static_cast<std::uint16_t>(code));
+    for (int row = 0; row < 16; ++row) rows.push_back(static_cast<std::uint16_t>(row * 16));
+    expect_cells(p, g, c.scale, sheet.font, sheet.glyphs, rows, shown);
+    for (int row = 0; row < 16; ++row) {
+      Label label = read_label(p, g, row, 2);
+      ASSERT_EQ(2u, label.digits.size());
+      EXPECT_EQ(c.label_scale, label.scale);
+      EXPECT_EQ(digits[row], label.digits[0]) << "row " << row;
+      EXPECT_EQ(digits[0], label.digits[1]) << "row " << row;
+    }
+  }
 }
 
 TEST(Sheet, OutlineFontBeforeItIsMade) {
@@ -210,48 +340,59 @@ TEST(Sheet, OutlineFontBeforeItIsMade) {
   for (int i = 0; i < 16; ++i)
     glyphs[static_cast<std::uint16_t>(0x82A0 + i)] = bytes.substr(22 + 32 * i, 32);
   Picture p = read_png(dir / "kana.png");
-  Grid g{16, 48, 48, 0};
+  Grid g{16, 48, 48, 48, 0};
   g.left = p.width - 16 * 49 - 1;
   std::set<std::uint16_t> shown;
   for (auto& entry : glyphs) shown.insert(entry.first);
   expect_cells(p, g, 3, font, glyphs, {0x82A0}, shown);
 }
 
-// Compiles C files with the system's compiler, warnings as errors.
-bool compile(const fs::path& dir, const std::string& files, const std::string& out) {
-  std::string command = "cd '" + dir.string() + "' && cc -std=c99 -Wall -Wextra -Werror " + files +
-                        " -o " + out + " 2>compile.log";
-  bool ok = std::system(command.c_str()) == 0;
-  if (!ok) ADD_FAILURE() << fixture::read_file(dir / "compile.log");
+// Runs `command` in `dir` through the shell; a failure is reported with
+// what the command printed.
+bool run_logged(const fs::path& dir, const std::string& command) {
+  std::string full = "cd '" + dir.string() + "' && " + command + " >command.log 2>&1";
+  bool ok = std::system(full.c_str()) == 0;
+  if (!ok) ADD_FAILURE() << command << ":\n" << fixture::read_file(dir / "command.log");
   return ok;
 }
 
-const char WRITE_BACK[] =
-    "#include <stdio.h>\n"
-    "extern const unsigned char SYMBOL[];\n"
-    "extern const unsigned int SYMBOL_len;\n"
-    "int main(void) {\n"
-    "  return fwrite(SYMBOL, 1, SYMBOL_len, stdout) == SYMBOL_len ? 0 : 1;\n"
-    "}\n";
+// The compilers and their warnings, all of them errors.
+const std::string AS_C = "cc -std=c99 -Wall -Wextra -pedantic -Werror -c ";
+const std::string AS_CXX = "c++ -x c++ -Wall -Wextra -pedantic -Werror -c ";
+const std::string FOR_AVR =
+    "avr-gcc -mmcu=atmega328p -Wall -Wextra -Werror -include avr/pgmspace.h -c ";
 
-std::string write_back_program(const std::string& symbol, bool use_header,
-                               const std::string& header = "") {
-  std::string text = WRITE_BACK;
+// A C++ unit that reads the array through `header`, or else through
+// declarations of C linkage of its own, and writes SYMBOL_len bytes of it
+// to the file its argument names.
+std::string write_back_program(const std::string& symbol, const std::string& header) {
+  std::string text = "#include <cstdio>\n";
+  if (header.empty())
+    text += "extern \"C\" const unsigned char SYMBOL[];\nextern \"C\" const unsigned long SYMBOL_len;\n";
+  else
+    text += "#include \"" + header + "\"\n";
+  text +=
+      "int main(int, char** argv) {\n"
+      "  std::FILE* out = std::fopen(argv[1], \"wb\");\n"
+      "  if (out == nullptr || std::fwrite(SYMBOL, 1, SYMBOL_len, out) != SYMBOL_len) return 1;\n"
+      "  return std::fclose(out) == 0 ? 0 : 1;\n"
+      "}\n";
   for (std::size_t at; (at = text.find("SYMBOL")) != std::string::npos;) text.replace(at, 6, symbol);
-  if (use_header) {
-    text = "#include <stdio.h>\n#include \"" + header + "\"\n" +
-           text.substr(text.find("int main"));
-  }
   return text;
 }
 
 TEST(CSource, CompilesAndHoldsTheFontsBytes) {
-  if (!have_command("cc")) GTEST_SKIP() << "no C compiler here";
+  // Each .c is compiled as C and as C++, and both objects are linked from a
+  // C++ unit, which must read the very bytes of the FONTX2 font the
+  // converter writes.
+  if (!have_command("cc") || !have_command("c++")) GTEST_SKIP() << "no C or C++ compiler here";
   TempDir dir;
   Font font{.name = "C", .x_size = 16, .y_size = 16, .type = 1,
             .areas = {{0x8140, 0x817E}, {0x8180, 0x8190}}};
-  std::string bytes = fixture::font_bytes(font, 8);
-  fixture::write_file(dir / "IN.FNT", bytes);
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(font, 8));
+  ASSERT_EQ(0, conv(dir.path(), {"IN.FNT", "OUT.FNT"}).status);
+  std::string bytes = fixture::read_file(dir / "OUT.FNT");
+  ASSERT_EQ(2586u, bytes.size());
   struct Case {
     const char* what;
     std::vector<std::string> options;
@@ -259,10 +400,17 @@ TEST(CSource, CompilesAndHoldsTheFontsBytes) {
     bool header;
   };
   const Case cases[] = {
-      {"the name from the file", {}, "my-font 16.c", "my_font_16", false},
+      {"other characters made _", {}, "my-font 16.c", "my_font_16", false},
+      {"every part of the name but the extension", {}, "gothic.16.c", "gothic_16", false},
+      {"a leading digit", {}, "16dots.c", "font_16dots", false},
+      {"a keyword of C", {}, "int.c", "int_font", false},
+      {"a keyword of C++", {}, "class.c", "class_font", false},
+      {"an alternative token of C++", {}, "and.c", "and_font", false},
       {"--symbol", {"--symbol", "gothic16"}, "font.c", "gothic16", false},
       {"--attribute", {"--attribute", "__attribute__((aligned(4)))"}, "aligned.c", "aligned", false},
       {"--header", {"--header"}, "both.c", "both", true},
+      {"--header and --attribute", {"--header", "--attribute", "__attribute__((aligned(4)))"},
+       "gothic.32.c", "gothic_32", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -276,27 +424,90 @@ TEST(CSource, CompilesAndHoldsTheFontsBytes) {
                               "double-byte, 80 glyphs, 2586 bytes.\n * 2 code areas:\n"
                               " * 8140-817E 8180-8190\n"))
         << source.substr(0, 200);
-    EXPECT_NE(std::string::npos, source.find("const unsigned int " + c.symbol + "_len = 2586;"));
+    EXPECT_NE(std::string::npos, source.find("const unsigned long " + c.symbol + "_len = 2586;"));
     // Twelve bytes a line.
     EXPECT_NE(std::string::npos,
               source.find("  0x46, 0x4f, 0x4e, 0x54, 0x58, 0x32, 0x43, 0x00, 0x00, 0x00, 0x00, "
                           "0x00,\n"));
-    if (!c.options.empty() && c.options[0] == "--attribute") {
-      EXPECT_NE(std::string::npos,
-                source.find("__attribute__((aligned(4))) const unsigned char aligned[] = {"));
+    if (c.options.size() > 1 && c.options[c.options.size() - 2] == "--attribute") {
+      EXPECT_NE(std::string::npos, source.find("__attribute__((aligned(4))) const unsigned char " +
+                                               c.symbol + "[] = {"));
     }
     std::string header = c.output.substr(0, c.output.size() - 1) + "h";
     EXPECT_EQ(c.header, fs::exists(dir / header));
-    fixture::write_file(dir / "main.c", write_back_program(c.symbol, c.header, header));
-    ASSERT_TRUE(compile(dir.path(), "main.c '" + c.output + "'", "write_back"));
-    ASSERT_EQ(0, std::system(("cd '" + dir.path().string() + "' && ./write_back > back.fnt").c_str()));
-    EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(dir / "back.fnt")));
-    fs::remove(dir / "write_back");
+    fixture::write_file(dir / "main.cpp", write_back_program(c.symbol, c.header ? header : ""));
+    std::string quoted = "'" + c.output + "'";
+    ASSERT_TRUE(run_logged(dir.path(), AS_C + quoted + " -o as_c.o"));
+    ASSERT_TRUE(run_logged(dir.path(), AS_CXX + quoted + " -o as_cxx.o"));
+    ASSERT_TRUE(run_logged(dir.path(), AS_CXX + "main.cpp -o main.o"));
+    for (const char* object : {"as_c", "as_cxx"}) {
+      SCOPED_TRACE(object);
+      std::string program = std::string(object) + "_back";
+      ASSERT_TRUE(run_logged(dir.path(), "c++ main.o " + std::string(object) + ".o -o " + program));
+      ASSERT_TRUE(run_logged(dir.path(), "./" + program + " back.fnt"));
+      EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(dir / "back.fnt")));
+      fs::remove(dir / "back.fnt");
+    }
+  }
+}
+
+TEST(CSource, CompilesForAvr) {
+  // With the attribute AVR programs give fonts in flash, the .c compiles for
+  // an ATmega, with its header or without. Its length is an unsigned long,
+  // which holds the size of a font above 65535 bytes where an int has 16
+  // bits. No AVR object can be that large (32767 bytes at most), so of that
+  // font's .c the compiler gets all but the array's definition.
+  if (!have_command("avr-gcc")) GTEST_SKIP() << "gcc-avr is not installed";
+  TempDir dir;
+  Font small{.name = "AVR", .x_size = 16, .y_size = 16, .type = 1, .areas = {{0x8140, 0x817E}}};
+  fixture::write_file(dir / "SMALL.FNT", fixture::font_bytes(small, 4));
+  std::vector<Area> areas;
+  for (std::uint16_t lead : {0x8100, 0x8200, 0x8300}) {
+    areas.push_back({static_cast<std::uint16_t>(lead + 0x40), static_cast<std::uint16_t>(lead + 0x7E)});
+    areas.push_back({static_cast<std::uint16_t>(lead + 0x80), static_cast<std::uint16_t>(lead + 0xFC)});
+  }
+  Font large{.name = "AVR", .x_size = 32, .y_size = 32, .type = 1, .areas = areas};
+  fixture::write_file(dir / "LARGE.FNT", fixture::font_bytes(large, 5));
+  ASSERT_EQ(0, conv(dir.path(), {"LARGE.FNT", "OUT.FNT"}).status);
+  std::size_t size = fixture::read_file(dir / "OUT.FNT").size();
+  ASSERT_GT(size, 65535u);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    const char* input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"without a header", {"--attribute", "PROGMEM"}, "SMALL.FNT", "small.c"},
+      {"with its header", {"--attribute", "PROGMEM", "--header"}, "SMALL.FNT", "both.c"},
+      {"above 65535 bytes", {"--attribute", "PROGMEM"}, "LARGE.FNT", "large.c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.options;
+    args.push_back(c.input);
+    args.push_back(c.output);
+    Result r = conv(dir.path(), args);
+    ASSERT_EQ(0, r.status) << r.err;
+    std::string compiled = c.output;
+    if (c.input == std::string("LARGE.FNT")) {
+      std::string source = fixture::read_file(dir / c.output);
+      EXPECT_NE(std::string::npos,
+                source.find("const unsigned long large_len = " + std::to_string(size) + ";\n"));
+      std::size_t from = source.find("PROGMEM const unsigned char large[] = {\n");
+      std::size_t to = source.find("};\n", from);
+      ASSERT_NE(std::string::npos, to);
+      source.erase(from, to + 3 - from);
+      compiled = "large_len.c";
+      fixture::write_file(dir / compiled, source);
+    }
+    EXPECT_TRUE(run_logged(dir.path(), FOR_AVR + compiled + " -o avr.o"));
   }
 }
 
 TEST(CSource, HeaderAlone) {
-  if (!have_command("cc")) GTEST_SKIP() << "no C compiler here";
+  if (!have_command("cc") || !have_command("c++")) GTEST_SKIP() << "no C or C++ compiler here";
   TempDir dir;
   Font font{.name = "H"};
   fixture::write_file(dir / "IN.FNT", fixture::font_bytes(font, 2));
@@ -306,12 +517,11 @@ TEST(CSource, HeaderAlone) {
   EXPECT_NE(std::string::npos, header.find("#ifndef HALF_H_\n#define HALF_H_\n"));
   EXPECT_NE(std::string::npos,
             header.find("extern __attribute__((aligned(4))) const unsigned char half[];\n"));
-  EXPECT_NE(std::string::npos, header.find("extern const unsigned int half_len;\n"));
-  // Included twice, as headers are: the guard holds.
+  EXPECT_NE(std::string::npos, header.find("extern const unsigned long half_len;\n"));
+  // Included twice, as headers are, in C and in C++: the guard holds.
   fixture::write_file(dir / "twice.c", "#include \"half.h\"\n#include \"half.h\"\nint main(void) { return 0; }\n");
-  std::string command = "cd '" + dir.path().string() +
-                        "' && cc -std=c99 -Wall -Wextra -Werror -c twice.c";
-  EXPECT_EQ(0, std::system(command.c_str()));
+  EXPECT_TRUE(run_logged(dir.path(), AS_C + "twice.c"));
+  EXPECT_TRUE(run_logged(dir.path(), AS_CXX + "twice.c"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "conv_output.h"
 
@@ -16,11 +17,23 @@ bool put_text(std::FILE* file, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
 
+// The keywords of C (to C23) and of C++ (to C++20), the alternative tokens
+// of C++ among them: none of them can name the array in either language.
 const char* const C_KEYWORDS[] = {
-    "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else",
-    "enum", "extern", "float", "for", "goto", "if", "inline", "int", "long", "register",
-    "restrict", "return", "short", "signed", "sizeof", "static", "struct", "switch", "typedef",
-    "union", "unsigned", "void", "volatile", "while", "bool", "true", "false"};
+    "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128",
+    "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
+    "_Thread_local", "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor",
+    "bool", "break", "case", "catch", "char", "char16_t", "char32_t", "char8_t", "class",
+    "co_await", "co_return", "co_yield", "compl", "concept", "const", "const_cast", "consteval",
+    "constexpr", "constinit", "continue", "decltype", "default", "delete", "do", "double",
+    "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
+    "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept",
+    "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
+    "register", "reinterpret_cast", "requires", "restrict", "return", "short", "signed",
+    "sizeof", "static", "static_assert", "static_cast", "struct", "switch", "template", "this",
+    "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "typeof",
+    "typeof_unqual", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
+    "while", "xor", "xor_eq"};
 
 // The comment that heads the C files: the font, its size, type and areas.
 std::string c_comment(const ConvFont& font, const std::string& symbol, long long size) {
@@ -53,18 +66,31 @@ std::string with_attribute(const std::string& attribute) {
   return attribute.empty() ? "" : attribute + " ";
 }
 
+// The declarations of the array and its length, with C linkage in C++ too,
+// so that C and C++ units alike link to the same names.
+std::string declarations(const std::string& symbol, const std::string& attribute) {
+  return "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n"
+         "extern " + with_attribute(attribute) + "const unsigned char " + symbol + "[];\n" +
+         "extern const unsigned long " + symbol + "_len;\n\n" +
+         "#ifdef __cplusplus\n}\n#endif\n";
+}
+
 }  // namespace
+
+bool is_c_keyword(std::string_view name) {
+  return std::any_of(std::begin(C_KEYWORDS), std::end(C_KEYWORDS),
+                     [&](const char* keyword) { return name == keyword; });
+}
 
 std::string c_symbol_of(const std::string& path) {
   std::size_t slash = path.find_last_of("/\\:");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::size_t dot = name.find('.');
+  std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos) name.resize(dot);
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
   if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) name = "font_" + name;
-  for (const char* keyword : C_KEYWORDS)
-    if (name == keyword) name += "_font";
+  if (is_c_keyword(name)) name += "_font";
   return name;
 }
 
@@ -72,7 +98,12 @@ bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& 
                       const std::string& symbol, const std::string& attribute,
                       const std::string& include) {
   std::string out = c_comment(font, symbol, static_cast<long long>(bytes.size()));
-  if (!include.empty()) out += "#include \"" + include + "\"\n";
+  // Declared before it is defined, the array has external linkage in C++
+  // too, where a const object would otherwise be the unit's own.
+  if (include.empty())
+    out += "\n" + declarations(symbol, attribute);
+  else
+    out += "#include \"" + include + "\"\n";
   out += "\n" + with_attribute(attribute) + "const unsigned char " + symbol + "[] = {\n";
   static const char HEX[] = "0123456789abcdef";
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -84,7 +115,7 @@ bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& 
     out += i + 1 < bytes.size() ? "," : "";
     if (i % 12 == 11 || i + 1 == bytes.size()) out += "\n";
   }
-  out += "};\nconst unsigned int " + symbol + "_len = " + std::to_string(bytes.size()) + ";\n";
+  out += "};\nconst unsigned long " + symbol + "_len = " + std::to_string(bytes.size()) + ";\n";
   return put_text(file, out);
 }
 
@@ -94,10 +125,8 @@ bool wrt_conv_cheader(std::FILE* file, const ConvFont& font, const std::string& 
   std::string guard = guard_of(symbol);
   std::string out = c_comment(font, symbol, size);
   out += "#ifndef " + guard + "\n#define " + guard + "\n\n";
-  out += "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
-  out += "extern " + with_attribute(attribute) + "const unsigned char " + symbol + "[];\n";
-  out += "extern const unsigned int " + symbol + "_len;\n\n";
-  out += "#ifdef __cplusplus\n}\n#endif\n\n#endif  /* " + guard + " */\n";
+  out += declarations(symbol, attribute);
+  out += "\n#endif  /* " + guard + " */\n";
   return put_text(file, out);
 }
 

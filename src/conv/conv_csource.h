@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "conv_font.h"
 #include "conv_options.h"
@@ -14,21 +15,26 @@ inline constexpr char CONV_CSOURCE_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_
 inline constexpr char CONV_CSOURCE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// Writes the FONTX2 bytes `bytes` of `font` as C source: a comment naming
-/// the font, then `const unsigned char SYMBOL[]` of the bytes, twelve a
-/// line, and `const unsigned int SYMBOL_len`; `attribute` (if any) stands
-/// before the array, `include` (if any) is included first. Returns false on
-/// a failed write.
+/// the font, the header `include` or else (with none) the declarations it
+/// would hold, then `const unsigned char SYMBOL[]` of the bytes, twelve a
+/// line, and `const unsigned long SYMBOL_len`; `attribute` (if any) stands
+/// before the array. Returns false on a failed write.
 bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& bytes,
                       const std::string& symbol, const std::string& attribute,
                       const std::string& include);
 
-/// Writes the declarations that match, with an include guard. Returns false
-/// on a failed write.
+/// Writes the declarations that match, `extern` and of C linkage in C++,
+/// with an include guard. Returns false on a failed write.
 bool wrt_conv_cheader(std::FILE* file, const ConvFont& font, const std::string& symbol,
                       const std::string& attribute);
 
-/// A valid C identifier from a file name: its last part without the
-/// extension, other characters than letters, digits and '_' made '_'.
+/// Whether `name` is a keyword of C (to C23) or C++ (to C++20), such
+/// alternative tokens as `and` included.
+bool is_c_keyword(std::string_view name);
+
+/// A C and C++ identifier from a file name: its last part without the final
+/// extension, other characters than letters, digits and '_' made '_',
+/// `font_` before a leading digit, `_font` after a keyword.
 std::string c_symbol_of(const std::string& path);
 
 /// Writes the C output OUTPUT that `options` ask for: a .h alone, or a .c

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "conv_csource.h"
+
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_options.cpp 1.1 $";
@@ -100,6 +102,7 @@ std::string set_option(std::string_view name, std::string_view value, ConvOption
     bool valid = !value.empty() && !std::isdigit(static_cast<unsigned char>(value[0]));
     for (char c : value) valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
     if (!valid) return "bad --symbol '" + v + "': give a C identifier";
+    if (is_c_keyword(value)) return "bad --symbol '" + v + "': a keyword of C or C++";
     options.symbol = v;
   } else if (name == "attribute") {
     if (value.find_first_of("\n\r") != std::string_view::npos)

@@ -1,6 +1,6 @@
 // A glyph sheet as PNG: the selected glyphs in a grid, each dot a square of
 // `scale` pixels, each row labelled with the code of its first cell in a
-// small digit font of our own; a code the font lacks is an empty, shaded
+// 5 x 7 digit font of our own; a code the font lacks is an empty, shaded
 // cell. The picture is a 2-bit palette image, written row by row by libpng.
 #include "conv_sheet.h"
 
@@ -16,21 +16,34 @@ namespace {
 
 enum Colour : unsigned char { GROUND = 0, INK = 1, LINE = 2, LACKING = 3 };
 
-// The hexadecimal digits, 3 x 5 dots each, one row a string.
-const char* const DIGITS[16][5] = {
-    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"},
-    {"###", "..#", "###", "#..", "###"}, {"###", "..#", "###", "..#", "###"},
-    {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
-    {"###", "#..", "###", "#.#", "###"}, {"###", "..#", ".#.", ".#.", ".#."},
-    {"###", "#.#", "###", "#.#", "###"}, {"###", "#.#", "###", "..#", "###"},
-    {".#.", "#.#", "###", "#.#", "#.#"}, {"##.", "#.#", "##.", "#.#", "##."},
-    {".##", "#..", "#..", "#..", ".##"}, {"##.", "#.#", "#.#", "#.#", "##."},
-    {"###", "#..", "##.", "#..", "###"}, {"###", "#..", "##.", "#..", "#.."},
+// The hexadecimal digits, 5 x 7 dots each, one row a string. B and D are
+// drawn as b and d, as seven-segment displays show them, so that no digit
+// can be taken for 8 or 0; the closest two, E and F, differ by four dots.
+constexpr int DIGIT_WIDTH = 5, DIGIT_HEIGHT = 7;
+const char* const DIGITS[16][DIGIT_HEIGHT] = {
+    {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},  // 0
+    {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},  // 1
+    {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},  // 2
+    {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."},  // 3
+    {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},  // 4
+    {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},  // 5
+    {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."},  // 6
+    {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},  // 7
+    {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},  // 8
+    {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},  // 9
+    {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},  // A
+    {"#....", "#....", "####.", "#...#", "#...#", "#...#", "####."},  // b
+    {".####", "#....", "#....", "#....", "#....", "#....", ".####"},  // C
+    {"....#", "....#", ".####", "#...#", "#...#", "#...#", ".####"},  // d
+    {"#####", "#....", "#....", "####.", "#....", "#....", "#####"},  // E
+    {"#####", "#....", "#....", "####.", "#....", "#....", "#...."},  // F
 };
 
 struct Layout {
   int columns, scale, label_scale, label_digits;
   int cell_width, cell_height;  // in pixels, without the lines
+  int label_height;             // of a label's digits, in pixels
+  int row_height;               // the cells and the ground below them
   int label_width;              // the margin left of the grid
   int width, height;
 };
@@ -79,10 +92,16 @@ bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int sc
   l.cell_width = header.x_size * scale;
   l.cell_height = header.y_size * scale;
   l.label_digits = header.font_type == FONT_TYPE_DOUBLE ? 4 : 2;
-  l.label_scale = l.cell_height >= 14 ? std::min(4, l.cell_height / 7) : 1;
-  l.label_width = l.label_digits * 4 * l.label_scale + 3 * l.label_scale;
+  // A label's dot is as large as leaves a dot of room above and below it in
+  // the cell, 1 to 4 pixels; a row whose cells are shorter than the label
+  // gets rows of ground below them, so that no label reaches into the next.
+  l.label_scale = std::clamp(l.cell_height / (DIGIT_HEIGHT + 2), 1, 4);
+  l.label_height = DIGIT_HEIGHT * l.label_scale;
+  l.row_height = std::max(l.cell_height, l.label_height);
+  const int pitch = (DIGIT_WIDTH + 1) * l.label_scale;  // a digit and its gap
+  l.label_width = l.label_digits * pitch + 3 * l.label_scale;
   l.width = l.label_width + columns * (l.cell_width + 1) + 1;
-  l.height = static_cast<int>(sheet.rows.size()) * (l.cell_height + 1) + 1;
+  l.height = static_cast<int>(sheet.rows.size()) * (l.row_height + 1) + 1;
 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error,
                                             on_png_warning);
@@ -125,16 +144,16 @@ bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int sc
   for (const SheetRow& row : sheet.rows) {
     char label[8];
     std::snprintf(label, sizeof label, l.label_digits == 4 ? "%04X" : "%02X", row.first_code);
-    int label_top = (l.cell_height - 5 * l.label_scale) / 2;
-    for (int py = 0; py < l.cell_height; ++py) {
+    int label_top = (l.row_height - l.label_height) / 2;
+    for (int py = 0; py < l.row_height; ++py) {
       std::fill(pixels.begin(), pixels.end(), GROUND);
-      int dy = (py - label_top) / l.label_scale;
-      if (py >= label_top && dy < 5) {
+      if (py >= label_top && py < label_top + l.label_height) {
+        int dy = (py - label_top) / l.label_scale;
         for (int d = 0; d < l.label_digits; ++d) {
           int digit = label[d] <= '9' ? label[d] - '0' : label[d] - 'A' + 10;
-          for (int px = 0; px < 3 * l.label_scale; ++px)
+          for (int px = 0; px < DIGIT_WIDTH * l.label_scale; ++px)
             if (DIGITS[digit][dy][px / l.label_scale] == '#')
-              pixels[static_cast<std::size_t>(l.label_scale + d * 4 * l.label_scale + px)] = INK;
+              pixels[static_cast<std::size_t>(l.label_scale + d * pitch + px)] = INK;
         }
       }
       int y = py / scale;
@@ -142,7 +161,7 @@ bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int sc
         int x0 = l.label_width + c * (l.cell_width + 1);
         pixels[static_cast<std::size_t>(x0)] = LINE;
         const SheetCell& cell = row.cells[static_cast<std::size_t>(c)];
-        if (!cell.shown) continue;
+        if (!cell.shown || py >= l.cell_height) continue;
         for (int px = 0; px < l.cell_width; ++px) {
           int x = px / scale;
           png_byte colour = LACKING;

@@ -37,8 +37,9 @@ struct SheetFont {
 SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
                      std::vector<std::uint32_t> shown);
 
-/// Writes the sheet as PNG, each dot `scale` pixels square. Returns false
-/// on a failed write.
+/// Writes the sheet as PNG, each dot `scale` pixels square, each row as tall
+/// as its cells or its label in 5 x 7 digits, whichever is taller. Returns
+/// false on a failed write.
 bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale);
 
 #endif  // VINDREL_CONV_CONV_SHEET_H_
