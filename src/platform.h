@@ -99,6 +99,18 @@ enum class RenameResult { DONE, CROSS_DEVICE, FAILED };
 /// either its old file or the new one at every moment.
 RenameResult rename_over(const char* from, const char* to);
 
+/// Sets `target` to what an output named `path` is to become: the file a
+/// symbolic link at `path` finally names (also when that file does not
+/// exist yet, so a dangling link's target is made), else `path` itself.
+/// Returns false and fills in `error` when it is anything but a regular
+/// file or a name that does not exist yet (a device, a FIFO, a folder), or
+/// when the links cannot be followed.
+bool resolve_output(const char* path, std::string& target, std::string& error);
+
+/// True when guard_process_output() found standard output closed (and put
+/// the null device in its place).
+bool standard_output_was_closed();
+
 /// The file a symbolic link at `path` finally names, else `path` itself.
 std::string resolve_links(const char* path);
 
@@ -108,9 +120,11 @@ std::string folder_of(const std::string& path);
 /// A text that tells this process apart from others running at the same time.
 std::string process_tag();
 
-/// create_new_file(), and until disarm_signal_removal() an interrupt,
-/// termination or hang-up signal removes the new file before the process
-/// ends as the signal would end it.
+/// create_new_file(), and until disarm_signal_removal() a signal that ends
+/// the process and can be caught (on POSIX HUP, INT, QUIT, TERM, ALRM, USR1
+/// and USR2; on Windows INT and TERM) removes the new file before the
+/// process ends as the signal would end it. A signal that cannot be caught
+/// (KILL) leaves it; its name tells the process that made it.
 std::FILE* create_removed_on_signal(const char* path);
 void disarm_signal_removal();
 

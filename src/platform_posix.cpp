@@ -56,6 +56,13 @@ int open_folder_of(const char* path) {
   return open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// The signals that end a process and can be caught: a new file beside a
+// target is removed when one of them comes.
+constexpr int ENDING_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2};
+
+// Whether guard_process_output() found standard output closed.
+bool output_was_closed = false;
+
 // The path of the cross-device copy being written, removed by a signal.
 char signal_path[PATH_MAX];
 volatile sig_atomic_t signal_armed = 0;
@@ -172,6 +179,35 @@ RenameResult rename_over(const char* from, const char* to) {
   return errno == EXDEV ? RenameResult::CROSS_DEVICE : RenameResult::FAILED;
 }
 
+bool resolve_output(const char* path, std::string& target, std::string& error) {
+  target = path;
+  // As the system follows links: at most 40 of them.
+  for (int links = 0; links <= 40; ++links) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0) {
+      if (errno == ENOENT) return true;
+      error = last_system_error();
+      return false;
+    }
+    if (S_ISREG(st.st_mode)) return true;
+    if (!S_ISLNK(st.st_mode)) {
+      error = S_ISDIR(st.st_mode) ? "a folder, not a regular file" : "not a regular file";
+      return false;
+    }
+    char named[PATH_MAX];
+    ssize_t length = readlink(target.c_str(), named, sizeof named - 1);
+    if (length < 0) {
+      error = last_system_error();
+      return false;
+    }
+    named[length] = '\0';
+    target = named[0] == '/' ? std::string(named) : folder_of(target) + named;
+  }
+  errno = ELOOP;
+  error = last_system_error();
+  return false;
+}
+
 std::string resolve_links(const char* path) {
   struct stat st;
   if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
@@ -192,7 +228,7 @@ std::string process_tag() { return std::to_string(getpid()); }
 std::FILE* create_removed_on_signal(const char* path) {
   sigset_t ending, before;
   sigemptyset(&ending);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal_number);
+  for (int signal_number : ENDING_SIGNALS) sigaddset(&ending, signal_number);
   // No signal comes between the file's creation and the handler's arming.
   sigprocmask(SIG_BLOCK, &ending, &before);
   std::FILE* file = nullptr;
@@ -204,7 +240,7 @@ std::FILE* create_removed_on_signal(const char* path) {
     struct sigaction action {};
     action.sa_handler = remove_and_end;
     action.sa_mask = ending;
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal_number : ENDING_SIGNALS) {
       struct sigaction old {};
       // A signal the caller chose to ignore stays ignored.
       if (sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
@@ -222,9 +258,12 @@ void disarm_signal_removal() { signal_armed = 0; }
 
 std::string last_system_error() { return std::strerror(errno); }
 
+bool standard_output_was_closed() { return output_was_closed; }
+
 void guard_process_output() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      if (fd == 1) output_was_closed = true;
       int null = open("/dev/null", O_RDWR);
       if (null >= 0 && null != fd) close(null);
     }

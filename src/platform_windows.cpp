@@ -86,12 +86,29 @@ void remove_and_end(int signal_number) {
 }  // namespace
 
 std::FILE* open_font(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file != nullptr && GetFileType(handle_of(file)) != FILE_TYPE_DISK) {
-    std::fclose(file);
+  // Shared for deleting as well, so that a new file can take the font's
+  // name while it is open (the converter keeps its old output open, locked,
+  // until the new one is in place).
+  HANDLE handle = CreateFileA(path, GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  if (file != nullptr) buffer_stream(file);
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "rb");
+  if (file == nullptr) {
+    _close(fd);
+    return nullptr;
+  }
+  buffer_stream(file);
   return file;
 }
 
@@ -165,6 +182,34 @@ RenameResult rename_over(const char* from, const char* to) {
     return RenameResult::DONE;
   return GetLastError() == ERROR_NOT_SAME_DEVICE ? RenameResult::CROSS_DEVICE
                                                  : RenameResult::FAILED;
+}
+
+bool resolve_output(const char* path, std::string& target, std::string& error) {
+  target = path;
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return true;
+    error = last_system_error();
+    return false;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    error = "a folder, not a regular file";
+    return false;
+  }
+  // A device name (NUL, CON, COM1) opens as something other than a disk
+  // file.
+  HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  bool disk = handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  if (!disk) error = "not a regular file";
+  return disk;
+}
+
+bool standard_output_was_closed() {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  return out == nullptr || out == INVALID_HANDLE_VALUE;
 }
 
 std::string resolve_links(const char* path) { return path; }

@@ -104,6 +104,9 @@ TEST(PlanCodes, CodesCountedAsMissingAndShown) {
        {0x817E, 0x817F, 0x8180}},
       {"another font, a single-byte code in a double-byte font", unicode_input(),
        {{0x41, 0x41}, {0x82A0, 0x82A0}}, {0x82A0}, {0x82A0}},
+      {"ranges that overlap or come in any order, each code once", fontx2_input(1),
+       {{0x8142, 0x8142}, {0x8140, 0x8141}, {0x8141, 0x8142}}, {0x8140, 0x8141, 0x8142},
+       {0x8140, 0x8141, 0x8142}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -86,4 +86,15 @@ TEST(SameAsLinux, ConvertedFonts) {
   }
 }
 
+TEST(Conv, ReplacesAnExistingOutput) {
+  // The old output stays open, locked, until the new one takes its name.
+  TempDir dir;
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(Font{.name = "FIRST"}, 1));
+  fixture::write_file(dir / "OUT.FNT", "old output");
+  Result r = run_in(dir.path(), {"IN.FNT", "OUT.FNT"}, "vindrel-conv", VINDREL_CONV_PATH);
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_TRUE(fixture::same_bytes(fixture::font_bytes(Font{.name = "FIRST"}, 1),
+                                  fixture::read_file(dir / "OUT.FNT")));
+}
+
 }  // namespace

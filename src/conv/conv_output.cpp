@@ -23,17 +23,28 @@ bool wrt_conv_fontx2(std::FILE* file, const ConvFont& font) {
 bool put_conv_output(const std::string& path, const std::function<bool(std::FILE*)>& write,
                      long long& bytes, std::string& error) {
   if (path == "-") {
+    if (standard_output_was_closed()) {
+      error = "standard output: write error: it is closed";
+      return false;
+    }
     set_binary_mode(stdout);
     if (!write(stdout) || std::fflush(stdout) != 0) {
-      error = "standard output: write error";
+      error = "standard output: write error: " + last_system_error();
       return false;
     }
     bytes = -1;  // a pipe has no size to ask for
     return true;
   }
-  std::string target = resolve_links(path.c_str());
-  std::FILE* old = open_font(target.c_str());
-  std::string reason;
+  std::string target, reason;
+  if (!resolve_output(path.c_str(), target, reason)) {
+    error = path + ": " + reason;
+    return false;
+  }
+  // A merge into the same font, or another conversion, goes first: the old
+  // file is locked, as the merge locks its second font, until this output
+  // has taken its place.
+  Lock lock = NO_LOCK;
+  std::FILE* old = open_locked_font(target.c_str(), lock);
   bool ok = replace_with_new_file(
       target, "~vindrel-conv", old,
       [&](std::FILE* file) {
@@ -43,6 +54,7 @@ bool put_conv_output(const std::string& path, const std::function<bool(std::FILE
       },
       &reason);
   if (old != nullptr) close_file(old);
+  release_lock(lock);
   if (!ok) error = path + ": " + reason;
   return ok;
 }

@@ -1,6 +1,7 @@
 // The code plan; its rules are listed in conv_plan.h.
 #include "conv_plan.h"
 
+#include <algorithm>
 #include <map>
 
 #include "conv_codes.h"
@@ -10,10 +11,25 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_plan.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
+// The ranges as sorted ranges that neither overlap nor touch.
+std::vector<CodeRange> merged(std::vector<CodeRange> ranges) {
+  std::sort(ranges.begin(), ranges.end(),
+            [](const CodeRange& a, const CodeRange& b) { return a.start_code < b.start_code; });
+  std::vector<CodeRange> out;
+  for (const CodeRange& range : ranges) {
+    if (!out.empty() && std::uint32_t{range.start_code} <= std::uint32_t{out.back().end_code} + 1)
+      out.back().end_code = std::max(out.back().end_code, range.end_code);
+    else
+      out.push_back(range);
+  }
+  return out;
+}
+
+// True when one of the sorted ranges of merged() holds `code`.
 bool in_ranges(std::uint32_t code, const std::vector<CodeRange>& ranges) {
-  for (const CodeRange& range : ranges)
-    if (range.start_code <= code && code <= range.end_code) return true;
-  return false;
+  auto after = std::upper_bound(ranges.begin(), ranges.end(), code,
+                                [](std::uint32_t c, const CodeRange& r) { return c < r.start_code; });
+  return after != ranges.begin() && code <= std::prev(after)->end_code;
 }
 
 // The output codes the encoding gives the input's codes, each with the
@@ -64,9 +80,10 @@ bool plan_codes(const ConvOptions& options, const SourceInfo& info,
                       : options.encoding;
   std::map<std::uint32_t, std::uint32_t> out_to_in;
   if (!map_codes(info, plan.encoding, input_codes, out_to_in, error)) return false;
-  if (!options.codes.empty())
+  const std::vector<CodeRange> asked = merged(options.codes);
+  if (!asked.empty())
     for (auto it = out_to_in.begin(); it != out_to_in.end();)
-      it = in_ranges(it->first, options.codes) ? std::next(it) : out_to_in.erase(it);
+      it = in_ranges(it->first, asked) ? std::next(it) : out_to_in.erase(it);
 
   // FONTX2 codes have 16 bits; BDF holds any, and of every type unless
   // --type asks for one.
@@ -97,7 +114,7 @@ bool plan_codes(const ConvOptions& options, const SourceInfo& info,
   }
 
   plan.whole_rows = options.codes.empty();
-  for (const CodeRange& range : options.codes)
+  for (const CodeRange& range : asked)
     for (std::uint32_t code = range.start_code; code <= range.end_code; ++code) {
       if (!in_space(code)) continue;
       plan.shown.push_back(code);

@@ -27,11 +27,12 @@ struct CodePlan {
   bool double_byte = false;            // the output's type
   std::vector<CodePair> codes;         // the glyphs to render, ascending by output code
   int beyond_16_bits = 0;              // output codes above FFFF left out
-  // Each code of each --codes range that counts as missing when the output
-  // has no glyph for it (a code two ranges name, twice).
+  // Each code of --codes that counts as missing when the output has no
+  // glyph for it, once, ascending.
   std::vector<std::uint32_t> counted;
   // The glyph sheet: with --codes the codes asked for that lie in the
-  // output's space (`shown`), else whole rows of the font's codes.
+  // output's space (`shown`, once each, ascending), else whole rows of the
+  // font's codes.
   bool whole_rows = true;
   std::vector<std::uint32_t> shown;
   std::string charset_registry = "ISO10646", charset_encoding = "1";  // BDF output

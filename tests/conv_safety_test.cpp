@@ -1,0 +1,166 @@
+// vindrel-conv's output under hostile surroundings, as the merge's faults
+// tests try the merge: what stands at OUTPUT, a closed standard output, a
+// merge into the same font at the same time, and signals while the output
+// is written. Whatever happens, OUTPUT is its old self or the whole new
+// font, and nothing is left beside it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "conv_tool.h"
+
+namespace {
+
+using namespace run_tool;
+using namespace conv_tool;
+
+const Font HALF{.name = "HALF"};
+
+TEST(ConvOutput, OnlyARegularFileOrANewNameIsReplaced) {
+  // A device or FIFO at OUTPUT, directly or through a link, and a folder
+  // are refused with one line and left as they were; a dangling link's
+  // target is made, a link to a file replaces that file, and the links stay.
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& dir)> plant;
+    const char* refusal;  // nullptr: the conversion is written
+    const char* written;  // where the font must land
+  } cases[] = {
+      {"a link to a character device",
+       [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "OUT.FNT"); },
+       "not a regular file", nullptr},
+      {"a FIFO", [](const fs::path& dir) { ASSERT_EQ(0, mkfifo((dir / "OUT.FNT").c_str(), 0600)); },
+       "not a regular file", nullptr},
+      {"a link to a FIFO",
+       [](const fs::path& dir) {
+         ASSERT_EQ(0, mkfifo((dir / "fifo").c_str(), 0600));
+         fs::create_symlink("fifo", dir / "OUT.FNT");
+       },
+       "not a regular file", nullptr},
+      {"a folder", [](const fs::path& dir) { fs::create_directory(dir / "OUT.FNT"); },
+       "a folder, not a regular file", nullptr},
+      {"a dangling link",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "store");
+         fs::create_symlink("store/made.fnt", dir / "OUT.FNT");
+       },
+       nullptr, "store/made.fnt"},
+      {"a link to a link to a file",
+       [](const fs::path& dir) {
+         fixture::write_file(dir / "real.fnt", "old font");
+         fs::create_symlink("real.fnt", dir / "middle");
+         fs::create_symlink("middle", dir / "OUT.FNT");
+       },
+       nullptr, "real.fnt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fixture::write_file(dir / "IN.FNT", fixture::font_bytes(HALF, 3));
+    c.plant(dir.path());
+    std::vector<std::string> before = names_in(dir.path());
+    struct stat planted {};
+    ASSERT_EQ(0, lstat((dir / "OUT.FNT").c_str(), &planted));
+    Result r = conv(dir.path(), {"IN.FNT", "OUT.FNT"});
+    EXPECT_EQ(before, names_in(dir.path()));
+    struct stat after {};
+    ASSERT_EQ(0, lstat((dir / "OUT.FNT").c_str(), &after));
+    EXPECT_EQ(planted.st_ino, after.st_ino) << "OUTPUT itself stays what it was";
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ("vindrel-conv: OUT.FNT: " + std::string(c.refusal) + "\n", r.err);
+      struct stat null {};
+      ASSERT_EQ(0, stat("/dev/null", &null));
+      EXPECT_TRUE(S_ISCHR(null.st_mode));
+    } else {
+      EXPECT_EQ(0, r.status) << r.err;
+      EXPECT_TRUE(fixture::same_bytes(fixture::font_bytes(HALF, 3),
+                                      fixture::read_file(dir / c.written)));
+      for (const std::string& name : names_in(fs::path(dir / c.written).parent_path()))
+        EXPECT_EQ(std::string::npos, name.find("$t$")) << name;
+    }
+  }
+}
+
+TEST(ConvOutput, ClosedStandardOutputIsAFailure) {
+  TempDir dir;
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(HALF, 3));
+  Launch how = conv_launch();
+  how.out = Launch::CLOSED;
+  Child child = start_in(dir.path(), {"IN.FNT", "-"}, how);
+  Result r = finish(child);
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("vindrel-conv: standard output: write error: it is closed\n", r.err);
+}
+
+TEST(ConvOutput, WaitsForAMergeIntoTheSameFont) {
+  // A merge slowed at its syncs holds the lock of its second font; a
+  // conversion into that font started meanwhile waits, so it lands after
+  // the merge and both stay whole in their turn: the font ends as the
+  // conversion made it.
+  if (!have_command("strace")) {
+    ADD_FAILURE() << "strace is not installed";
+    return;
+  }
+  TempDir dir;
+  Font full{.name = "FULL", .x_size = 16, .type = 1, .areas = {{0x8140, 0x817E}}};
+  fixture::write_file(dir / "1.FNT", fixture::font_bytes(full, 1));
+  fixture::write_file(dir / "2.FNT", fixture::font_bytes(full, 2));
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(full, 3));
+  std::string command = "cd '" + dir.path().string() +
+                        "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null "
+                        "-e trace=fsync -e inject=fsync:delay_enter=1500000 " +
+                        VINDREL_PATH + " 1.FNT 2.FNT 8141 >/dev/null";
+  Child merge;
+  merge.pid = fork();
+  if (merge.pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Once the work file is there, the merge holds its lock.
+  for (int polls = 0; polls < 20000 && !fs::exists(dir / WORK); ++polls) usleep(500);
+  ASSERT_TRUE(fs::exists(dir / WORK));
+  Result converted = conv(dir.path(), {"IN.FNT", "2.FNT"});
+  int status = 0;
+  ASSERT_EQ(merge.pid, waitpid(merge.pid, &status, 0));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ(0, converted.status) << converted.err;
+  EXPECT_TRUE(fixture::same_bytes(fixture::font_bytes(full, 3), fixture::read_file(dir / "2.FNT")));
+  EXPECT_EQ((std::vector<std::string>{"1.FNT", "2.FNT", "IN.FNT"}), names_in(dir.path()));
+}
+
+TEST(ConvOutput, EndingSignalsRemoveTheNewFile) {
+  // Each signal that ends a run and can be caught, sent as soon as the new
+  // file beside OUTPUT appears: the run ends as the signal ends it, OUTPUT
+  // is its old self, and nothing is left beside it.
+  Font big{.name = "BIG", .x_size = 32, .y_size = 32, .type = 1, .areas = {{0x0000, 0xFFFE}}};
+  TempDir dir;
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(big, 5));
+  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2}) {
+    SCOPED_TRACE(strsignal(sig));
+    int during_write = 0;
+    for (int attempt = 0; attempt < 10 && during_write == 0; ++attempt) {
+      fixture::write_file(dir / "OUT.c", "old output");
+      Child child = start_in(dir.path(), {"IN.FNT", "OUT.c"}, conv_launch());
+      bool seen = false;
+      while (!seen && waitpid(child.pid, nullptr, WNOHANG) == 0)
+        for (const std::string& name : names_in(dir.path()))
+          if (name.find("$t$") != std::string::npos) seen = true;
+      if (seen) kill(child.pid, sig);
+      int signal = 0;
+      finish(child, &signal);
+      if (seen && signal == sig) ++during_write;
+      EXPECT_EQ((std::vector<std::string>{"IN.FNT", "OUT.c"}), names_in(dir.path()));
+      std::string now = fixture::read_file(dir / "OUT.c");
+      EXPECT_TRUE(now == "old output" || now.size() > 1000000);
+    }
+    EXPECT_GT(during_write, 0) << "no signal came while the output was written";
+  }
+}
+
+}  // namespace
