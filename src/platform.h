@@ -54,9 +54,15 @@ constexpr Lock NO_LOCK = -1;
 std::FILE* open_locked_font(const char* path, Lock& lock);
 
 /// Takes the exclusive lock of the folder that holds `path`, waiting while
-/// another run holds it. NO_LOCK where the folder cannot be locked.
-Lock lock_folder_of(const char* path);
+/// another run holds it, and sets `lock` (NO_LOCK where the file system has
+/// no locks: the run goes on as runs did before there were locks). Where the
+/// folder cannot be opened (one its user may write but not read), the lock
+/// is a lock file `<path>.lock` beside `path` instead, made as this user's
+/// own and removed when released. Returns false, with no lock, when neither
+/// can be taken (a lock file of another user, or a link, at that name).
+bool lock_folder_of(const char* path, Lock& lock);
 
+/// Releases the lock (a lock file is removed first) and sets it to NO_LOCK.
 void release_lock(Lock& lock);
 
 /// What stands at a name, seen without following a link.

@@ -60,6 +60,10 @@ int open_folder_of(const char* path) {
 // target is removed when one of them comes.
 constexpr int ENDING_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2};
 
+// The lock file taken where a folder could not be locked, and its name.
+Lock lock_file = NO_LOCK;
+char lock_file_path[PATH_MAX];
+
 // Whether guard_process_output() found standard output closed.
 bool output_was_closed = false;
 
@@ -113,17 +117,51 @@ std::FILE* open_locked_font(const char* path, Lock& lock) {
   }
 }
 
-Lock lock_folder_of(const char* path) {
+bool lock_folder_of(const char* path, Lock& lock) {
+  lock = NO_LOCK;
   int fd = open_folder_of(path);
-  if (fd < 0) return NO_LOCK;
-  if (!lock_descriptor(fd)) {
-    close(fd);
-    return NO_LOCK;
+  if (fd >= 0) {
+    if (lock_descriptor(fd))
+      lock = fd;
+    else
+      close(fd);
+    return true;
   }
-  return fd;
+  if (errno != EACCES) return true;
+  // A folder this user may write but not read: a lock file of its own
+  // beside the work file. A run that releases it removes it while it holds
+  // the lock, so one that got the lock of a removed file tries again.
+  std::string name = std::string(path) + ".lock";
+  if (name.size() >= sizeof lock_file_path) return false;
+  for (;;) {
+    fd = open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat opened, named;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != geteuid() ||
+        opened.st_nlink != 1) {
+      close(fd);
+      return false;
+    }
+    if (!lock_descriptor(fd)) {  // no locks here: no lock file either
+      close(fd);
+      unlink(name.c_str());
+      return true;
+    }
+    if (lstat(name.c_str(), &named) == 0 && same_file(opened, named)) {
+      std::memcpy(lock_file_path, name.c_str(), name.size() + 1);
+      lock_file = fd;
+      lock = fd;
+      return true;
+    }
+    close(fd);
+  }
 }
 
 void release_lock(Lock& lock) {
+  if (lock != NO_LOCK && lock == lock_file) {
+    unlink(lock_file_path);
+    lock_file = NO_LOCK;
+  }
   if (lock != NO_LOCK) close(static_cast<int>(lock));
   lock = NO_LOCK;
 }

@@ -86,29 +86,12 @@ void remove_and_end(int signal_number) {
 }  // namespace
 
 std::FILE* open_font(const char* path) {
-  // Shared for deleting as well, so that a new file can take the font's
-  // name while it is open (the converter keeps its old output open, locked,
-  // until the new one is in place).
-  HANDLE handle = CreateFileA(path, GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
-    CloseHandle(handle);
-    SetLastError(ERROR_ACCESS_DENIED);
+  std::FILE* file = std::fopen(path, "rb");
+  if (file != nullptr && GetFileType(handle_of(file)) != FILE_TYPE_DISK) {
+    std::fclose(file);
     return nullptr;
   }
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(fd, "rb");
-  if (file == nullptr) {
-    _close(fd);
-    return nullptr;
-  }
-  buffer_stream(file);
+  if (file != nullptr) buffer_stream(file);
   return file;
 }
 
@@ -117,9 +100,10 @@ std::FILE* open_locked_font(const char* path, Lock& lock) {
   return open_font(path);
 }
 
-Lock lock_folder_of(const char* path) {
+bool lock_folder_of(const char* path, Lock& lock) {
   std::string folder = folder_of(path);
-  return lock_name("folder", folder.empty() ? "." : folder.c_str());
+  lock = lock_name("folder", folder.empty() ? "." : folder.c_str());
+  return true;
 }
 
 void release_lock(Lock& lock) {

@@ -44,9 +44,24 @@ std::FILE* create_file_beside(const std::string& to, const char* stem, std::stri
 
 enum class Outcome { FAILED, IN_PLACE_UNSYNCED, DONE };
 
+// Gives `file` the owner, group, permissions and attributes of the file at
+// `like`, or the permissions a new file gets where there is none. The file
+// at `like` is open only meanwhile: Windows renames nothing over an open
+// file.
+bool copy_attributes_of(const std::string& like, std::FILE* file) {
+  std::FILE* from = like.empty() ? nullptr : open_font(like.c_str());
+  bool ok = copy_owner_and_mode(from, file);
+  if (from != nullptr) {
+    int error = errno;
+    close_file(from);
+    errno = error;
+  }
+  return ok;
+}
+
 // replace_with_new_file(), telling apart a failure before the rename, which
 // leaves `target` as it was, from one of the folder sync after it.
-Outcome put_new_file(const std::string& target, const char* stem, std::FILE* like,
+Outcome put_new_file(const std::string& target, const char* stem, const std::string& like,
                      const std::function<bool(std::FILE*)>& write, std::string& error) {
   std::string path;
   std::FILE* file = create_file_beside(target, stem, path);
@@ -57,13 +72,21 @@ Outcome put_new_file(const std::string& target, const char* stem, std::FILE* lik
   // Each reason is taken as its call fails, before the clean-up makes more.
   const char* failed = nullptr;
   std::string reason;
-  if (!write(file) || std::fflush(file) != 0)
+  bool written = false, no_memory = false;
+  try {
+    written = write(file);
+  } catch (const std::bad_alloc&) {
+    no_memory = true;
+  }
+  if (no_memory)
+    failed = "out of memory";
+  else if (!written || std::fflush(file) != 0)
     failed = "write error";
-  else if (!copy_owner_and_mode(like, file))
+  else if (!copy_attributes_of(like, file))
     failed = "cannot give it its permissions";
   else if (!sync_file(file))
     failed = "cannot sync";
-  if (failed != nullptr) reason = last_system_error();
+  if (failed != nullptr && !no_memory) reason = last_system_error();
   if (close_file(file) != 0 && failed == nullptr) {
     failed = "cannot close";
     reason = last_system_error();
@@ -75,7 +98,7 @@ Outcome put_new_file(const std::string& target, const char* stem, std::FILE* lik
   if (failed != nullptr) {
     std::remove(path.c_str());
     disarm_signal_removal();
-    error = std::string(failed) + ": " + reason;
+    error = std::string(failed) + (reason.empty() ? "" : ": " + reason);
     return Outcome::FAILED;
   }
   disarm_signal_removal();
@@ -98,7 +121,7 @@ bool copy_bytes(std::FILE* in, std::FILE* out) {
 
 }  // namespace
 
-bool replace_with_new_file(const std::string& target, const char* stem, std::FILE* like,
+bool replace_with_new_file(const std::string& target, const char* stem, const std::string& like,
                            const std::function<bool(std::FILE*)>& write, std::string* error) {
   std::string text;
   bool done = put_new_file(target, stem, like, write, text) == Outcome::DONE;
@@ -112,7 +135,7 @@ std::FILE* open_second_font(const char* path) {
 }
 
 std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2) {
-  folder_lock = lock_folder_of(path);
+  if (!lock_folder_of(path, folder_lock)) return nullptr;
   switch (look_at_name(path, font1, font2)) {
     case NameKind::NOTHING:
       break;
@@ -143,8 +166,10 @@ FontError replace_font(const char* work, const char* to) {
     std::FILE* in = open_font(work);
     if (in == nullptr) return ERR_WRITE;
     std::string error;
+    // The copy takes the attributes of the font it replaces, which lies on
+    // its file system (the work file's may not hold them all).
     Outcome outcome = put_new_file(
-        to, "~vindrel", in, [in](std::FILE* out) { return copy_bytes(in, out); }, error);
+        to, "~vindrel", to, [in](std::FILE* out) { return copy_bytes(in, out); }, error);
     close_file(in);
     if (outcome == Outcome::FAILED) return ERR_WRITE;
     // The copy has taken the place, whether or not its folder was synced.

@@ -23,9 +23,10 @@ inline constexpr char REPLACE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// opened.
 std::FILE* open_second_font(const char* path);
 
-/// Takes the lock of the folder of `path`, waiting while another run writes
-/// its work file there, and creates the work file afresh, readable by its
-/// owner only. A leftover of an earlier run (a regular file of this user with
+/// Takes the lock of the folder of `path` (a lock file beside `path` where
+/// the folder cannot be read; see lock_folder_of()), waiting while another
+/// run writes its work file there, and creates the work file afresh,
+/// readable by its owner only; a lock that cannot be taken is a refusal. A leftover of an earlier run (a regular file of this user with
 /// one link) is removed first; either font, a link of either kind, another
 /// user's file, a folder or a special file at `path` is refused. Returns
 /// nullptr on refusal or failure, having written nothing.
@@ -66,7 +67,7 @@ FontError replace_font(const char* work, const char* target);
 /// ...", "cannot close: ..." or "cannot rename: ...". When only the folder
 /// sync after the rename fails, the file is in place and the result is
 /// false with "written, but its folder cannot be synced: ...".
-bool replace_with_new_file(const std::string& target, const char* stem, std::FILE* like,
+bool replace_with_new_file(const std::string& target, const char* stem, const std::string& like,
                            const std::function<bool(std::FILE*)>& write, std::string* error);
 
 /// Releases the locks of the second font and of the work file's folder.

@@ -86,4 +86,46 @@ TEST(Parallel, IntoOneFont) {
   }
 }
 
+#ifndef VINDREL_WINE
+TEST(Parallel, FromAFolderThatCannotBeRead) {
+  // An upload folder (mode 0300): the runs cannot open it to lock it, so
+  // they take turns on a lock file beside the work file instead; all end 0,
+  // each with its own merge, and leave nothing there.
+  constexpr int FOLDER_RUNS = 10;
+  TempDir dir;
+  fs::create_directory(dir / "fonts");
+  fs::create_directory(dir / "drop");
+  fixture::write_file(dir / "fonts" / "1.FNT", fixture::font_bytes(BIG, 1));
+  for (int i = 0; i < FOLDER_RUNS; ++i)
+    fixture::write_file(dir / "fonts" / second_name(i), fixture::font_bytes(BIG, 10 + i));
+  AsNobody nobody;
+  Launch how;
+  if (as_root()) {
+    give_to_nobody(dir.path());
+    give_to_nobody(dir / "fonts");
+    how = nobody.launch(how);
+  }
+  fs::permissions(dir / "drop", fs::perms(0300));
+  std::vector<Child> children;
+  for (int i = 0; i < FOLDER_RUNS; ++i)
+    children.push_back(start_in(dir / "drop",
+                                {(dir / "fonts" / "1.FNT").string(),
+                                 (dir / "fonts" / second_name(i)).string(), code_argument(i)},
+                                how));
+  auto glyph1 = fixture::pattern(1, 128);
+  for (int i = 0; i < FOLDER_RUNS; ++i) {
+    Result r = finish(children[i]);
+    EXPECT_EQ(0, r.status) << "run " << i << ": " << r.out;
+    auto glyph2 = fixture::pattern(10 + i, 128);
+    std::string expected = fixture::font_bytes(BIG, [&](std::uint16_t code) {
+      return first_code(i) <= code && code <= first_code(i) + 0xFF ? glyph1(code) : glyph2(code);
+    });
+    EXPECT_TRUE(fixture::same_bytes(expected, fixture::read_file(dir / "fonts" / second_name(i))))
+        << "font of run " << i;
+  }
+  fs::permissions(dir / "drop", fs::perms(0700));
+  EXPECT_EQ(std::vector<std::string>{}, names_in(dir / "drop"));
+}
+#endif
+
 }  // namespace

@@ -68,12 +68,9 @@ TEST(ReplaceWithNewFile, TakesThePlaceWithTheModeOfLike) {
   std::string font = fixture::font_bytes(fixture::Font{.name = "NEW"}, 1);
   fixture::write_file(dir / "FONT.FNT", "old");
   ASSERT_EQ(0, chmod((dir / "FONT.FNT").c_str(), 0640));
-  std::FILE* like = open_font((dir / "FONT.FNT").c_str());
-  ASSERT_NE(nullptr, like);
   std::string error = "untouched";
-  EXPECT_TRUE(replace_with_new_file((dir / "FONT.FNT").string(), "~stem", like, writes(font),
-                                    &error));
-  close_file(like);
+  EXPECT_TRUE(replace_with_new_file((dir / "FONT.FNT").string(), "~stem",
+                                    (dir / "FONT.FNT").string(), writes(font), &error));
   EXPECT_EQ("untouched", error);
   EXPECT_TRUE(fixture::same_bytes(font, fixture::read_file(dir / "FONT.FNT")));
   EXPECT_EQ(0640u, mode_of(dir / "FONT.FNT"));
@@ -83,7 +80,7 @@ TEST(ReplaceWithNewFile, TakesThePlaceWithTheModeOfLike) {
 TEST(ReplaceWithNewFile, WithoutLikeTheModeOfANewFile) {
   fixture::TempDir dir;
   mode_t before = umask(027);
-  bool done = replace_with_new_file((dir / "NEW.FNT").string(), "~stem", nullptr,
+  bool done = replace_with_new_file((dir / "NEW.FNT").string(), "~stem", "",
                                     writes("bytes"), nullptr);
   umask(before);
   EXPECT_TRUE(done);
@@ -118,7 +115,7 @@ TEST(ReplaceWithNewFile, FailuresLeaveTheTargetAndNothingBeside) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
-    EXPECT_FALSE(replace_with_new_file(c.target, "~stem", nullptr, c.write, &error));
+    EXPECT_FALSE(replace_with_new_file(c.target, "~stem", "", c.write, &error));
     EXPECT_EQ(c.error, error);
     EXPECT_EQ("old", fixture::read_file(dir / "FONT.FNT"));
     EXPECT_EQ("keep", fixture::read_file(dir / "FOLDER" / "inside"));
@@ -147,7 +144,7 @@ TEST(ReplaceWithNewFile, FullFileSystemIsAWriteError) {
       return true;
     };
     std::string error;
-    EXPECT_FALSE(replace_with_new_file((dir / "small" / "FONT.FNT").string(), "~stem", nullptr,
+    EXPECT_FALSE(replace_with_new_file((dir / "small" / "FONT.FNT").string(), "~stem", "",
                                        fill, &error));
     EXPECT_EQ(c.pieces == 200, write_failed);
     EXPECT_EQ("write error: No space left on device", error);
@@ -165,7 +162,7 @@ TEST(ReplaceWithNewFile, ASignalRemovesTheNewFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::signal(signal_number, SIG_DFL);
-      replace_with_new_file((dir / "FONT.FNT").string(), "~stem", nullptr,
+      replace_with_new_file((dir / "FONT.FNT").string(), "~stem", "",
                             [signal_number](std::FILE* file) {
                               std::fputs("part", file);
                               std::fflush(file);

@@ -45,15 +45,15 @@ bool put_conv_output(const std::string& path, const std::function<bool(std::FILE
   // has taken its place.
   Lock lock = NO_LOCK;
   std::FILE* old = open_locked_font(target.c_str(), lock);
+  if (old != nullptr) close_file(old);  // the lock stays
   bool ok = replace_with_new_file(
-      target, "~vindrel-conv", old,
+      target, "~vindrel-conv", target,
       [&](std::FILE* file) {
         if (!write(file)) return false;
         bytes = std::ftell(file);
         return bytes >= 0;
       },
       &reason);
-  if (old != nullptr) close_file(old);
   release_lock(lock);
   if (!ok) error = path + ": " + reason;
   return ok;
