@@ -15,14 +15,33 @@ namespace {
 
 const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
 
-// The converter from `charset` to UTF-32LE, opened on first use and kept
-// for the run; NO_CONVERTER when iconv has no such charset.
+// The converters from charsets to UTF-32LE, each opened on first use and
+// closed at exit.
+class Converters {
+ public:
+  Converters() = default;
+  Converters(const Converters&) = delete;
+  Converters& operator=(const Converters&) = delete;
+  ~Converters() {
+    for (const auto& [name, converter] : open_)
+      if (converter != NO_CONVERTER) iconv_close(converter);
+  }
+
+  // The converter from `charset`; NO_CONVERTER when iconv has no such
+  // charset.
+  iconv_t of(const char* charset) {
+    auto found = open_.find(charset);
+    if (found == open_.end()) found = open_.emplace(charset, iconv_open("UTF-32LE", charset)).first;
+    return found->second;
+  }
+
+ private:
+  std::map<std::string, iconv_t> open_;
+};
+
 iconv_t converter_of(const char* charset) {
-  static std::map<std::string, iconv_t> converters;
-  auto found = converters.find(charset);
-  if (found == converters.end())
-    found = converters.emplace(charset, iconv_open("UTF-32LE", charset)).first;
-  return found->second;
+  static Converters converters;
+  return converters.of(charset);
 }
 
 }  // namespace
