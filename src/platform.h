@@ -159,6 +159,18 @@ void guard_process_output();
 /// map to nothing, `code_point` then untouched.
 bool decode_cp932(const char* bytes, std::size_t length, std::uint32_t& code_point);
 
+/// Whether the system's converter knows the charset named `charset` as
+/// iconv names it ("ISO-8859-2", "KOI8-R", "CP1251", "SHIFT_JISX0213"):
+/// iconv on POSIX; on Windows, a Windows code page that stands for it.
+bool has_charset(const char* charset);
+
+/// Sets `code_point` to the one character that the bytes of one character
+/// (`length` 1 to 4) stand for in `charset`, named as for has_charset().
+/// Returns false when the system has no such charset, or the bytes stand
+/// for nothing or for more than one character; `code_point` then untouched.
+bool decode_charset(const char* charset, const char* bytes, std::size_t length,
+                    std::uint32_t& code_point);
+
 /// Puts `file` in untranslated mode, so that "\n" is written as one byte:
 /// on Windows, where standard streams start in text mode; nothing on POSIX.
 void set_binary_mode(std::FILE* file);

@@ -7,12 +7,16 @@ namespace {
 
 TEST(Cp932, ShiftJisAndUnicodePairs) {
   // Code page 932's own choices for 815F, 8160 and 817C are the full-width
-  // forms, where JIS X 0208 tables give U+005C, U+301C and U+2212.
+  // forms, where JIS X 0208 tables give U+005C, U+301C and U+2212. The
+  // user-defined area F040-F9FC is U+E000-U+E757 in order, 188 a lead byte,
+  // trail 7F skipped.
   struct { std::uint16_t code; std::uint32_t code_point; } pairs[] = {
       {0x8140, 0x3000}, {0x82A0, 0x3042}, {0x889F, 0x4E9C}, {0xB1, 0xFF71},
       {0x815F, 0xFF3C}, {0x8160, 0xFF5E}, {0x817C, 0xFF0D}, {0x41, 0x41},
       {0x5C, 0x5C},     {0x7E, 0x7E},     {0xA1, 0xFF61},   {0xDF, 0xFF9F},
       {0x8790, 0x2252}, {0x81E0, 0x2252}, {0xEAA4, 0x7199}, {0x00, 0x00},
+      {0xF040, 0xE000}, {0xF07E, 0xE03E}, {0xF080, 0xE03F}, {0xF0FC, 0xE0BB},
+      {0xF140, 0xE0BC}, {0xF9FC, 0xE757}, {0xFA40, 0x2170},
   };
   for (auto p : pairs) {
     std::uint32_t code_point = 0;
@@ -23,10 +27,10 @@ TEST(Cp932, ShiftJisAndUnicodePairs) {
 
 TEST(Cp932, CodesThatNameNoCharacter) {
   // Single-byte codes outside ASCII and the half-width katakana, invalid
-  // lead or trail bytes, unassigned codes, and the user-defined area, whose
-  // private-use characters differ between systems.
+  // lead or trail bytes (also on the user-defined area's leads), and
+  // unassigned codes.
   for (std::uint16_t code : {0x80, 0xA0, 0xE0, 0xFF, 0x817F, 0x8100, 0x81FD, 0x8540,
-                             0x81AD, 0xA040, 0xF040, 0xF9FC, 0xFD40}) {
+                             0x81AD, 0xA040, 0xF07F, 0xF0FD, 0xF93F, 0xFD40}) {
     std::uint32_t code_point = 0;
     EXPECT_FALSE(get_cp932_char(code, code_point)) << std::hex << code;
   }
@@ -36,10 +40,40 @@ TEST(Cp932, Tables) {
   const auto& single = get_cp932_table(false);
   const auto& full = get_cp932_table(true);
   EXPECT_EQ(128u + 63u, single.size());  // ASCII and A1-DF
-  // JIS X 0208's 6879 characters, NEC's row 13 and the IBM extensions.
-  EXPECT_GT(full.size(), 7000u);
+  // JIS X 0208's 6879 characters, NEC's row 13 and the IBM extensions, and
+  // the 1880 codes of the user-defined area, whose characters follow their
+  // codes' order.
+  EXPECT_GT(full.size(), 7000u + 1880u);
   EXPECT_EQ(0x8140, full.front().code);
   for (std::size_t i = 1; i < full.size(); ++i) ASSERT_LT(full[i - 1].code, full[i].code);
+  std::vector<CodeChar> user;
+  for (const CodeChar& c : full)
+    if (c.code_point >= 0xE000 && c.code_point <= 0xF8FF) user.push_back(c);
+  ASSERT_EQ(1880u, user.size());
+  EXPECT_EQ(0xF040, user.front().code);
+  EXPECT_EQ(0xF9FC, user.back().code);
+  for (std::size_t i = 0; i < user.size(); ++i) ASSERT_EQ(0xE000 + i, user[i].code_point);
+}
+
+TEST(JisToSjis, RowsAndCells) {
+  // Two rows a lead byte: the odd row on trails 40-9E (7F skipped), the
+  // even one on 9F-FC; rows 63-94 continue at lead E0.
+  struct { std::uint32_t jis; std::uint16_t sjis; } pairs[] = {
+      {0x2121, 0x8140}, {0x215F, 0x817E}, {0x2160, 0x8180}, {0x217E, 0x819E},
+      {0x2221, 0x819F}, {0x227E, 0x81FC}, {0x2422, 0x82A0}, {0x3021, 0x889F},
+      {0x4F53, 0x9872}, {0x5021, 0x989F}, {0x5E7E, 0x9FFC}, {0x5F21, 0xE040},
+      {0x7426, 0xEAA4}, {0x7E7E, 0xEFFC},
+  };
+  for (auto p : pairs) {
+    std::uint16_t sjis = 0;
+    EXPECT_TRUE(jis_to_sjis(p.jis, sjis)) << std::hex << p.jis;
+    EXPECT_EQ(p.sjis, sjis) << std::hex << p.jis;
+  }
+  // Row or cell 20 or 7F, a single byte, a code past 16 bits.
+  for (std::uint32_t jis : {0x2120u, 0x217Fu, 0x2021u, 0x7F21u, 0x41u, 0x12121u}) {
+    std::uint16_t sjis = 0;
+    EXPECT_FALSE(jis_to_sjis(jis, sjis)) << std::hex << jis;
+  }
 }
 
 TEST(DecodeCp932, OneCharacterOfOneOrTwoBytes) {
@@ -57,6 +91,33 @@ TEST(DecodeCp932, OneCharacterOfOneOrTwoBytes) {
     EXPECT_EQ(c.mapped, decode_cp932(c.bytes, c.length, code_point)) << c.bytes;
     EXPECT_EQ(c.mapped ? c.code_point : 0xDEAD, code_point) << c.bytes;
   }
+}
+
+TEST(DecodeCharset, OneCharacterOfANamedCharset) {
+  // The charsets of X11's fonts that iconv knows; a Shift_JIS-2004 code of
+  // two characters (a kana and its combining mark) is none.
+  struct {
+    const char* charset;
+    const char* bytes;
+    std::size_t length;
+    bool mapped;
+    std::uint32_t code_point;
+  } cases[] = {
+      {"ISO-8859-2", "\xA1", 1, true, 0x104},    {"ISO-8859-5", "\xB0", 1, true, 0x410},
+      {"KOI8-R", "\xC1", 1, true, 0x430},        {"CP1251", "\xC0", 1, true, 0x410},
+      {"CP932", "\x82\xA0", 2, true, 0x3042},    {"SHIFT_JISX0213", "\x82\xF5", 2, false, 0},
+      {"SHIFT_JISX0213", "\x82\xA9", 2, true, 0x304B},
+      {"ISO-8859-3", "\xA5", 1, false, 0},        {"NO-SUCH-CHARSET", "A", 1, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " " + c.bytes);
+    std::uint32_t code_point = 0xDEAD;
+    EXPECT_EQ(c.mapped, decode_charset(c.charset, c.bytes, c.length, code_point));
+    EXPECT_EQ(c.mapped ? c.code_point : 0xDEAD, code_point);
+  }
+  EXPECT_TRUE(has_charset("KOI8-R"));
+  EXPECT_FALSE(has_charset("NO-SUCH-CHARSET"));
+  EXPECT_FALSE(has_charset("JISX0212.1990-0"));
 }
 
 struct AreasCase {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -396,6 +397,270 @@ TEST(Conv, BadInputAndOutput) {
       for (auto& entry : fs::directory_iterator(dir / folder))
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find("$t$"))
             << entry.path();
+  }
+}
+
+
+// A code recoded by glibc's iconv from charset `from` to `to`: its
+// `length` bytes (high byte first) in, the bytes out as one number, high
+// byte first; -1 when iconv has no conversion.
+long recode(const char* from, const char* to, std::uint32_t code, std::size_t length) {
+  iconv_t converter = iconv_open(to, from);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return -1;
+  char in_bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  char* in = length == 2 ? in_bytes : in_bytes + 1;
+  unsigned char out[8];
+  char* out_at = reinterpret_cast<char*>(out);
+  std::size_t out_left = sizeof out;
+  std::size_t result = iconv(converter, &in, &length, &out_at, &out_left);
+  iconv_close(converter);
+  if (result == static_cast<std::size_t>(-1) || length != 0) return -1;
+  long value = 0;
+  for (std::size_t i = 0; i < sizeof out - out_left; ++i) value = value << 8 | out[i];
+  return value;
+}
+
+bool blank(const std::vector<std::string>& rows) {
+  for (const std::string& row : rows)
+    if (row.find('#') != std::string::npos) return false;
+  return true;
+}
+
+// The glyphs of a converted font by code, full cells of '#' and '.': a
+// FONTX2 font's every code, a BDF font's characters.
+std::map<long, std::vector<std::string>> glyphs_of(const fs::path& output, int& width,
+                                                   int& height) {
+  std::map<long, std::vector<std::string>> glyphs;
+  std::string bytes = fixture::read_file(output);
+  if (output.extension() == ".bdf") {
+    bdf::Font font = bdf::parse(bytes);
+    width = font.bbx_width;
+    height = font.bbx_height;
+    for (const auto& [code, c] : font.chars)
+      glyphs[code] = bdf::in_cell(c, width, height, font.ascent);
+  } else {
+    Fontx font = read_fontx(bytes);
+    width = font.width;
+    height = font.height;
+    for (const auto& [code, rows] : font.glyphs) glyphs[code] = rows;
+  }
+  return glyphs;
+}
+
+TEST(Conv, X11FontsOfOtherCharsetsLandOnTheirCodes) {
+  // Debian's JIS, JIS X 0201, Latin-2 and KOI8-R fonts converted with the
+  // default encoding or --encoding unicode: each glyph of the PCF, as
+  // pcf2bdf reads it, lands dot for dot on the codes glibc's tables give its
+  // code, and every other code of the output is blank.
+  if (!have_command("pcf2bdf")) GTEST_SKIP() << "pcf2bdf is not installed";
+  using Codes = std::vector<long>;
+  auto jis = [](long code) {  // as EUC-JP bytes to Shift-JIS
+    long sjis = recode("EUC-JP", "SHIFT_JIS", static_cast<std::uint32_t>(code | 0x8080), 2);
+    return sjis > 0xFF ? Codes{sjis} : Codes{};
+  };
+  auto jis_x0201 = [](long code) {
+    return code <= 0x7F || (code >= 0xA1 && code <= 0xDF) ? Codes{code} : Codes{};
+  };
+  auto latin2 = [](long code) {
+    long code_point = recode("ISO-8859-2", "UTF-32BE", static_cast<std::uint32_t>(code), 1);
+    return code_point >= 0 ? Codes{code_point} : Codes{};
+  };
+  // Every double-byte code of a character in code page 932.
+  std::map<long, Codes> cp932_codes;
+  for (std::uint32_t code = 0x8140; code <= 0xFCFC; ++code)
+    if (long code_point = cp932_to_unicode(static_cast<std::uint16_t>(code)); code_point >= 0)
+      cp932_codes[code_point].push_back(static_cast<long>(code));
+  auto koi8r = [&](long code) {
+    long code_point = recode("KOI8-R", "UTF-32BE", static_cast<std::uint32_t>(code), 1);
+    return cp932_codes.count(code_point) ? cp932_codes[code_point] : Codes{};
+  };
+  struct Case {
+    const char* font;
+    std::vector<std::string> args;
+    const char* output;
+    std::function<Codes(long)> codes;
+    std::vector<std::pair<long, long>> known;  // the font's code, the output's
+    std::size_t at_least;                      // glyphs that land
+  };
+  const std::vector<std::pair<long, long>> kana = {{0x2422, 0x82A0}, {0x3021, 0x889F}};
+  const Case cases[] = {
+      {K14, {}, "OUT.FNT", jis, kana, 6877},
+      {JISKAN16, {}, "OUT.FNT", jis, kana, 6877},
+      {J90_16, {}, "OUT.FNT", jis, {{0x3021, 0x889F}, {0x7426, 0xEAA4}}, 6879},
+      {J78_16, {}, "OUT.FNT", jis, kana, 6802},
+      {KANA_7X14, {"--type", "single"}, "OUT.FNT", jis_x0201, {{0x41, 0x41}, {0xB1, 0xB1}}, 190},
+      {KANA_8X16, {"--type", "single"}, "OUT.FNT", jis_x0201, {{0xDF, 0xDF}}, 189},
+      {KANA_A18, {"--type", "single"}, "OUT.FNT", jis_x0201, {{0xB1, 0xB1}}, 158},
+      {LATIN2_7X14, {"--encoding", "unicode"}, "out.bdf", latin2, {{0xA1, 0x104}, {0xB3, 0x142}},
+       223},
+      // A half-width font is single-byte unless asked: code page 932 holds
+      // Cyrillic in double-byte codes.
+      {KOI8R_6X13, {"--type", "double"}, "OUT.FNT", koi8r, {{0xC1, 0x8470}, {0xE1, 0x8440}}, 80},
+  };
+  int tried = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    if (!have(c.font)) continue;
+    ++tried;
+    TempDir dir;
+    ASSERT_TRUE(shell(dir.path(),
+                      std::string("zcat ") + c.font + " > in.pcf && pcf2bdf -o ref.bdf in.pcf"));
+    bdf::Font reference = bdf::parse(fixture::read_file(dir / "ref.bdf"));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {c.font, c.output});
+    Result r = conv(dir.path(), args);
+    ASSERT_EQ(0, r.status) << r.err;
+    int width = 0, height = 0;
+    std::map<long, std::vector<std::string>> glyphs = glyphs_of(dir / c.output, width, height);
+    auto drawn = [&](long code) {
+      return bdf::in_cell(reference.chars[code], width, height, reference.ascent);
+    };
+    for (auto [code, out] : c.known) {
+      EXPECT_FALSE(blank(drawn(code))) << std::hex << code;
+      EXPECT_EQ(drawn(code), glyphs[out]) << std::hex << code << " at " << out;
+    }
+    std::map<long, long> expected;  // the output's code, the font's
+    for (const auto& entry : reference.chars)
+      for (long out : c.codes(entry.first)) expected.emplace(out, entry.first);
+    EXPECT_GE(expected.size(), c.at_least);
+    int wrong = 0;
+    for (const auto& [out, code] : expected)
+      if (drawn(code) != glyphs[out] && wrong++ == 0)
+        ADD_FAILURE() << "the glyph of " << std::hex << code << " is not at " << out;
+    for (const auto& [out, rows] : glyphs)
+      if (!expected.count(out) && !blank(rows) && wrong++ == 0)
+        ADD_FAILURE() << "a glyph at " << std::hex << out;
+    EXPECT_EQ(0, wrong);
+  }
+  if (tried == 0) GTEST_SKIP() << "xfonts-base and xfonts-intl-japanese are not installed";
+}
+
+TEST(Conv, X11FontOfAJisCharsetWithoutARuleIsRefused) {
+  if (!have(JKSP16)) GTEST_SKIP() << "xfonts-intl-japanese is not installed";
+  TempDir dir;
+  Result r = conv(dir.path(), {JKSP16, "OUT.FNT"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(std::string("vindrel-conv: ") + JKSP16 +
+                ": the input's codes are not Unicode; give --encoding raw to keep them\n",
+            r.err);
+  EXPECT_FALSE(fs::exists(dir / "OUT.FNT"));
+}
+
+// A BDF font of 8 x 8 cells in the charset `registry`-`encoding` holding
+// `codes`; each glyph shows its code: a full first row, then the code's
+// high and low bytes as rows of dots.
+std::string coded_bdf(const std::string& registry, const std::string& encoding,
+                      const std::vector<std::uint32_t>& codes) {
+  std::string out = "STARTFONT 2.1\nFONT -test-coded-medium-r-normal--8-80-72-72-c-80-" + registry +
+                    "-" + encoding +
+                    "\nSIZE 8 72 72\nFONTBOUNDINGBOX 8 8 0 -1\nSTARTPROPERTIES 5\n"
+                    "FAMILY_NAME \"CODED\"\nCHARSET_REGISTRY \"" + registry +
+                    "\"\nCHARSET_ENCODING \"" + encoding +
+                    "\"\nFONT_ASCENT 7\nFONT_DESCENT 1\nENDPROPERTIES\n";
+  out += "CHARS " + std::to_string(codes.size()) + "\n";
+  for (std::uint32_t code : codes) {
+    char rows[32];
+    std::snprintf(rows, sizeof rows, "FF\n%02X\n%02X\n", (code >> 8) & 0xFF, code & 0xFF);
+    out += "STARTCHAR c" + std::to_string(code) + "\nENCODING " + std::to_string(code) +
+           "\nSWIDTH 1000 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n" + rows + "00\n00\n00\n00\n00\n" +
+           "ENDCHAR\n";
+  }
+  return out + "ENDFONT\n";
+}
+
+// The code a glyph of coded_bdf() shows.
+long shown_code(const std::vector<std::string>& rows) {
+  if (rows.size() < 3 || rows[0] != "########") return -1;
+  long code = 0;
+  for (int r = 1; r <= 2; ++r)
+    for (char dot : rows[r]) code = code << 1 | (dot == '#');
+  return code;
+}
+
+TEST(Conv, CharsetsOfBdfAndPcfInputs) {
+  // Which input code's glyph each output code gets, as BDF written here
+  // and as PCF (through bdftopcf, which FreeType reads apart from BDF).
+  struct Case {
+    const char* what;
+    const char *registry, *encoding;
+    std::vector<std::uint32_t> codes;
+    std::vector<std::string> args;
+    const char* output;
+    std::map<long, long> glyphs;  // the output's code, the input's
+  };
+  const Case cases[] = {
+      {"JIS X 0208 to Shift-JIS", "JISX0208.1983", "0",
+       {0x2121, 0x2422, 0x3021, 0x4F53, 0x5021, 0x7426, 0x7F21}, {}, "OUT.FNT",
+       {{0x8140, 0x2121}, {0x82A0, 0x2422}, {0x889F, 0x3021}, {0x9872, 0x4F53},
+        {0x989F, 0x5021}, {0xEAA4, 0x7426}}},
+      {"JIS X 0208 to Unicode: code page 932's characters", "JISX0208.1990", "0",
+       {0x2141, 0x2422}, {"--encoding", "unicode"}, "out.bdf",
+       {{0x3042, 0x2422}, {0xFF5E, 0x2141}}},
+      {"JIS C 6226", "JISC6226.1978", "0", {0x3021}, {}, "OUT.FNT", {{0x889F, 0x3021}}},
+      {"JIS X 0213 plane 1 past JIS X 0208's rows", "JISX0213.2004", "1",
+       {0x2121, 0x2D21, 0x7921}, {}, "OUT.FNT",
+       {{0x8140, 0x2121}, {0x8740, 0x2D21}, {0xED40, 0x7921}}},
+      {"JIS X 0213 to Unicode: Shift_JIS-2004 where code page 932 differs", "JISX0213.2004",
+       "1", {0x2121, 0x7921}, {"--encoding", "unicode"}, "out.bdf",
+       {{0x3000, 0x2121}, {0x7843, 0x7921}}},
+      {"JIS X 0201: ASCII and katakana as they stand", "JISX0201.1976", "0",
+       {0x41, 0x5C, 0xA0, 0xB1, 0xDF}, {"--type", "single"}, "OUT.FNT",
+       {{0x41, 0x41}, {0x5C, 0x5C}, {0xB1, 0xB1}, {0xDF, 0xDF}}},
+      {"code page 932 as it stands, the user-defined area too", "MICROSOFT", "CP932",
+       {0x8140, 0x82A0, 0xF040, 0xF9FC}, {}, "OUT.FNT",
+       {{0x8140, 0x8140}, {0x82A0, 0x82A0}, {0xF040, 0xF040}, {0xF9FC, 0xF9FC}}},
+      {"code page 932 to Unicode", "MICROSOFT", "CP932", {0x8140, 0x82A0, 0xF040, 0xF9FC},
+       {"--encoding", "unicode"}, "out.bdf",
+       {{0x3000, 0x8140}, {0x3042, 0x82A0}, {0xE000, 0xF040}, {0xE757, 0xF9FC}}},
+      {"Unicode's private use to the user-defined area", "ISO10646", "1", {0xE000, 0xE757},
+       {}, "OUT.FNT", {{0xF040, 0xE000}, {0xF9FC, 0xE757}}},
+      {"ISO 8859-5 to Shift-JIS", "ISO8859", "5", {0x41, 0xB0, 0xD0}, {}, "OUT.FNT",
+       {{0x8440, 0xB0}, {0x8470, 0xD0}}},
+      {"KOI8-R to Unicode", "KOI8", "R", {0xC1, 0xE1}, {"--encoding", "unicode"}, "out.bdf",
+       {{0x410, 0xE1}, {0x430, 0xC1}}},
+  };
+  const bool pcf = have_command("bdftopcf");
+  for (const Case& c : cases)
+    for (const char* input : {"in.bdf", "in.pcf"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + input);
+      if (input[3] == 'p' && !pcf) continue;
+      TempDir dir;
+      fixture::write_file(dir / "in.bdf", coded_bdf(c.registry, c.encoding, c.codes));
+      if (input[3] == 'p') {
+        ASSERT_TRUE(shell(dir.path(), "bdftopcf -o in.pcf in.bdf"));
+      }
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {input, c.output});
+      Result r = conv(dir.path(), args);
+      ASSERT_EQ(0, r.status) << r.err;
+      int width = 0, height = 0;
+      std::map<long, long> glyphs;
+      for (const auto& [code, rows] : glyphs_of(dir / c.output, width, height))
+        if (!blank(rows)) glyphs[code] = shown_code(rows);
+      EXPECT_EQ(c.glyphs, glyphs);
+    }
+  if (!pcf) GTEST_SKIP() << "bdftopcf is not installed: BDF only";
+}
+
+TEST(Conv, ItsOwnCodePage932BdfReadsBackAsShiftJis) {
+  // A FONTX2 font to BDF in Shift-JIS, and back with the default encoding:
+  // the same bytes, the user-defined area and the single-byte codes too.
+  Font full{.name = "ZENKAKU", .x_size = 16, .y_size = 16, .type = 1,
+            .areas = {{0x8140, 0x817E}, {0x8180, 0x81AC}, {0x889F, 0x88FC}, {0xF040, 0xF07E}}};
+  Font half{.name = "HANKAKU", .x_size = 8, .y_size = 16};
+  for (const Font& font : {full, half}) {
+    SCOPED_TRACE(font.name);
+    TempDir dir;
+    std::string bytes = fixture::font_bytes(font, 7);
+    fixture::write_file(dir / "IN.FNT", bytes);
+    Result r = conv(dir.path(), {"--encoding", "sjis", "IN.FNT", "font.bdf"});
+    ASSERT_EQ(0, r.status) << r.err;
+    bdf::Font middle = bdf::parse(fixture::read_file(dir / "font.bdf"));
+    EXPECT_EQ("MICROSOFT", middle.registry);
+    EXPECT_EQ("CP932", middle.encoding);
+    r = conv(dir.path(), {"--type", font.type == 1 ? "double" : "single", "font.bdf", "BACK.FNT"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(dir / "BACK.FNT")));
   }
 }
 

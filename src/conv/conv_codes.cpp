@@ -1,6 +1,7 @@
 // Output codes: Shift-JIS as Windows code page 932 maps it (through the
-// system's converter, see platform.h), and the code areas of a double-byte
-// font.
+// system's converter, see platform.h, but for the user-defined area, whose
+// characters the systems do not agree on), the JIS arithmetic, and the code
+// areas of a double-byte font.
 #include "conv_codes.h"
 
 #include <algorithm>
@@ -17,9 +18,23 @@ bool is_private_use(std::uint32_t code_point) {
   return code_point >= 0xE000 && code_point <= 0xF8FF;
 }
 
+// The user-defined area: lead bytes F0-F9, each with the 188 trail bytes
+// 40-7E and 80-FC, the 1880 characters from U+E000 on.
+constexpr std::uint32_t USER_AREA_CHAR = 0xE000;
+constexpr int TRAILS_A_LEAD = 188;
+
+bool get_user_area_char(std::uint16_t code, std::uint32_t& code_point) {
+  const unsigned lead = code >> 8, trail = code & 0xFF;
+  if (lead < 0xF0 || lead > 0xF9 || !is_sjis_trail(static_cast<unsigned char>(trail)))
+    return false;
+  code_point = USER_AREA_CHAR + (lead - 0xF0) * TRAILS_A_LEAD + (trail - 0x40) - (trail >= 0x80);
+  return true;
+}
+
 }  // namespace
 
 bool get_cp932_char(std::uint16_t code, std::uint32_t& code_point) {
+  if (code > 0xFF && get_user_area_char(code, code_point)) return true;
   char bytes[2];
   std::size_t length;
   if (code <= 0xFF) {
@@ -49,6 +64,17 @@ const std::vector<CodeChar>& get_cp932_table(bool double_byte) {
     }
   }
   return table;
+}
+
+bool jis_to_sjis(std::uint32_t jis, std::uint16_t& sjis) {
+  const std::uint32_t row = jis >> 8, cell = jis & 0xFF;
+  if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return false;
+  // Rows 1-62 on leads 81-9F, rows 63-94 on E0-EF; an odd row takes the
+  // trails 40-9E (skipping 7F), the even row after it 9F-FC.
+  const std::uint32_t lead = ((row + 1) >> 1) + (row <= 0x5E ? 0x70 : 0xB0);
+  const std::uint32_t trail = row & 1 ? cell + (cell <= 0x5F ? 0x1F : 0x20) : cell + 0x7E;
+  sjis = static_cast<std::uint16_t>(lead << 8 | trail);
+  return true;
 }
 
 std::vector<CodeRange> add_code_areas(const std::vector<std::uint16_t>& codes, int limit) {

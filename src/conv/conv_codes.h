@@ -1,5 +1,6 @@
-// Output codes: Shift-JIS as Windows code page 932 maps it, and the code
-// areas of a double-byte font.
+// Output codes: Shift-JIS as Windows code page 932 maps it, the JIS row and
+// cell arithmetic that gives Shift-JIS codes, and the code areas of a
+// double-byte font.
 #ifndef VINDREL_CONV_CONV_CODES_H_
 #define VINDREL_CONV_CONV_CODES_H_
 
@@ -15,9 +16,15 @@ inline constexpr char CONV_CODES_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// The Unicode code point of a Shift-JIS code as Windows code page 932 maps
 /// it: single-byte codes are ASCII (00-7F) and the half-width katakana
 /// (A1-DF), double-byte codes have a lead byte 81-9F or E0-FC and a trail
-/// byte 40-7E or 80-FC. Returns false for a code that maps to nothing, or
-/// only to a private-use character.
+/// byte 40-7E or 80-FC. The user-defined area F040-F9FC is the private-use
+/// U+E000-U+E757 in code order. Returns false for a code that maps to
+/// nothing, or only to another private-use character.
 bool get_cp932_char(std::uint16_t code, std::uint32_t& code_point);
+
+/// The Shift-JIS code of a JIS X 0208 or JIS X 0213 plane 1 code `jis` (row
+/// byte 21-7E high, cell byte 21-7E low), by the fixed arithmetic that puts
+/// two rows on each lead byte. Returns false for any other code.
+bool jis_to_sjis(std::uint32_t jis, std::uint16_t& sjis);
 
 /// A Shift-JIS code and the character it stands for.
 struct CodeChar {

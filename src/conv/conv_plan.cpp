@@ -5,6 +5,7 @@
 #include <map>
 
 #include "conv_codes.h"
+#include "platform.h"
 
 namespace {
 
@@ -32,41 +33,140 @@ bool in_ranges(std::uint32_t code, const std::vector<CodeRange>& ranges) {
   return after != ranges.begin() && code <= std::prev(after)->end_code;
 }
 
+// What an input's codes are: Shift-JIS codes, as they stand or by the JIS
+// arithmetic, or characters, Unicode or of a charset the system decodes.
+enum class InputCodes { SHIFT_JIS, JIS_X0208, JIS_X0213, JIS_X0201, UNICODE, CHARSET, UNKNOWN };
+
+struct InputCharset {
+  InputCodes codes = InputCodes::UNKNOWN;
+  std::string name;  // CHARSET: the system converter's name of it
+};
+
+std::string upper(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return out;
+}
+
+bool starts_with(const std::string& text, const char* prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+// The names the system's converter may know an XLFD charset by: ISO8859-n
+// as ISO-8859-n, MICROSOFT-CPnnnn and IBM-CPnnn by the code page, and the
+// pair joined (KOI8-R). None for a name with characters no charset name has.
+std::vector<std::string> converter_names(const std::string& registry, const std::string& encoding) {
+  for (char c : registry + encoding)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'))
+      return {};
+  std::vector<std::string> names;
+  if (registry == "ISO8859") names.push_back("ISO-8859-" + encoding);
+  if ((registry == "MICROSOFT" || registry == "IBM") && starts_with(encoding, "CP"))
+    names.push_back(encoding);
+  names.push_back(registry + "-" + encoding);
+  return names;
+}
+
+InputCharset input_charset(const SourceInfo& info) {
+  if (info.fontx2) return {InputCodes::SHIFT_JIS, ""};
+  if (info.unicode) return {InputCodes::UNICODE, ""};
+  const std::string registry = upper(info.charset_registry);
+  const std::string encoding = upper(info.charset_encoding);
+  if (registry.empty()) return {};
+  if (registry == "MICROSOFT" && encoding == "CP932") return {InputCodes::SHIFT_JIS, ""};
+  if ((starts_with(registry, "JISX0208.") || registry == "JISC6226.1978") && encoding == "0")
+    return {InputCodes::JIS_X0208, ""};
+  if (starts_with(registry, "JISX0213.") && encoding == "1") return {InputCodes::JIS_X0213, ""};
+  if (starts_with(registry, "JISX0201.") && encoding == "0") return {InputCodes::JIS_X0201, ""};
+  for (const std::string& name : converter_names(registry, encoding))
+    if (has_charset(name.c_str())) return {InputCodes::CHARSET, name};
+  return {};
+}
+
+// The Shift-JIS code of an input's code that is one: JIS X 0201 codes
+// stand as ASCII (00-7F) and katakana (A1-DF).
+bool get_input_sjis(InputCodes codes, std::uint32_t code, std::uint16_t& sjis) {
+  switch (codes) {
+    case InputCodes::SHIFT_JIS:
+      if (code > 0xFFFF) return false;
+      sjis = static_cast<std::uint16_t>(code);
+      return true;
+    case InputCodes::JIS_X0208:
+    case InputCodes::JIS_X0213:
+      return jis_to_sjis(code, sjis);
+    case InputCodes::JIS_X0201:
+      if (!(code <= 0x7F || (code >= 0xA1 && code <= 0xDF))) return false;
+      sjis = static_cast<std::uint16_t>(code);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The character of a Shift-JIS code made from the input's `code`: code page
+// 932's, but for JIS X 0213 outside the rows it shares with JIS X 0208 (1-8
+// and 16-84), and where code page 932 has none, the system's Shift_JIS-2004.
+bool get_input_sjis_char(InputCodes codes, std::uint32_t code, std::uint16_t sjis,
+                         std::uint32_t& code_point) {
+  if (codes != InputCodes::JIS_X0213) return get_cp932_char(sjis, code_point);
+  const std::uint32_t row = (code >> 8) - 0x20;
+  if ((row <= 8 || (row >= 16 && row <= 84)) && get_cp932_char(sjis, code_point)) return true;
+  const char bytes[2] = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)};
+  return decode_charset("SHIFT_JISX0213", bytes, 2, code_point);
+}
+
 // The output codes the encoding gives the input's codes, each with the
 // input's code for it, in output code order; the first entry stays where
 // two input codes give one output code.
 bool map_codes(const SourceInfo& info, Encoding encoding,
                const std::vector<std::uint32_t>& input_codes,
                std::map<std::uint32_t, std::uint32_t>& out_to_in, std::string& error) {
-  auto keep_as_they_are = [&] {
-    for (std::uint32_t code : input_codes) out_to_in.emplace(code, code);
-  };
-  if (encoding == Encoding::RAW || (encoding == Encoding::SJIS && info.fontx2)) {
-    keep_as_they_are();
+  // Output codes above FFFF are kept here; the plan leaves them out of
+  // every output but BDF.
+  auto add = [&](std::uint32_t out, std::uint32_t in) { out_to_in.emplace(out, in); };
+  if (encoding == Encoding::RAW) {
+    for (std::uint32_t code : input_codes) add(code, code);
     return true;
   }
-  if (info.fontx2) {  // to Unicode, from a FONTX2 font's Shift-JIS codes
-    for (std::uint32_t code : input_codes) {
-      std::uint32_t code_point;
-      if (code <= 0xFFFF && get_cp932_char(static_cast<std::uint16_t>(code), code_point))
-        out_to_in.emplace(code_point, code);
-    }
-    return true;
+  const InputCharset charset = input_charset(info);
+  switch (charset.codes) {
+    case InputCodes::UNKNOWN:
+      error = "the input's codes are not Unicode; give --encoding raw to keep them";
+      return false;
+    case InputCodes::UNICODE:
+    case InputCodes::CHARSET:
+      break;
+    default:  // Shift-JIS codes: kept, or mapped through code page 932
+      for (std::uint32_t code : input_codes) {
+        std::uint16_t sjis;
+        std::uint32_t code_point;
+        if (!get_input_sjis(charset.codes, code, sjis)) continue;
+        if (encoding == Encoding::SJIS)
+          add(sjis, code);
+        else if (get_input_sjis_char(charset.codes, code, sjis, code_point))
+          add(code_point, code);
+      }
+      return true;
   }
-  if (!info.unicode) {
-    error = "the input's codes are not Unicode; give --encoding raw to keep them";
-    return false;
+  // Characters: each one's lowest input code. A charset's codes are bytes.
+  std::map<std::uint32_t, std::uint32_t> input_of;
+  for (std::uint32_t code : input_codes) {
+    std::uint32_t code_point = code;
+    const char byte = static_cast<char>(code);
+    if (charset.codes == InputCodes::CHARSET &&
+        (code > 0xFF || !decode_charset(charset.name.c_str(), &byte, 1, code_point)))
+      continue;
+    input_of.emplace(code_point, code);
   }
   if (encoding == Encoding::UNICODE) {
-    keep_as_they_are();
+    for (const auto& [code_point, code] : input_of) add(code_point, code);
     return true;
   }
-  std::vector<bool> held(0x110000, false);
-  for (std::uint32_t code : input_codes)
-    if (code < held.size()) held[code] = true;
   for (bool double_byte : {false, true})
-    for (const CodeChar& c : get_cp932_table(double_byte))
-      if (held[c.code_point]) out_to_in.emplace(c.code, c.code_point);
+    for (const CodeChar& c : get_cp932_table(double_byte)) {
+      auto found = input_of.find(c.code_point);
+      if (found != input_of.end()) add(c.code, found->second);
+    }
   return true;
 }
 

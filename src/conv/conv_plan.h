@@ -41,12 +41,21 @@ struct CodePlan {
 /// Decides the plan of a conversion of an input that holds glyphs for
 /// `input_codes` (its own codes, ascending):
 /// - The encoding is --encoding's; a BDF output without it is Unicode.
-/// - A FONTX2 input's codes are Shift-JIS as they stand: kept as they are
-///   for sjis and raw, mapped through code page 932 for unicode (the lowest
-///   code wins where two stand for one character).
-/// - Another input's codes are kept as they are for raw and (when they are
-///   Unicode) for unicode; sjis maps them through code page 932, every code
-///   of a character getting its glyph.
+/// - raw keeps the input's codes as they are.
+/// - Shift-JIS codes: a FONTX2 input's and a MICROSOFT-CP932 font's as they
+///   stand; JIS X 0208's (JISX0208.*-0, JISC6226.1978-0) and JIS X 0213
+///   plane 1's (JISX0213.*-1) by the row and cell arithmetic; JIS X 0201's
+///   (JISX0201.*-0) as the single-byte codes 00-7F and A1-DF. Kept for
+///   sjis; mapped through code page 932 for unicode (the lowest code wins
+///   where two stand for one character), but JIS X 0213 outside JIS X
+///   0208's rows (1-8, 16-84) and where code page 932 has nothing through
+///   the system's Shift_JIS-2004, one character a code.
+/// - Characters: a Unicode input's codes, or the bytes of the charset a BDF
+///   or PCF input names where the system's converter knows it (ISO8859-n as
+///   ISO-8859-n, MICROSOFT-CPn and IBM-CPn as CPn, else the registry and
+///   encoding joined, as KOI8-R). unicode makes each the character's code
+///   point (the lowest code wins); sjis maps them through code page 932,
+///   every code of a character getting its glyph.
 /// - With --codes, every code it does not list is left out; so are output
 ///   codes above FFFF, except in BDF (counted in `beyond_16_bits`).
 /// - The type is --type's, else a FONTX2 input's; else single-byte for a
@@ -63,9 +72,9 @@ struct CodePlan {
 /// - The BDF charset: MICROSOFT-CP932 for sjis, FONTX2-RAW for raw codes of
 ///   a FONTX2 input, the input's own for raw codes of a BDF or PCF input,
 ///   else ISO10646-1.
-/// Returns false and fills in `error` when an input's codes are not Unicode
-/// and the encoding is not raw, or when a double-byte output without
-/// --codes would hold no code.
+/// Returns false and fills in `error` when an input's codes are of no
+/// charset named here and the encoding is not raw, or when a double-byte
+/// output without --codes would hold no code.
 bool plan_codes(const ConvOptions& options, const SourceInfo& info,
                 const std::vector<std::uint32_t>& input_codes, CodePlan& plan, std::string& error);
 
