@@ -84,10 +84,12 @@ bool remove_leftover(const char* path);
 std::FILE* create_new_file(const char* path);
 
 /// Gives `file` the owner and group of `like` where the system allows it
-/// (the group alone when only that is allowed), then its permission bits;
-/// with like == nullptr, the permission bits a newly created file gets here
-/// (on POSIX 0666 less the umask). Returns false when the permission bits
-/// cannot be set.
+/// (the group alone when only that is allowed), then its permission bits
+/// and, on POSIX, its access ACL and user.* extended attributes (those the
+/// file system of `file` does not keep are passed over); with like ==
+/// nullptr, the permission bits a newly created file gets here (on POSIX
+/// 0666 less the umask). Returns false when the permission bits or the
+/// attributes cannot be set.
 bool copy_owner_and_mode(std::FILE* like, std::FILE* file);
 
 /// Writes out the stream's buffered data and waits until the file's data is

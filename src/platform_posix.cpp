@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -184,6 +185,41 @@ std::FILE* create_new_file(const char* path) {
   return stream_of(fd, "wb");
 }
 
+namespace {
+
+// A file system that keeps no such attribute.
+bool not_kept_here(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+
+// Copies the attributes that say who may use a file, and the user's own:
+// the access ACL (which holds the group bits of the mode as its mask, so it
+// is set after the mode) and user.* attributes. One the new file's file
+// system does not keep is passed over. Returns false on any other failure.
+bool copy_attributes(int from, int to) {
+  // The largest list and value the system allows; static, as the tool takes
+  // nothing from the heap.
+  static char names[65536], value[65536];
+  ssize_t size = flistxattr(from, names, sizeof names);
+  if (size < 0) return not_kept_here(errno);
+  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    const char* name = names + at;
+    if (std::strcmp(name, "system.posix_acl_access") != 0 && std::strncmp(name, "user.", 5) != 0)
+      continue;
+    ssize_t length = fgetxattr(from, name, value, sizeof value);
+    if (length < 0) {
+      if (errno == ENODATA) continue;  // gone meanwhile
+      return false;
+    }
+    // A user attribute the file system will not let this user set (some
+    // keep them for regular files of their owner only) is passed over too.
+    if (fsetxattr(to, name, value, static_cast<std::size_t>(length), 0) != 0 &&
+        !not_kept_here(errno) && !(errno == EPERM && name[0] == 'u'))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool copy_owner_and_mode(std::FILE* like, std::FILE* file) {
   if (like == nullptr) {
     mode_t mask = umask(0);
@@ -196,7 +232,8 @@ bool copy_owner_and_mode(std::FILE* like, std::FILE* file) {
   // Where neither is allowed the file stays the running user's.
   if (fchown(fileno(file), st.st_uid, st.st_gid) != 0)
     static_cast<void>(fchown(fileno(file), static_cast<uid_t>(-1), st.st_gid));
-  return fchmod(fileno(file), st.st_mode & 0777) == 0;
+  return fchmod(fileno(file), st.st_mode & 0777) == 0 &&
+         copy_attributes(fileno(like), fileno(file));
 }
 
 bool sync_file(std::FILE* file) {

@@ -163,4 +163,18 @@ TEST(ConvOutput, EndingSignalsRemoveTheNewFile) {
   }
 }
 
+TEST(ConvOutput, KeepsTheAclAndAttributesOfTheFileItReplaces) {
+  TempDir dir;
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(HALF, 3));
+  fixture::write_file(dir / "OUT.FNT", "old output");
+  fs::permissions(dir / "OUT.FNT", fs::perms(0640));
+  ASSERT_TRUE(give_acl_and_attribute(dir / "OUT.FNT")) << "setfacl (package acl) or user attributes";
+  const std::string acl = acl_of(dir / "OUT.FNT");
+  Result r = conv(dir.path(), {"IN.FNT", "OUT.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_TRUE(fixture::same_bytes(fixture::font_bytes(HALF, 3), fixture::read_file(dir / "OUT.FNT")));
+  EXPECT_EQ(acl, acl_of(dir / "OUT.FNT"));
+  EXPECT_EQ("kept", test_attribute_of(dir / "OUT.FNT"));
+}
+
 }  // namespace

@@ -401,4 +401,29 @@ TEST(Faults, PermissionsAndOwnerKept) {
   if (!other_file_system_run) GTEST_SKIP() << "no second file system here";
 }
 
+TEST(Faults, AclAndUserAttributesKept) {
+  // A second font that a named user may read (an ACL entry, whose mask is
+  // the group bits) and that carries a user attribute: the merged font keeps
+  // both, renamed into place or copied beside the font from another file
+  // system; the group gains nothing.
+  for (bool other_file_system : {false, true}) {
+    SCOPED_TRACE(other_file_system ? "copied from another file system" : "renamed");
+    Fonts fonts(WIDE, DOUBLE);
+    fs::path font = fonts.dir / "2.FNT";
+    fs::permissions(font, fs::perms(0640));
+    ASSERT_TRUE(give_acl_and_attribute(font)) << "setfacl (package acl) or user attributes";
+    const std::string acl = acl_of(font);
+    ASSERT_NE(std::string::npos, acl.find("user:" + std::to_string(NOBODY) + ":r--")) << acl;
+    std::optional<OtherFileSystem> other;
+    if (other_file_system) other.emplace(fonts.dir / "cwd");
+    ASSERT_TRUE(!other || other->ok()) << "no second file system here";
+    Result r = other ? run_in(other->path, {(fonts.dir / "1.FNT").string(), font.string(), "8141"})
+                     : fonts.run("8141");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x8141, 0x8141, DOUBLE.areas), fonts.second()));
+    EXPECT_EQ(acl, acl_of(font));
+    EXPECT_EQ("kept", test_attribute_of(font));
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -391,6 +392,34 @@ struct OtherFileSystem {
   fs::path shm_folder;
   fs::path path;
 };
+
+// The access ACL of a file as getfacl prints it (its entries, one a line),
+// or "" where there is none to read.
+inline std::string acl_of(const fs::path& file) {
+  std::FILE* pipe = popen(("getfacl -c -n -p '" + file.string() + "' 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return "";
+  std::string text;
+  char buffer[256];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  return pclose(pipe) == 0 ? text : "";
+}
+
+// Gives `file` an ACL entry for NOBODY and a user attribute of its own; false
+// where the file system keeps neither (or setfacl is missing).
+inline bool give_acl_and_attribute(const fs::path& file) {
+  return std::system(("setfacl -m u:" + std::to_string(NOBODY) + ":r--,m::rw- '" + file.string() +
+                      "' 2>/dev/null")
+                         .c_str()) == 0 &&
+         setxattr(file.c_str(), "user.vindrel-test", "kept", 4, 0) == 0;
+}
+
+// The value of the user attribute give_acl_and_attribute() gave, "" if none.
+inline std::string test_attribute_of(const fs::path& file) {
+  char value[16];
+  ssize_t length = getxattr(file.c_str(), "user.vindrel-test", value, sizeof value);
+  return length < 0 ? "" : std::string(value, static_cast<std::size_t>(length));
+}
 
 }  // namespace run_tool
 
