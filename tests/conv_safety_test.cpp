@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <functional>
 
 #include "conv_tool.h"
+#include "outline_builder.h"
 
 namespace {
 
@@ -175,6 +179,87 @@ TEST(ConvOutput, KeepsTheAclAndAttributesOfTheFileItReplaces) {
   EXPECT_TRUE(fixture::same_bytes(fixture::font_bytes(HALF, 3), fixture::read_file(dir / "OUT.FNT")));
   EXPECT_EQ(acl, acl_of(dir / "OUT.FNT"));
   EXPECT_EQ("kept", test_attribute_of(dir / "OUT.FNT"));
+}
+
+// Whether this build runs under AddressSanitizer, whose shadow memory no
+// address space limit leaves room for.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UNDER_ASAN = true;
+#else
+constexpr bool UNDER_ASAN = false;
+#endif
+
+TEST(ConvHostileInputs, WorkAndMemoryStayBounded) {
+  // Small inputs that claim much: a 500-byte TrueType font whose one glyph
+  // is 30000 units at 16 units an em (a bitmap of 30000 x 30000 dots), a
+  // gzipped PCF padded with 64 MiB of zeros, a 3 GB sparse file, a gzipped
+  // BDF that inflates to 200 MiB, and 13,000 code ranges. Under an address space of 512 MiB each run ends within
+  // seconds, 0 or 1 with one line, and leaves nothing but its output.
+  TempDir dir;
+  builder::OutlineFont huge;
+  huge.units_per_em = 16;
+  huge.ascender = huge.typo_ascender = 14;
+  huge.descender = huge.typo_descender = -2;
+  huge.glyphs = {{0x41, 8, {{-15000, -15000, 15000, 15000}}}};
+  fixture::write_file(dir / "huge.ttf", builder::ttf_bytes(huge));
+  ASSERT_TRUE(have_command("bdftopcf")) << "xfonts-utils is not installed";
+  fixture::write_file(dir / "small.bdf",
+                      "STARTFONT 2.1\nFONT small\nSIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\n"
+                      "STARTPROPERTIES 2\nFONT_ASCENT 8\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\n"
+                      "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 1 0 0\nBITMAP\nFF\n"
+                      "ENDCHAR\nENDFONT\n");
+  ASSERT_EQ(0, std::system(("cd '" + dir.path().string() +
+                            "' && bdftopcf -o padded.pcf small.bdf && head -c 67108864 /dev/zero "
+                            ">> padded.pcf && gzip -9 padded.pcf && cp small.bdf bomb.bdf && "
+                            "head -c 209715200 /dev/zero >> bomb.bdf && gzip -1 bomb.bdf")
+                               .c_str()));
+  {
+    std::FILE* sparse = std::fopen((dir / "sparse.bin").c_str(), "wb");
+    ASSERT_NE(nullptr, sparse);
+    ASSERT_EQ(0, ftruncate(fileno(sparse), 3LL << 30));
+    std::fclose(sparse);
+  }
+  std::string codes;
+  for (int i = 0; i < 13000; ++i) codes += (i ? "," : "") + [&] {
+    char code[8];
+    std::snprintf(code, sizeof code, "%04X", 0x1000 + 2 * i);
+    return std::string(code);
+  }();
+  Font wide{.name = "WIDE", .x_size = 8, .y_size = 8, .type = 1, .areas = {{0x1000, 0x8000}}};
+  fixture::write_file(dir / "wide.fnt", fixture::font_bytes(wide, 2));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"a glyph of 30000 x 30000 dots", {"--size", "16", "--type", "single", "huge.ttf", "OUT.FNT"}},
+      {"a PCF padded with zeros, gzipped", {"--type", "single", "padded.pcf.gz", "OUT.FNT"}},
+      {"3 GB that are no font", {"sparse.bin", "OUT.FNT"}},
+      {"200 MiB of zeros gzipped", {"bomb.bdf.gz", "OUT.FNT"}},
+      {"13,000 code ranges", {"--codes", codes, "wide.fnt", "OUT.FNT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ignored;
+    fs::remove(dir / "OUT.FNT", ignored);
+    std::vector<std::string> before = names_in(dir.path());
+    Launch how = conv_launch();
+    if (!UNDER_ASAN) how.memory_limit = 512L << 20;
+    auto start = std::chrono::steady_clock::now();
+    Child child = start_in(dir.path(), c.args, how);
+    Result r = finish(child);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
+    EXPECT_LT(seconds, UNDER_ASAN ? 60 : 10);
+    if (r.status == 1) {
+      EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+    }
+    std::vector<std::string> after = names_in(dir.path());
+    auto output = std::find(after.begin(), after.end(), "OUT.FNT");
+    EXPECT_EQ(r.status == 0, output != after.end());
+    if (output != after.end()) after.erase(output);
+    EXPECT_EQ(before, after);
+  }
 }
 
 }  // namespace

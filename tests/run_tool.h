@@ -109,6 +109,7 @@ struct Launch {
   std::string program = VINDREL_PATH;
   int uid = -1;                  // run as this user (and its group), when set
   long file_size_limit = -1;     // RLIMIT_FSIZE in bytes, when set
+  long memory_limit = -1;        // RLIMIT_AS in bytes, when set
   enum Out { CAPTURE, CLOSED, BROKEN_PIPE } out = CAPTURE;
   std::vector<std::string> env;  // NAME=value, added to the environment
 };
@@ -142,6 +143,11 @@ inline Child start_in(const fs::path& cwd, const std::vector<std::string>& args,
       _exit(127);
     for (int sig : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
     for (const std::string& setting : how.env) putenv(const_cast<char*>(setting.c_str()));
+    if (how.memory_limit >= 0) {
+      struct rlimit limit{static_cast<rlim_t>(how.memory_limit),
+                          static_cast<rlim_t>(how.memory_limit)};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     if (how.file_size_limit >= 0) {
       struct rlimit limit{static_cast<rlim_t>(how.file_size_limit),
                           static_cast<rlim_t>(how.file_size_limit)};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "common.h"
 #include "conv.h"
@@ -33,9 +34,24 @@ void warn(const std::string& what);
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
                    long long written, int clipped);
 
+// The run; see vindrel_conv_main().
+int convert(int argc, char** argv);
+
 }  // namespace
 
 int vindrel_conv_main(int argc, char** argv) {
+  // Memory runs out only on an input that asks for far more than any font
+  // needs; the output being written is then removed by its writer.
+  try {
+    return convert(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory");
+  }
+}
+
+namespace {
+
+int convert(int argc, char** argv) {
   get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
   get_revision(prog_rev, REVISION_KEYWORD);
   guard_process_output();
@@ -98,7 +114,6 @@ int vindrel_conv_main(int argc, char** argv) {
 }
 
 // The helpers stand below the driver.
-namespace {
 
 int fail(const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n", prog_name.c_str(), one_line(reason).c_str());

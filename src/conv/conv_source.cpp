@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+
+#include <zlib.h>
 
 #include "platform.h"
 
@@ -11,16 +14,69 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_source.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-// The rest of the stream `file` from its start, in `bytes`; closes it.
-bool read_whole(std::FILE* file, std::string& bytes, std::string& error) {
+bool starts(const std::string& head, std::string_view magic) {
+  return head.compare(0, magic.size(), magic) == 0;
+}
+
+// Whether the first bytes of a file are those of a format FreeType reads:
+// TrueType and OpenType (also collections and WOFF), BDF, PCF, Windows FNT
+// and FON, Type 1 and CFF, PFR, Mac resource fonts, and the compressed ones
+// FreeType opens (gzip, compress, bzip2).
+bool is_freetype_format(const std::string& head) {
+  static const std::string_view MAGICS[] = {
+      std::string_view("\x00\x01\x00\x00", 4), "true", "typ1", "OTTO", "ttcf", "wOFF", "wOF2",
+      "\x01" "fcp", "MZ", std::string_view("\x00\x02", 2), std::string_view("\x00\x03", 2),
+      "%!", "\x80\x01", std::string_view("\x01\x00\x04", 3), "PFR0",
+      std::string_view("\x00\x00\x01\x00", 4), "\x1f\x8b", "\x1f\x9d", "BZh"};
+  for (std::string_view magic : MAGICS)
+    if (starts(head, magic)) return true;
+  // BDF, after a byte-order mark or blank lines a writer may have put first.
+  std::size_t at = starts(head, "\xEF\xBB\xBF") ? 3 : 0;
+  at = head.find_first_not_of(" \t\r\n", at);
+  return at != std::string::npos && head.compare(at, 9, "STARTFONT") == 0;
+}
+
+// The gzipped stream `file` inflated into `bytes`, at most MAX_INFLATED of
+// them; closes it.
+bool inflate_whole(std::FILE* file, std::string& bytes, std::string& error) {
   std::rewind(file);
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  bool read_ok = !std::ferror(file);
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
+    close_file(file);
+    error = "cannot inflate: out of memory";
+    return false;
+  }
+  static unsigned char in[1 << 16], out[1 << 16];
+  int result = Z_OK;
+  bool read_ok = true;
+  while (result != Z_STREAM_END && bytes.size() <= MAX_INFLATED) {
+    if (z.avail_in == 0) {
+      z.avail_in = static_cast<uInt>(std::fread(in, 1, sizeof in, file));
+      z.next_in = in;
+      if (z.avail_in == 0) {
+        read_ok = !std::ferror(file);
+        break;
+      }
+    }
+    z.next_out = out;
+    z.avail_out = sizeof out;
+    result = inflate(&z, Z_NO_FLUSH);
+    if (result != Z_OK && result != Z_STREAM_END) break;
+    bytes.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
+  }
+  inflateEnd(&z);
   if (!read_ok) error = "read error: " + last_system_error();
   close_file(file);
-  return read_ok;
+  if (!read_ok) return false;
+  if (bytes.size() > MAX_INFLATED) {
+    error = "the gzipped font inflates to more than " + std::to_string(MAX_INFLATED >> 20) + " MiB";
+    return false;
+  }
+  if (result != Z_STREAM_END) {
+    error = "a broken gzip stream";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -46,8 +102,9 @@ std::unique_ptr<Source> open_source(const std::string& path, int face, std::stri
     error = "cannot open: " + last_system_error();
     return nullptr;
   }
-  char id[6];
-  if (std::fread(id, 1, sizeof id, file) == sizeof id && std::memcmp(id, "FONTX2", sizeof id) == 0) {
+  std::string head(64, '\0');
+  head.resize(std::fread(head.data(), 1, head.size(), file));
+  if (starts(head, "FONTX2")) {
     if (face != 0) {
       close_file(file);
       error = no_such_face(face, 1);
@@ -55,11 +112,18 @@ std::unique_ptr<Source> open_source(const std::string& path, int face, std::stri
     }
     return open_fontx2_source(file, error);
   }
-  std::string bytes;
-  if (!read_whole(file, bytes, error)) return nullptr;
-  if (bytes.empty()) {
-    error = "empty file";
+  if (head.empty() || !is_freetype_format(head)) {
+    bool read_ok = !std::ferror(file);
+    if (!read_ok) error = "read error: " + last_system_error();
+    close_file(file);
+    if (read_ok) error = head.empty() ? "empty file" : "unknown file format";
     return nullptr;
   }
-  return open_freetype_source(std::move(bytes), face, error);
+  if (starts(head, "\x1f\x8b")) {
+    std::string bytes;
+    if (!inflate_whole(file, bytes, error)) return nullptr;
+    return open_freetype_source(std::move(bytes), face, error);
+  }
+  close_file(file);
+  return open_freetype_file(path, face, error);
 }

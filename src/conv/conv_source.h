@@ -39,6 +39,9 @@ struct SourceGlyph {
   std::vector<std::uint8_t> dots;
 };
 
+/// The most a gzipped input may inflate to: far more than any font.
+constexpr std::size_t MAX_INFLATED = std::size_t{128} << 20;
+
 /// An open input font; closed when it goes.
 class Source {
  public:
@@ -71,10 +74,12 @@ class Source {
   virtual bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) = 0;
 };
 
-/// Opens face `face` (0 the first) of the input at `path`: FONTX2, which
-/// holds one face, is recognised by its id, anything else is given to
-/// FreeType. Returns nullptr and fills in `error` when it cannot be read or
-/// holds no such face.
+/// Opens face `face` (0 the first) of the input at `path`, told by its first
+/// bytes: FONTX2, which holds one face, is read by the core's reader; a
+/// format FreeType reads is given to FreeType to read as it needs, a gzipped
+/// one inflated once into memory (at most MAX_INFLATED bytes); anything else
+/// is refused before it is read further. Returns nullptr and fills in
+/// `error` when it cannot be read or holds no such face.
 std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error);
 
 /// The FONTX2 font of the open stream `file`, read from its start; takes the
@@ -86,6 +91,11 @@ std::unique_ptr<Source> open_fontx2_source(std::FILE* file, std::string& error);
 /// Returns nullptr and fills in `error`, FreeType's own text where it has
 /// one.
 std::unique_ptr<Source> open_freetype_source(std::string bytes, int face, std::string& error);
+
+/// The font FreeType makes of face `face` of the file at `path`, read as
+/// FreeType needs it. Returns nullptr and fills in `error`, FreeType's own
+/// text where it has one.
+std::unique_ptr<Source> open_freetype_file(const std::string& path, int face, std::string& error);
 
 /// The reason given for a face number the file does not hold.
 std::string no_such_face(int face, int faces);

@@ -7,9 +7,11 @@
 #include FT_BDF_H
 #include FT_BITMAP_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "conv_source.h"
 #include "font.h"
@@ -39,11 +41,19 @@ std::string freetype_reason(FT_Error error) {
   return "FreeType error " + std::to_string(error);
 }
 
-constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_RENDER | FT_LOAD_MONOCHROME;
+// Loaded as for FT_LOAD_RENDER | FT_LOAD_MONOCHROME, then rendered in mono.
+constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_MONOCHROME;
+
+// The largest outline rendered whole, in pixels each way. No ink farther
+// from the pen than half of it can reach a cell of at most 255 dots, even
+// moved by --offset; a larger outline (a hostile font's, whose bitmap could
+// take a gigabyte) is rendered into a bitmap of this size around the pen.
+constexpr int RENDER_LIMIT = 1024;
 
 class FreetypeSource : public Source {
  public:
-  explicit FreetypeSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  FreetypeSource(std::string bytes, std::string path)
+      : bytes_(std::move(bytes)), path_(std::move(path)) {}
   ~FreetypeSource() override {
     if (face_ != nullptr) FT_Done_Face(face_);
     if (library_ != nullptr) FT_Done_FreeType(library_);
@@ -162,17 +172,27 @@ class FreetypeSource : public Source {
     found = index != 0;
     if (!found) return true;
     FT_Error err = FT_Load_Glyph(face_, index, LOAD_FLAGS);
+    FT_GlyphSlot slot = face_->glyph;
+    FT_Bitmap clipped;
+    FT_Bitmap_Init(&clipped);
+    bool bounded = false;
+    if (err == 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_BBox box;
+      FT_Outline_Get_CBox(&slot->outline, &box);
+      if (box.xMax - box.xMin > RENDER_LIMIT * 64 || box.yMax - box.yMin > RENDER_LIMIT * 64)
+        bounded = true;
+      err = bounded ? render_bounded(slot, clipped) : FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
+    }
     if (err != 0) {
       error = freetype_reason(err);
       return false;
     }
-    FT_GlyphSlot slot = face_->glyph;
-    glyph.left = slot->bitmap_left;
-    glyph.top = slot->bitmap_top;
+    glyph.left = bounded ? -RENDER_LIMIT / 2 : slot->bitmap_left;
+    glyph.top = bounded ? RENDER_LIMIT / 2 : slot->bitmap_top;
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     // Embedded strikes may come in 2, 4 or 8 bits a dot, or in colour; all
     // but one bit and one byte a dot are converted to one byte a dot first.
-    const FT_Bitmap* bitmap = &slot->bitmap;
+    const FT_Bitmap* bitmap = bounded ? &clipped : &slot->bitmap;
     FT_Bitmap converted;
     FT_Bitmap_Init(&converted);
     bool mono = bitmap->pixel_mode == FT_PIXEL_MODE_MONO;
@@ -207,8 +227,27 @@ class FreetypeSource : public Source {
 
  private:
   FT_Error new_face(int face, FT_Face* out) {
+    if (!path_.empty()) return FT_New_Face(library_, path_.c_str(), face, out);
     return FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes_.data()),
                               static_cast<FT_Long>(bytes_.size()), face, out);
+  }
+
+  // Renders the outline of `slot` in mono into `bitmap`, RENDER_LIMIT
+  // pixels square with the pen at its middle: FreeType's rendering of what
+  // lies there, the rest left out. The bitmap's buffer is this source's.
+  FT_Error render_bounded(FT_GlyphSlot slot, FT_Bitmap& bitmap) {
+    bounded_buffer_.assign(static_cast<std::size_t>(RENDER_LIMIT / 8) * RENDER_LIMIT, 0);
+    bitmap.rows = RENDER_LIMIT;
+    bitmap.width = RENDER_LIMIT;
+    bitmap.pitch = RENDER_LIMIT / 8;
+    bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+    bitmap.num_grays = 2;
+    bitmap.buffer = bounded_buffer_.data();
+    // The bitmap's lower left corner is the outline's origin.
+    FT_Outline_Translate(&slot->outline, RENDER_LIMIT / 2 * 64, RENDER_LIMIT / 2 * 64);
+    FT_Error err = FT_Outline_Get_Bitmap(library_, &slot->outline, &bitmap);
+    FT_Outline_Translate(&slot->outline, -RENDER_LIMIT / 2 * 64, -RENDER_LIMIT / 2 * 64);
+    return err;
   }
 
   // The font's line in font units, above and below the baseline: the
@@ -230,17 +269,27 @@ class FreetypeSource : public Source {
     if (down < 0) down = 0;
   }
 
-  std::string bytes_;  // FreeType reads the face from these for its life
+  // FreeType reads the face from these bytes for its life, or from the
+  // file at the path.
+  std::string bytes_;
+  std::string path_;
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
   bool unicode_ = true;
   int width_ = 0;  // bitmap fonts: the widest advance
+  std::vector<unsigned char> bounded_buffer_;  // the bitmap of render_bounded()
 };
 
 }  // namespace
 
 std::unique_ptr<Source> open_freetype_source(std::string bytes, int face, std::string& error) {
-  auto source = std::make_unique<FreetypeSource>(std::move(bytes));
+  auto source = std::make_unique<FreetypeSource>(std::move(bytes), "");
+  if (!source->open(face, error)) return nullptr;
+  return source;
+}
+
+std::unique_ptr<Source> open_freetype_file(const std::string& path, int face, std::string& error) {
+  auto source = std::make_unique<FreetypeSource>("", path);
   if (!source->open(face, error)) return nullptr;
   return source;
 }
