@@ -13,7 +13,10 @@
 #include <map>
 #include <string>
 
+#include <zlib.h>
+
 #include "font_builder.h"
+#include "outline_builder.h"
 
 namespace {
 
@@ -60,6 +63,32 @@ std::string args(std::initializer_list<const char*> words) {
 }
 
 }  // namespace
+
+// A TrueType font of 16 units an em whose one glyph is a square of 30000
+// units: rendered whole, a bitmap of 30000 x 30000 dots.
+builder::OutlineFont huge_glyph() {
+  builder::OutlineFont font;
+  font.units_per_em = 16;
+  font.ascender = font.typo_ascender = 14;
+  font.descender = font.typo_descender = -2;
+  font.glyphs = {{0x41, 8, {{-15000, -15000, 15000, 15000}}}};
+  return font;
+}
+
+// `bytes` as a gzip file.
+std::string gzipped(const std::string& bytes) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, bytes.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -122,6 +151,8 @@ int main(int argc, char** argv) {
       {"bdf_no_bitmap.bin",
        "\x08" + bdf.substr(0, bdf.find("BITMAP\n")) + bdf.substr(bdf.find("ENDCHAR"))},
       {"broken_fontx2.bin", "\x10" + fonts["inverted.fnt"]},
+      {"huge_glyph.bin", "\x10" + builder::ttf_bytes(huge_glyph())},
+      {"padded_bdf_gz.bin", "\x08" + gzipped(bdf + std::string(1 << 20, '\0'))},
   };
   const std::map<std::string, std::string> conv_options = {
       {"outline.txt", args({"--size", "16x16", "--codes", "8140-84BE,889F", "in.ttf", "OUT.FNT"})},
