@@ -262,4 +262,19 @@ TEST(ConvHostileInputs, WorkAndMemoryStayBounded) {
   }
 }
 
+TEST(ConvInput, ABitmapFontOfNoSizeIsNotCalledAnOutlineFont) {
+  TempDir dir;
+  fixture::write_file(dir / "neg.bdf",
+                      "STARTFONT 2.1\nFONT neg\nSIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\n"
+                      "STARTPROPERTIES 4\nFONT_ASCENT -9\nFONT_DESCENT 0\nCHARSET_REGISTRY \"ISO10646\"\n"
+                      "CHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+                      "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n");
+  Result r = conv(dir.path(), {"neg.bdf", "OUT.FNT"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("vindrel-conv: neg.bdf: a bitmap font of no size (its line is -9 rows, its widest glyph "
+            "8 dots); give --size WxH\n",
+            r.err);
+  EXPECT_EQ(0, conv(dir.path(), {"--size", "8", "neg.bdf", "OUT.FNT"}).status);
+}
+
 }  // namespace

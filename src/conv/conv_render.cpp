@@ -15,7 +15,12 @@ bool chk_cell(const ConvOptions& options, const SourceInfo& info, int& width, in
   width = options.cell_width != 0 ? options.cell_width : info.width;
   height = options.cell_height != 0 ? options.cell_height : info.height;
   if (width < 1 || height < 1) {
-    error = "an outline font needs --size WxH";
+    // A bitmap font gives its cell; one whose line or glyphs have no size
+    // is not an outline font.
+    error = info.scalable ? "an outline font needs --size WxH"
+                          : "a bitmap font of no size (its line is " +
+                                std::to_string(info.height) + " rows, its widest glyph " +
+                                std::to_string(info.width) + " dots); give --size WxH";
     return false;
   }
   if (width > 255 || height > 255) {
