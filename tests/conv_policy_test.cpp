@@ -12,6 +12,7 @@
 
 #include "bdf_reader.h"
 #include "conv_tool.h"
+#include "outline_builder.h"
 
 namespace {
 
@@ -316,6 +317,46 @@ TEST(ConvBaseline, GlyphsOfOutlineFontsKeepTheirInk) {
     EXPECT_EQ(clipped > 0, r.err.find("glyphs clipped at the cell's edges; --pixel-size or "
                                       "--offset can fit them\n") != std::string::npos)
         << r.err;
+  }
+}
+
+TEST(ConvBaseline, TheLineOfAnOutlineFontFitsTheCell) {
+  // Fixture fonts of 1000 units an em. One has the metrics of the common
+  // free CJK fonts (ascender 1160, descender 288; typographic 880 and 120)
+  // and a glyph filling the ideographic em box; one has no OS/2 table and
+  // an ascender of the em, with a descender of 200 and a glyph reaching it.
+  // At 16 dots each glyph keeps every row of its ink.
+  builder::OutlineFont cjk;
+  cjk.ascender = 1160;
+  cjk.descender = -288;
+  cjk.typo_ascender = 880;
+  cjk.typo_descender = -120;
+  cjk.glyphs = {{0x3042, 1000, {{0, -120, 1000, 880}}}};
+  builder::OutlineFont tall;
+  tall.ascender = 1000;
+  tall.descender = -200;
+  tall.typo_ascender = tall.typo_descender = 0;
+  tall.glyphs = {{0x3042, 1000, {{0, -200, 500, 1000}}}};
+  struct Case {
+    const char* what;
+    builder::OutlineFont font;
+    int ink_rows;  // of FreeType's rendering at the em the line fits
+  } cases[] = {
+      {"typographic metrics", cjk, 16},
+      {"an ascender of the em", tall, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fixture::write_file(dir / "font.ttf", builder::ttf_bytes(c.font));
+    Result r = conv(dir.path(), {"--size", "16", "font.ttf", "OUT.FNT"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(", 0 clipped\n")) << r.err;
+    std::vector<std::string> rows = glyph_at(dir / "OUT.FNT", 0x82A0);
+    int left = 0, top = 0;
+    std::vector<std::string> ours = ink(rows, left, top);
+    EXPECT_EQ(c.ink_rows, static_cast<int>(ours.size()));
+    EXPECT_EQ(0, top);
   }
 }
 
