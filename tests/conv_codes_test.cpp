@@ -55,6 +55,96 @@ TEST(Cp932, Tables) {
   for (std::size_t i = 0; i < user.size(); ++i) ASSERT_EQ(0xE000 + i, user[i].code_point);
 }
 
+// The codes of `ranges`, and how many of them code page 932 maps.
+struct SetCount {
+  std::size_t cells = 0, characters = 0;
+};
+
+SetCount count_set(const std::vector<CodeRange>& ranges) {
+  SetCount count;
+  for (const CodeRange& r : ranges)
+    for (std::uint32_t code = r.start_code; code <= r.end_code; ++code) {
+      ++count.cells;
+      std::uint32_t code_point;
+      if (get_cp932_char(static_cast<std::uint16_t>(code), code_point)) ++count.characters;
+    }
+  return count;
+}
+
+TEST(CodeSets, TheirRangesAndSizes) {
+  // JIS X 0208: 94 x 94 cells; rows 1-8 hold its 524 symbols, level 1 its
+  // 2965 kanji (rows 16-47, to 47-51), level 2 its 3390 (rows 48-84, to
+  // 84-06); the user-defined area 10 lead bytes of 188 cells, all mapped.
+  struct {
+    const char* name;
+    CodeRange first, last;
+    std::size_t ranges, cells, characters;
+  } cases[] = {
+      {"ascii", {0x20, 0x7E}, {0x20, 0x7E}, 1, 95, 95},
+      {"kana", {0xA1, 0xDF}, {0xA1, 0xDF}, 1, 63, 63},
+      {"jis-symbols", {0x8140, 0x817E}, {0x8480, 0x84FC}, 8, 8 * 94, 524},
+      {"jis1", {0x889F, 0x88FC}, {0x9840, 0x9872}, 2 * 16, 2965, 2965},
+      {"jis2", {0x989F, 0x98FC}, {0xEA80, 0xEAA4}, 2 * 19 - 1, 3390, 3390},
+      {"jis", {0x8140, 0x817E}, {0xEF80, 0xEFFC}, 2 * 47, 94 * 94, 0},
+      {"user", {0xF040, 0xF07E}, {0xF980, 0xF9FC}, 20, 1880, 1880},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CodeRange> ranges;
+    ASSERT_TRUE(get_code_set(c.name, ranges));
+    ASSERT_EQ(c.ranges, ranges.size());
+    EXPECT_EQ(c.first.start_code, ranges.front().start_code);
+    EXPECT_EQ(c.first.end_code, ranges.front().end_code);
+    EXPECT_EQ(c.last.start_code, ranges.back().start_code);
+    EXPECT_EQ(c.last.end_code, ranges.back().end_code);
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+      EXPECT_LT(ranges[i - 1].end_code + 1, ranges[i].start_code) << "runs apart, ascending";
+    SetCount count = count_set(ranges);
+    EXPECT_EQ(c.cells, count.cells);
+    if (c.characters != 0) {
+      EXPECT_EQ(c.characters, count.characters);
+    }
+  }
+
+  // jis holds the symbols and both levels; cp932 is everything code page
+  // 932 maps but the control codes and the user-defined area.
+  std::vector<CodeRange> jis, parts;
+  get_code_set("jis", jis);
+  for (const char* part : {"jis-symbols", "jis1", "jis2"}) get_code_set(part, parts);
+  auto holds = [](const std::vector<CodeRange>& ranges, std::uint32_t code) {
+    for (const CodeRange& r : ranges)
+      if (code >= r.start_code && code <= r.end_code) return true;
+    return false;
+  };
+  for (const CodeRange& r : parts)
+    for (std::uint32_t code = r.start_code; code <= r.end_code; ++code)
+      ASSERT_TRUE(holds(jis, code)) << std::hex << code;
+  EXPECT_EQ(524u + 2965 + 3390, count_set(parts).characters);
+  EXPECT_EQ(8836u - 752 - 2965 - 3390, count_set(jis).cells - count_set(parts).cells)
+      << "the parts do not overlap";
+
+  std::vector<CodeRange> cp932;
+  ASSERT_TRUE(get_code_set("CP932", cp932));
+  std::size_t mapped = 0;
+  for (bool double_byte : {false, true})
+    for (const CodeChar& c : get_cp932_table(double_byte)) {
+      bool user = c.code >= 0xF040 && c.code <= 0xF9FC;
+      if (c.code < 0x20 || c.code == 0x7F || user) {
+        EXPECT_FALSE(holds(cp932, c.code)) << std::hex << c.code;
+      } else {
+        EXPECT_TRUE(holds(cp932, c.code)) << std::hex << c.code;
+        ++mapped;
+      }
+    }
+  EXPECT_EQ(mapped, count_set(cp932).characters);
+  EXPECT_GT(mapped, 95u + 63 + 6879 + 83 + 360) << "JIS X 0208, NEC's row 13, the IBM extensions";
+
+  std::vector<CodeRange> none;
+  EXPECT_FALSE(get_code_set("kanji", none));
+  EXPECT_FALSE(get_code_set("", none));
+  EXPECT_TRUE(none.empty());
+}
+
 TEST(JisToSjis, RowsAndCells) {
   // Two rows a lead byte: the odd row on trails 40-9E (7F skipped), the
   // even one on 9F-FC; rows 63-94 continue at lead E0.

@@ -62,6 +62,18 @@ TEST(ConvOptions, Accepted) {
   }
 }
 
+TEST(ConvOptions, SetsMixWithRanges) {
+  ConvOptions o;
+  ASSERT_EQ("", parse({"--codes", "ascii,8140,Kana", "a", "b.fnt"}, o));
+  ASSERT_EQ(3u, o.codes.size());
+  EXPECT_EQ(0x20, o.codes[0].start_code);
+  EXPECT_EQ(0x7E, o.codes[0].end_code);
+  EXPECT_EQ(0x8140, o.codes[1].start_code);
+  EXPECT_EQ(0x8140, o.codes[1].end_code);
+  EXPECT_EQ(0xA1, o.codes[2].start_code);
+  EXPECT_EQ(0xDF, o.codes[2].end_code);
+}
+
 TEST(ConvOptions, Refused) {
   struct { std::vector<std::string> args; const char* error; } cases[] = {
       {{}, "give INPUT and OUTPUT (see --help)"},
@@ -80,6 +92,12 @@ TEST(ConvOptions, Refused) {
       {{"--codes", "7E-20", "a", "b.fnt"}, "bad --codes '7E-20': '7E-20' starts above its end"},
       {{"--codes", "0x41", "a", "b.fnt"},
        "bad --codes '0x41': '0x41' is not a code of 2 or 4 hex digits or a range of two"},
+      {{"--codes", "ascii,kanji", "a", "b.fnt"},
+       "bad --codes 'ascii,kanji': 'kanji' is not a code set (give ascii, kana, jis-symbols, "
+       "jis1, jis2, jis, cp932, user)"},
+      {{"--codes", "jis3", "a", "b.fnt"},
+       "bad --codes 'jis3': 'jis3' is not a code set (give ascii, kana, jis-symbols, jis1, "
+       "jis2, jis, cp932, user)"},
       {{"--name", "NINECHARS", "a", "b.fnt"}, "bad --name 'NINECHARS': at most 8 bytes"},
       {{"--pixel-size", "0", "a", "b.fnt"}, "bad --pixel-size '0': give 1 to 1024 pixels"},
       {{"--offset", "1", "a", "b.fnt"}, "bad --offset '1': give DX,DY, each from -255 to 255"},

@@ -5,6 +5,7 @@
 #include "conv_codes.h"
 
 #include <algorithm>
+#include <string>
 
 #include "common.h"
 #include "platform.h"
@@ -109,4 +110,55 @@ std::vector<CodeRange> add_code_areas(const std::vector<std::uint16_t>& codes, i
       areas.push_back(runs[i]);
   }
   return areas;
+}
+
+namespace {
+
+// Appends the Shift-JIS code `code` to the runs of `ranges`.
+void add_code(std::vector<CodeRange>& ranges, std::uint32_t code) {
+  if (!ranges.empty() && std::uint32_t{ranges.back().end_code} + 1 == code)
+    ranges.back().end_code = static_cast<std::uint16_t>(code);
+  else
+    ranges.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(code)});
+}
+
+// The cells of JIS X 0208's rows `first` to `last` (1-94), the last row up
+// to its cell `last_cell`, as Shift-JIS.
+void add_jis_rows(std::vector<CodeRange>& ranges, int first, int last, int last_cell = 94) {
+  for (int row = first; row <= last; ++row)
+    for (int cell = 1; cell <= (row == last ? last_cell : 94); ++cell) {
+      std::uint16_t sjis = 0;
+      jis_to_sjis(static_cast<std::uint32_t>((row + 0x20) << 8 | (cell + 0x20)), sjis);
+      add_code(ranges, sjis);
+    }
+}
+
+// Every cell of the lead bytes `first` to `last`.
+void add_leads(std::vector<CodeRange>& ranges, unsigned first, unsigned last) {
+  for (unsigned lead = first; lead <= last; ++lead)
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
+      if (is_sjis_trail(static_cast<unsigned char>(trail))) add_code(ranges, lead << 8 | trail);
+}
+
+}  // namespace
+
+bool get_code_set(std::string_view name, std::vector<CodeRange>& ranges) {
+  std::string lower;
+  for (char c : name) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  std::vector<CodeRange> set;
+  if (lower == "ascii" || lower == "cp932") set.push_back({0x20, 0x7E});
+  if (lower == "kana" || lower == "cp932") set.push_back({0xA1, 0xDF});
+  if (lower == "jis-symbols") add_jis_rows(set, 1, 8);
+  if (lower == "jis1") add_jis_rows(set, 16, 47, 51);
+  if (lower == "jis2") add_jis_rows(set, 48, 84, 6);
+  if (lower == "jis") add_jis_rows(set, 1, 94);
+  if (lower == "cp932") {
+    add_leads(set, 0x81, 0x9F);
+    add_leads(set, 0xE0, 0xEF);
+    add_leads(set, 0xFA, 0xFC);
+  }
+  if (lower == "user") add_leads(set, 0xF0, 0xF9);
+  if (set.empty()) return false;
+  ranges.insert(ranges.end(), set.begin(), set.end());
+  return true;
 }

@@ -5,6 +5,7 @@
 #define VINDREL_CONV_CONV_CODES_H_
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "font.h"
@@ -41,5 +42,18 @@ const std::vector<CodeChar>& get_cp932_table(bool double_byte);
 /// runs, the closest ones (the smallest gap, the lowest first) are joined.
 std::vector<CodeRange> add_code_areas(const std::vector<std::uint16_t>& codes,
                                       int limit = MAX_AREAS);
+
+/// The names of the code sets of --codes, as a list for a reason.
+inline constexpr char CODE_SET_NAMES[] = "ascii, kana, jis-symbols, jis1, jis2, jis, cp932, user";
+
+/// Appends to `ranges` the Shift-JIS code ranges of the code set `name`
+/// (ASCII or lower case): ascii 20-7E; kana A1-DF; jis-symbols, jis1, jis2
+/// and jis the cells of JIS X 0208's rows 1-8, 16-47 (to cell 51), 48-84
+/// (to cell 6) and 1-94; cp932 ascii, kana and every cell of the lead bytes
+/// 81-9F, E0-EF and FA-FC; user the cells of the lead bytes F0-F9. A cell
+/// is a lead byte with a trail byte 40-7E or 80-FC; the ranges are the runs
+/// of consecutive cells, and may hold cells code page 932 leaves unassigned.
+/// Returns false, `ranges` untouched, for a name that is no set.
+bool get_code_set(std::string_view name, std::vector<CodeRange>& ranges);
 
 #endif  // VINDREL_CONV_CONV_CODES_H_

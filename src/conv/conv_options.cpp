@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "conv_codes.h"
 #include "conv_csource.h"
 
 namespace {
@@ -130,6 +131,19 @@ bool chk_code_list(const std::string& text, std::vector<CodeRange>& codes, std::
     std::string cut = item;
     std::size_t digits = item.size() == 2 || item.size() == 5 ? 2 : 4;
     CodeRange range{};
+    // A named set stands for its ranges.
+    if (get_code_set(item, codes)) {
+      if (comma == std::string_view::npos) return true;
+      rest.remove_prefix(comma + 1);
+      continue;
+    }
+    // An item that starts with a letter and holds one that is no hex digit
+    // was meant as the name of a set.
+    if (!item.empty() && std::isalpha(static_cast<unsigned char>(item[0])) &&
+        item.find_first_not_of("0123456789ABCDEFabcdef-") != std::string::npos) {
+      error = "'" + item + "' is not a code set (give " + CODE_SET_NAMES + ")";
+      return false;
+    }
     if (item.empty() || chk_code_text(cut.data(), digits, range) != ERR_NONE) {
       error = "'" + item + "' is not a code of 2 or 4 hex digits or a range of two";
       return false;
@@ -253,7 +267,9 @@ std::string conv_usage(const std::string& program) {
          "  --encoding sjis|unicode|raw\n"
          "                          output codes: Shift-JIS (CP932), Unicode, or the\n"
          "                          input's own codes\n"
-         "  --codes LIST            the codes to keep, such as 20-7E or 8140-84BE,889F-9872\n"
+         "  --codes LIST            the codes to keep, such as 20-7E or 8140-84BE,889F-9872,\n"
+         "                          and sets: ascii, kana, jis-symbols, jis1, jis2, jis,\n"
+         "                          cp932, user\n"
          "  --name NAME             the FONTX2 font name (at most 8 bytes)\n"
          "  --face N                the face of a font collection (.ttc), 0 the first\n"
          "  --pixel-size N          the em of an outline font, when not the largest\n"

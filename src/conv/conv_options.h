@@ -41,9 +41,9 @@ struct ConvOptions {
 bool chk_conv_options(int argc, char** argv, ConvOptions& options, std::string& error);
 
 /// Parses a code list into `codes`: items written as for vindrel (two or
-/// four hexadecimal digits, or two such codes joined by '-'), separated by
-/// ','. Returns false and fills in `error` on a bad item or one that starts
-/// above its end.
+/// four hexadecimal digits, or two such codes joined by '-') and names of
+/// code sets (get_code_set() in conv_codes.h), separated by ','. Returns
+/// false and fills in `error` on a bad item or one that starts above its end.
 bool chk_code_list(const std::string& text, std::vector<CodeRange>& codes, std::string& error);
 
 /// `text` with its control characters written as \xHH, so that a report
