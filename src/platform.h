@@ -152,14 +152,20 @@ std::string last_system_error();
 /// not reopened.
 void guard_process_output();
 
-// The converter's text calls (platform_text_posix.cpp and
-// platform_text_windows.cpp, linked into vindrel-conv alone).
+// The text calls (platform_text_posix.cpp and platform_text_windows.cpp,
+// linked into vindrel-conv and vindrel-show, never into the merge).
 
 /// Sets `code_point` to the character the Shift-JIS bytes of one character
 /// (`length` 1 or 2) stand for as code page 932 maps them: iconv's "CP932"
 /// on POSIX, MultiByteToWideChar(932) on Windows. Returns false when they
 /// map to nothing, `code_point` then untouched.
 bool decode_cp932(const char* bytes, std::size_t length, std::uint32_t& code_point);
+
+/// Sets `bytes` (room for 2) and `length` to the Shift-JIS bytes of the
+/// character `code_point` as code page 932 maps it: iconv from UTF-32LE to
+/// "CP932" on POSIX, WideCharToMultiByte(932) without best fit on Windows.
+/// Returns false when it has no code there.
+bool encode_cp932(std::uint32_t code_point, char* bytes, std::size_t& length);
 
 /// Whether the system's converter knows the charset named `charset` as
 /// iconv names it ("ISO-8859-2", "KOI8-R", "CP1251", "SHIFT_JISX0213"):

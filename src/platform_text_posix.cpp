@@ -1,6 +1,6 @@
-// The converter's text calls of platform.h on POSIX systems: charsets,
-// code page 932 among them, through iconv. Only vindrel-conv links this
-// file, so the merge and the viewer need no iconv.
+// The text calls of platform.h on POSIX systems: charsets, code page 932
+// among them, through iconv. The converter and the viewer link this file;
+// the merge needs no iconv.
 #include <iconv.h>
 
 #include <map>
@@ -71,6 +71,33 @@ bool decode_charset(const char* charset, const char* bytes, std::size_t length,
 
 bool decode_cp932(const char* bytes, std::size_t length, std::uint32_t& code_point) {
   return decode_charset("CP932", bytes, length, code_point);
+}
+
+bool encode_cp932(std::uint32_t code_point, char* bytes, std::size_t& length) {
+  // One converter, opened on first use and closed at exit.
+  struct Encoder {
+    iconv_t converter = iconv_open("CP932", "UTF-32LE");
+    ~Encoder() {
+      if (converter != NO_CONVERTER) iconv_close(converter);
+    }
+  };
+  static Encoder encoder;
+  if (encoder.converter == NO_CONVERTER) return false;
+  iconv(encoder.converter, nullptr, nullptr, nullptr, nullptr);
+  char in_bytes[4] = {static_cast<char>(code_point & 0xFF), static_cast<char>(code_point >> 8 & 0xFF),
+                      static_cast<char>(code_point >> 16 & 0xFF),
+                      static_cast<char>(code_point >> 24 & 0xFF)};
+  char out[8];
+  char *in = in_bytes, *out_at = out;
+  std::size_t in_left = sizeof in_bytes, out_left = sizeof out;
+  if (iconv(encoder.converter, &in, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1) ||
+      iconv(encoder.converter, nullptr, nullptr, &out_at, &out_left) == static_cast<std::size_t>(-1))
+    return false;
+  length = sizeof out - out_left;
+  if (length < 1 || length > 2) return false;
+  bytes[0] = out[0];
+  if (length == 2) bytes[1] = out[1];
+  return true;
 }
 
 // Streams have no text mode here.

@@ -1,6 +1,6 @@
-// The converter's text calls of platform.h on Windows: charsets, code page
-// 932 among them, through the Windows API, and untranslated standard
-// streams. Only vindrel-conv links this file.
+// The text calls of platform.h on Windows: charsets, code page 932 among
+// them, through the Windows API, and untranslated standard streams. The
+// converter and the viewer link this file; the merge does not.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -70,6 +70,27 @@ bool decode_charset(const char* charset, const char* bytes, std::size_t length,
 
 bool decode_cp932(const char* bytes, std::size_t length, std::uint32_t& code_point) {
   return decode_charset("CP932", bytes, length, code_point);
+}
+
+bool encode_cp932(std::uint32_t code_point, char* bytes, std::size_t& length) {
+  wchar_t wide[2];
+  int units = 1;
+  if (code_point >= 0x10000) {
+    wide[0] = static_cast<wchar_t>(0xD800 + ((code_point - 0x10000) >> 10));
+    wide[1] = static_cast<wchar_t>(0xDC00 + ((code_point - 0x10000) & 0x3FF));
+    units = 2;
+  } else {
+    wide[0] = static_cast<wchar_t>(code_point);
+  }
+  char out[8];
+  BOOL used_default = FALSE;
+  int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, units, out, sizeof out, nullptr,
+                              &used_default);
+  if (n < 1 || n > 2 || used_default) return false;
+  bytes[0] = out[0];
+  if (n == 2) bytes[1] = out[1];
+  length = static_cast<std::size_t>(n);
+  return true;
 }
 
 void set_binary_mode(std::FILE* file) { _setmode(_fileno(file), _O_BINARY); }

@@ -17,6 +17,7 @@
 #include "conv_plan.h"
 #include "conv_render.h"
 #include "conv_source.h"
+#include "conv_text.h"
 #include "platform.h"
 
 namespace {
@@ -33,6 +34,12 @@ void warn(const std::string& what);
 // Prints the summary line of a completed run.
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
                    long long written, int clipped);
+
+// --text: adds the codes of the text's characters to options.codes and
+// lists those of no code on standard error. Returns false and fills in
+// `error` when the text cannot be read, or when characters have no code
+// and --allow-missing is not given, or no code is left.
+bool add_text(ConvOptions& options, std::string& error);
 
 // The run; see vindrel_conv_main().
 int convert(int argc, char** argv);
@@ -66,6 +73,9 @@ int convert(int argc, char** argv) {
     std::printf("%s Rev.%s\n", prog_name.c_str(), prog_rev.c_str());
     return EXIT_SUCCESS;
   }
+
+  // The codes of the characters of a text join those of --codes.
+  if (!options.text.empty() && !add_text(options, error)) return fail(error);
 
   // The input, the cell, and which of its glyphs become which codes.
   std::unique_ptr<Source> source = open_source(options.input, options.face, error);
@@ -118,6 +128,38 @@ int convert(int argc, char** argv) {
 int fail(const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n", prog_name.c_str(), one_line(reason).c_str());
   return EXIT_FAILURE;
+}
+
+bool add_text(ConvOptions& options, std::string& error) {
+  std::string bytes;
+  std::vector<TextChar> missing;
+  const Encoding encoding = get_output_encoding(options);
+  const bool had_codes = !options.codes.empty();
+  if (!read_text_file(options.text, bytes, error) ||
+      !add_text_codes(bytes, encoding, options.codes, missing, error)) {
+    error = options.text + ": " + error;
+    return false;
+  }
+  const std::string none =
+      encoding == Encoding::UNICODE ? "no code below U+10000" : "no code in code page 932";
+  for (const TextChar& c : missing) {
+    char where[96];
+    std::snprintf(where, sizeof where, ":%d:%d: '%s' U+%04X: ", c.line, c.column,
+                  utf8_of(c.code_point).c_str(), c.code_point);
+    std::fprintf(stderr, "%s: %s\n", prog_name.c_str(),
+                 one_line(options.text + where + none).c_str());
+  }
+  if (!missing.empty() && !options.allow_missing) {
+    error = options.text + ": " + std::to_string(missing.size()) +
+            (missing.size() == 1 ? " character has " : " characters have ") + none +
+            "; --allow-missing makes the font without them";
+    return false;
+  }
+  if (!had_codes && options.codes.empty()) {
+    error = options.text + ": no character with a code";
+    return false;
+  }
+  return true;
 }
 
 void warn(const std::string& what) {

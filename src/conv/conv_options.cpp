@@ -79,6 +79,9 @@ std::string set_option(std::string_view name, std::string_view value, ConvOption
   } else if (name == "codes") {
     std::string error;
     if (!chk_code_list(v, options.codes, error)) return "bad --codes '" + v + "': " + error;
+  } else if (name == "text") {
+    if (value.empty()) return "bad --text: give a file, or - for standard input";
+    options.text = v;
   } else if (name == "name") {
     if (value.size() > 8) return "bad --name '" + v + "': at most 8 bytes";
     options.name = v;
@@ -202,6 +205,10 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
       options.header = true;
       continue;
     }
+    if (arg == "--allow-missing") {
+      options.allow_missing = true;
+      continue;
+    }
     if (arg.size() > 2 && arg.substr(0, 2) == "--") {
       std::string_view name = arg.substr(2), value;
       std::size_t equals = name.find('=');
@@ -250,6 +257,9 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
     if (options.header && options.format != OutputFormat::C_SOURCE)
       return "--header goes with a .c output";
   }
+  if (options.allow_missing && options.text.empty()) return "--allow-missing goes with --text";
+  if (!options.text.empty() && options.encoding == Encoding::RAW)
+    return "--text needs codes of characters: give --encoding sjis or unicode";
   return "";
 }
 
@@ -270,6 +280,9 @@ std::string conv_usage(const std::string& program) {
          "  --codes LIST            the codes to keep, such as 20-7E or 8140-84BE,889F-9872,\n"
          "                          and sets: ascii, kana, jis-symbols, jis1, jis2, jis,\n"
          "                          cp932, user\n"
+         "  --text FILE             also the codes of the characters of a UTF-8 text\n"
+         "                          (- for standard input)\n"
+         "  --allow-missing         with --text, list characters without a code, go on\n"
          "  --name NAME             the FONTX2 font name (at most 8 bytes)\n"
          "  --face N                the face of a font collection (.ttc), 0 the first\n"
          "  --pixel-size N          the em of an outline font, when not the largest\n"

@@ -33,6 +33,8 @@ struct ConvOptions {
   std::string symbol;           // C source: empty, from OUTPUT's name
   std::string attribute;        // C source: a qualifier before the array
   bool header = false;          // C source: also NAME.h beside NAME.c
+  std::string text;             // --text: its file, "-" standard input
+  bool allow_missing = false;   // --text: characters without a code only listed
   bool help = false, version = false;
 };
 

@@ -172,12 +172,15 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
 
 }  // namespace
 
+Encoding get_output_encoding(const ConvOptions& options) {
+  return options.format == OutputFormat::BDF && !options.encoding_given ? Encoding::UNICODE
+                                                                         : options.encoding;
+}
+
 bool plan_codes(const ConvOptions& options, const SourceInfo& info,
                 const std::vector<std::uint32_t>& input_codes, CodePlan& plan, std::string& error) {
   plan = CodePlan{};
-  plan.encoding = options.format == OutputFormat::BDF && !options.encoding_given
-                      ? Encoding::UNICODE
-                      : options.encoding;
+  plan.encoding = get_output_encoding(options);
   std::map<std::uint32_t, std::uint32_t> out_to_in;
   if (!map_codes(info, plan.encoding, input_codes, out_to_in, error)) return false;
   const std::vector<CodeRange> asked = merged(options.codes);

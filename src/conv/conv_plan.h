@@ -38,6 +38,9 @@ struct CodePlan {
   std::string charset_registry = "ISO10646", charset_encoding = "1";  // BDF output
 };
 
+/// The output's encoding: --encoding's; a BDF output without it is Unicode.
+Encoding get_output_encoding(const ConvOptions& options);
+
 /// Decides the plan of a conversion of an input that holds glyphs for
 /// `input_codes` (its own codes, ascending):
 /// - The encoding is --encoding's; a BDF output without it is Unicode.

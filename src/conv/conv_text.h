@@ -1,0 +1,25 @@
+// --text: the codes of the characters of a text, in the output's encoding,
+// joined to the codes of --codes before the plan is made.
+#ifndef VINDREL_CONV_CONV_TEXT_H_
+#define VINDREL_CONV_CONV_TEXT_H_
+
+#include <string>
+#include <vector>
+
+#include "conv_options.h"
+#include "text_codes.h"
+
+// Version keywords of this header.
+inline constexpr char CONV_TEXT_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_text.h 1.1 $";
+inline constexpr char CONV_TEXT_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// Appends to `codes` the codes in `encoding` (SJIS or UNICODE) of every
+/// character of the UTF-8 text `bytes`, as runs of consecutive codes:
+/// Shift-JIS through get_cp932_code(), Unicode the code point itself up to
+/// FFFF. Each character of no code there, every time it stands in the
+/// text, goes into `missing`. Returns false and fills in `error` when the
+/// text is not UTF-8.
+bool add_text_codes(const std::string& bytes, Encoding encoding, std::vector<CodeRange>& codes,
+                    std::vector<TextChar>& missing, std::string& error);
+
+#endif  // VINDREL_CONV_CONV_TEXT_H_

@@ -1,0 +1,84 @@
+// The characters of text files and their codes in code page 932.
+#include <gtest/gtest.h>
+
+#include "text_codes.h"
+
+namespace {
+
+TEST(Utf8Text, CharactersLinesAndColumns) {
+  // A byte-order mark, CR LF, a lone CR and LF end lines; a byte-order mark
+  // after the start is a character. One, two, three and four bytes.
+  std::vector<TextChar> chars;
+  std::string error;
+  ASSERT_TRUE(read_utf8_text("\xEF\xBB\xBF" "A\xC3\xA9\r\n\xE6\xBC\xA2\r\r\n\xF0\x9F\x98\x80\n"
+                             "\xEF\xBB\xBF\t",
+                             chars, error))
+      << error;
+  struct { std::uint32_t code_point; int line, column; } expected[] = {
+      {0x41, 1, 1}, {0xE9, 1, 2}, {0x6F22, 2, 1}, {0x1F600, 4, 1}, {0xFEFF, 5, 1}, {0x09, 5, 2},
+  };
+  ASSERT_EQ(std::size(expected), chars.size());
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    EXPECT_EQ(expected[i].code_point, chars[i].code_point) << i;
+    EXPECT_EQ(expected[i].line, chars[i].line) << i;
+    EXPECT_EQ(expected[i].column, chars[i].column) << i;
+  }
+  chars.clear();
+  EXPECT_TRUE(read_utf8_text("", chars, error));
+  EXPECT_TRUE(read_utf8_text("\xEF\xBB\xBF", chars, error));
+  EXPECT_TRUE(chars.empty());
+}
+
+TEST(Utf8Text, RefusesWhatIsNotUtf8) {
+  struct { const char* bytes; const char* error; } cases[] = {
+      {"ab\n\x80", "not UTF-8 at line 2, column 1"},               // a lone trail byte
+      {"\xC0\xAF", "not UTF-8 at line 1, column 1"},               // overlong '/'
+      {"\xE0\x80\xAF", "not UTF-8 at line 1, column 1"},           // overlong, three bytes
+      {"x\xED\xA0\x80", "not UTF-8 at line 1, column 2"},          // a surrogate
+      {"\xF4\x90\x80\x80", "not UTF-8 at line 1, column 1"},       // above U+10FFFF
+      {"\r\nxy\xE6\xBC", "not UTF-8 at line 2, column 3"},         // cut at the end
+      {"\xE6\xBC" "A", "not UTF-8 at line 1, column 1"},           // cut by a character
+      {"\xF5\x80\x80\x80", "not UTF-8 at line 1, column 1"},       // no lead byte
+      {"\xFF", "not UTF-8 at line 1, column 1"},
+  };
+  for (auto& c : cases) {
+    std::vector<TextChar> chars;
+    std::string error;
+    EXPECT_FALSE(read_utf8_text(c.bytes, chars, error)) << c.error;
+    EXPECT_EQ(c.error, error);
+  }
+}
+
+TEST(Cp932Code, OfCharacters) {
+  // ASCII, the half-width katakana, the JIS rows, NEC's row 13 (the lowest
+  // of a character's codes wins, as in the tables: U+2252 is 81E0, not
+  // 8790), the IBM extensions, the user-defined area by its arithmetic.
+  struct { std::uint32_t code_point; std::uint16_t code; } pairs[] = {
+      {0x20, 0x20},     {0x41, 0x41},     {0xFF71, 0xB1},   {0xFF9F, 0xDF},   {0x3000, 0x8140},
+      {0x6F22, 0x8ABF}, {0x5B57, 0x8E9A}, {0x7199, 0xEAA4}, {0x2460, 0x8740}, {0x2252, 0x81E0},
+      {0x2170, 0xFA40}, {0xE000, 0xF040}, {0xE03E, 0xF07E}, {0xE03F, 0xF080}, {0xE0BB, 0xF0FC},
+      {0xE0BC, 0xF140}, {0xE757, 0xF9FC}, {0xFF3C, 0x815F}, {0x00, 0x00},
+  };
+  for (auto p : pairs) {
+    std::uint16_t code = 0;
+    EXPECT_TRUE(get_cp932_code(p.code_point, code)) << std::hex << p.code_point;
+    EXPECT_EQ(p.code, code) << std::hex << p.code_point;
+  }
+  // No code: the euro, the yen and the overline (best fits only), emoji,
+  // private use past the user-defined area, a letter of no Japanese code.
+  for (std::uint32_t code_point : {0x20AC, 0xA5, 0x203E, 0x1F600, 0xE758, 0xF8FF, 0x0410 + 0x100}) {
+    std::uint16_t code = 0x1234;
+    EXPECT_FALSE(get_cp932_code(code_point, code)) << std::hex << code_point;
+  }
+}
+
+TEST(Cp932Code, Utf8OfCharacters) {
+  EXPECT_EQ("A", utf8_of(0x41));
+  EXPECT_EQ("\xC3\xA9", utf8_of(0xE9));
+  EXPECT_EQ("\xE6\xBC\xA2", utf8_of(0x6F22));
+  EXPECT_EQ("\xF0\x9F\x98\x80", utf8_of(0x1F600));
+  EXPECT_EQ("\\x09", utf8_of(0x09));
+  EXPECT_EQ("\\x7F", utf8_of(0x7F));
+}
+
+}  // namespace
