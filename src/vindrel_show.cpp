@@ -1,7 +1,7 @@
 // vindrel-show FONT [CODE[-CODE]]: prints a FONTX2 font's header and code
 // areas and, for each code of the range, its glyph drawn with '#' for a set
 // dot and '.' for a clear one.
-// vindrel-show --check FONT... | --check --pair HALF FULL: checks fonts.
+// vindrel-show --check FONT... | --check --pair HALF FULL | --coverage FONTS TEXT.
 //
 // Failures are reported as by vindrel: one line whose number is the source
 // line of the reporting call below, and exit status 1.
@@ -35,15 +35,15 @@ int fail(int line, FontError code, const char* text);
 // Prints a glyph as rows of '#' and '.'.
 void print_glyph(const unsigned char* glyph);
 
-// --check: a line per problem and per note, then "FONT: ok" or status 1.
-int check_fonts(int argc, char** argv);
+// --check, --coverage: the status of the mode argv[1] names, else -1.
+int run_mode(int argc, char** argv);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
   get_revision(prog_rev, REVISION_KEYWORD);
-  if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return check_fonts(argc, argv);
+  if (int status = argc > 1 ? run_mode(argc, argv) : -1; status >= 0) return status;
   if (argc != 2 && argc != 3) {
     std::printf("Usage : %s fontfile [code[-code]]\n"
                 "        %s --check fontfile... | --check --pair half full\n",
@@ -89,8 +89,21 @@ int main(int argc, char** argv) {
   return EXIT_SUCCESS;
 }
 
+// The coverage check's header is included here, below main, with the
+// helpers: an include above would move every report.
+#include "show_coverage.h"
+
 // The helpers stand below main, so that editing them moves no report.
 namespace {
+
+// --check: a line per problem and per note, then "FONT: ok" or status 1.
+int check_fonts(int argc, char** argv);
+
+int run_mode(int argc, char** argv) {
+  if (std::strcmp(argv[1], "--check") == 0) return check_fonts(argc, argv);
+  if (std::strcmp(argv[1], "--coverage") == 0) return show_coverage(argc, argv);
+  return -1;
+}
 
 int fail(int line, FontError code, const char* text) {
   print_error(line, code, text);

@@ -343,3 +343,76 @@ TEST(ShowCheck, SeveralFontsAndPairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// --coverage: a half-width font whose Z is blank and a full-width one that
+// lacks 字 (8E9A), against UI strings with a byte-order mark and CR LF.
+struct CoverFonts {
+  CoverFonts() {
+    Font half{.name = "HALF", .x_size = 8, .y_size = 16};
+    fixture::write_file(dir / "HALF.FNT", fixture::font_bytes(half, [](std::uint16_t code) {
+      return code == 0x5A || code == 0x20 ? std::string(16, '\0') : std::string(16, '\x18');
+    }));
+    Font full{.name = "FULL", .x_size = 16, .y_size = 16, .type = 1,
+              .areas = {{0x8140, 0x8140}, {0x8ABF, 0x8ABF}}};
+    fixture::write_file(dir / "FULL.FNT", fixture::font_bytes(full, [](std::uint16_t code) {
+      return std::string(32, code == 0x8140 ? '\0' : '\x01');
+    }));
+    fixture::write_file(dir / "ui.txt",
+                        "\xEF\xBB\xBF" "Ab Z\r\n"
+                        "\xE3\x80\x80\xE6\xBC\xA2\xE5\xAD\x97\xEF\xBD\xB1\r\n"  // "　漢字ｱ"
+                        "\xE2\x82\xAC" "x\r\n");                                  // "€x"
+  }
+  Result run(const std::vector<std::string>& args) { return show(dir.path(), args); }
+  TempDir dir;
+};
+
+TEST(ShowCoverage, ListsWhatAPairCannotDraw) {
+  CoverFonts fonts;
+  Result r = fonts.run({"--coverage", "HALF.FNT", "FULL.FNT", "ui.txt"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("ui.txt:1:4: 'Z' U+005A: 5A blank in HALF.FNT\n"
+            "ui.txt:2:3: '\xE5\xAD\x97' U+5B57: 8E9A not in FULL.FNT\n"
+            "ui.txt:3:1: '\xE2\x82\xAC' U+20AC: no code in code page 932\n"
+            "ui.txt: 3 of 10 characters missing\n",
+            r.out);
+  EXPECT_EQ("", r.err);
+
+  // One font draws what its type holds; a text it covers is one line.
+  fixture::write_file(fonts.dir / "kanji.txt", "\xE6\xBC\xA2\xE3\x80\x80\n\xE6\xBC\xA2");
+  r = fonts.run({"--coverage", "FULL.FNT", "kanji.txt"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("kanji.txt: all 3 characters drawn\n", r.out);
+  r = fonts.run({"--coverage", "FULL.FNT", "ui.txt"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(0u, r.out.find("ui.txt:1:1: 'A' U+0041: 41 not in FULL.FNT, a double-byte font\n"))
+      << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("\nui.txt: 8 of 10 characters missing\n")) << r.out;
+}
+
+TEST(ShowCoverage, FailuresAreStatusTwo) {
+  CoverFonts fonts;
+  fixture::write_file(fonts.dir / "bad.txt", "ok\n\xE6\xBC");
+  fixture::write_file(fonts.dir / "NOT.FNT", "FONTX1 and more bytes than a header");
+  struct { std::vector<std::string> args; std::string out, err; } cases[] = {
+      {{"--coverage", "HALF.FNT", "FULL.FNT", "bad.txt"}, "",
+       "vindrel-show: bad.txt: not UTF-8 at line 2, column 1\n"},
+      {{"--coverage", "FULL.FNT", "HALF.FNT", "ui.txt"}, "",
+       "vindrel-show: FULL.FNT HALF.FNT: give the single-byte (half-width) font, then the "
+       "double-byte one\n"},
+      {{"--coverage", "NOT.FNT", "ui.txt"}, "", "vindrel-show: NOT.FNT: not a FONTX2 font\n"},
+      {{"--coverage", "HALF.FNT", "none.txt"}, "",
+       "vindrel-show: none.txt: cannot open: No such file or directory\n"},
+      {{"--coverage", "ui.txt"}, "Usage : vindrel-show --coverage fontfile [fontfile] textfile\n",
+       ""},
+  };
+  for (auto& c : cases) {
+    Result r = fonts.run(c.args);
+    EXPECT_EQ(2, r.status) << c.args[1];
+    EXPECT_EQ(c.out, r.out) << c.args[1];
+    EXPECT_EQ(c.err, r.err) << c.args[1];
+  }
+}
+
+}  // namespace
