@@ -11,6 +11,7 @@
 
 #include "common.h"
 #include "conv.h"
+#include "conv_codes.h"
 #include "conv_font.h"
 #include "conv_options.h"
 #include "conv_output.h"
@@ -34,6 +35,11 @@ void warn(const std::string& what);
 // Prints the summary line of a completed run.
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
                    long long written, int clipped);
+
+// --test-font: the type (--type's, else single-byte for a cell under
+// three quarters as wide as it is tall), the codes (--codes and --text, else
+// 00-FF or the set jis), and the source that draws them.
+std::unique_ptr<Source> open_test_font(ConvOptions& options);
 
 // --text: adds the codes of the text's characters to options.codes and
 // lists those of no code on standard error. Returns false and fills in
@@ -78,7 +84,8 @@ int convert(int argc, char** argv) {
   if (!options.text.empty() && !add_text(options, error)) return fail(error);
 
   // The input, the cell, and which of its glyphs become which codes.
-  std::unique_ptr<Source> source = open_source(options.input, options.face, error);
+  std::unique_ptr<Source> source = options.test_font ? open_test_font(options)
+                                                     : open_source(options.input, options.face, error);
   if (source == nullptr) return fail(options.input + ": " + error);
   const SourceInfo info = source->info();
   int width = 0, height = 0;
@@ -128,6 +135,27 @@ int convert(int argc, char** argv) {
 int fail(const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n", prog_name.c_str(), one_line(reason).c_str());
   return EXIT_FAILURE;
+}
+
+std::unique_ptr<Source> open_test_font(ConvOptions& options) {
+  if (options.type == CodeType::DEFAULT)
+    options.type = 4 * options.cell_width < 3 * options.cell_height ? CodeType::SINGLE
+                                                                      : CodeType::DOUBLE;
+  const bool double_byte = options.type == CodeType::DOUBLE;
+  if (options.codes.empty()) {
+    if (double_byte)
+      get_code_set("jis", options.codes);
+    else
+      options.codes.push_back({0x00, 0xFF});
+  }
+  std::vector<std::uint32_t> codes;
+  for (const CodeRange& range : options.codes)
+    for (std::uint32_t code = range.start_code; code <= range.end_code; ++code)
+      if (double_byte ? code > 0xFF && is_sjis_lead(static_cast<unsigned char>(code >> 8)) &&
+                            is_sjis_trail(static_cast<unsigned char>(code & 0xFF))
+                      : code <= 0xFF)
+        codes.push_back(code);
+  return open_test_font_source(options.cell_width, options.cell_height, std::move(codes));
 }
 
 bool add_text(ConvOptions& options, std::string& error) {

@@ -79,6 +79,12 @@ std::string set_option(std::string_view name, std::string_view value, ConvOption
   } else if (name == "codes") {
     std::string error;
     if (!chk_code_list(v, options.codes, error)) return "bad --codes '" + v + "': " + error;
+  } else if (name == "test-font") {
+    std::string_view w, h;
+    if (!split_pair(value, 'x', w, h) || !read_int(w, 8, 255, options.cell_width) ||
+        !read_int(h, 8, 255, options.cell_height))
+      return "bad --test-font '" + v + "': give WxH, each from 8 to 255 dots";
+    options.test_font = true;
   } else if (name == "text") {
     if (value.empty()) return "bad --text: give a file, or - for standard input";
     options.text = v;
@@ -228,6 +234,14 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
       files.emplace_back(arg);
     }
   }
+  // A test font is made, not read: OUTPUT alone.
+  if (options.test_font) {
+    if (files.size() != 1) return "--test-font makes OUTPUT alone: give no INPUT";
+    files.insert(files.begin(), "test font");
+    if (options.encoding_given && options.encoding == Encoding::UNICODE)
+      return "--test-font draws Shift-JIS codes: give --encoding sjis or raw";
+    if (!options.encoding_given) options.encoding_given = true;  // sjis, also for BDF
+  }
   if (files.size() != 2) return "give INPUT and OUTPUT (see --help)";
   if (files[0].empty() || files[1].empty()) return "an empty file name";
   options.input = files[0];
@@ -267,6 +281,7 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
 
 std::string conv_usage(const std::string& program) {
   return "Usage : " + program + " [options] INPUT OUTPUT\n"
+         "        " + program + " --test-font WxH [options] OUTPUT\n"
          "Makes a FONTX2 font (OUTPUT.fnt, or - for standard output), a BDF font\n"
          "(OUTPUT.bdf), a glyph sheet (OUTPUT.png) or C source of the FONTX2 bytes\n"
          "(OUTPUT.c, OUTPUT.h) from a FONTX2, BDF, PCF, TrueType, OpenType or Windows FNT\n"
@@ -283,6 +298,7 @@ std::string conv_usage(const std::string& program) {
          "  --text FILE             also the codes of the characters of a UTF-8 text\n"
          "                          (- for standard input)\n"
          "  --allow-missing         with --text, list characters without a code, go on\n"
+         "  --test-font WxH         a font whose glyphs show their own codes, no INPUT\n"
          "  --name NAME             the FONTX2 font name (at most 8 bytes)\n"
          "  --face N                the face of a font collection (.ttc), 0 the first\n"
          "  --pixel-size N          the em of an outline font, when not the largest\n"

@@ -35,6 +35,7 @@ struct ConvOptions {
   bool header = false;          // C source: also NAME.h beside NAME.c
   std::string text;             // --text: its file, "-" standard input
   bool allow_missing = false;   // --text: characters without a code only listed
+  bool test_font = false;       // --test-font WxH: no INPUT, the cell given
   bool help = false, version = false;
 };
 

@@ -97,6 +97,14 @@ std::unique_ptr<Source> open_freetype_source(std::string bytes, int face, std::s
 /// text where it has one.
 std::unique_ptr<Source> open_freetype_file(const std::string& path, int face, std::string& error);
 
+/// The test font of a cell of `width` x `height` dots (at least
+/// MIN_TEST_CELL each way, see conv_digits.h): for each of `codes`, Shift-JIS
+/// codes, a glyph that fills the cell with a dot in each corner and the
+/// code's hexadecimal digits laid out by get_digit_layout(). Its codes are
+/// code page 932's (charset MICROSOFT-CP932).
+std::unique_ptr<Source> open_test_font_source(int width, int height,
+                                              std::vector<std::uint32_t> codes);
+
 /// The reason given for a face number the file does not hold.
 std::string no_such_face(int face, int faces);
 
