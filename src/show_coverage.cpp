@@ -22,7 +22,9 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/show_coverage.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-constexpr int STATUS_MISSING = 1, STATUS_FAILED = 2;
+// Every failure of the tool ends 1, a character that cannot be drawn too:
+// the lines on standard error tell a broken check from a missing glyph.
+constexpr int STATUS_MISSING = 1, STATUS_FAILED = 1;
 
 // An open font whose header and table are read.
 struct CoverFont {

@@ -409,7 +409,7 @@ TEST(ShowCoverage, FailuresAreStatusTwo) {
   };
   for (auto& c : cases) {
     Result r = fonts.run(c.args);
-    EXPECT_EQ(2, r.status) << c.args[1];
+    EXPECT_EQ(1, r.status) << c.args[1];
     EXPECT_EQ(c.out, r.out) << c.args[1];
     EXPECT_EQ(c.err, r.err) << c.args[1];
   }
