@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <set>
+#include <sstream>
+#include <utility>
 
 #include "conv_tool.h"
 
@@ -525,3 +530,210 @@ TEST(CSource, HeaderAlone) {
 }
 
 }  // namespace
+
+TEST(CSource, HeaderAndSourceTakeTheirPlacesOnlyAsAPair) {
+  // With --header the .h and the .c are written beside their places and
+  // renamed only when both are complete: a .c that cannot be written or
+  // renamed leaves the old pair (the .h put back from its copy when it was
+  // renamed already), one line telling so, and nothing beside them.
+  if (!as_root()) GTEST_SKIP() << "folders and files of two users can be planted only by root";
+  auto own = [](const fs::path& path) { ASSERT_EQ(0, lchown(path.c_str(), NOBODY, NOBODY)); };
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& out)> plant;  // the folder of the pair, empty
+    long file_size_limit;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"the .c's folder is read-only, the .h a link into one that is not",
+       [&](const fs::path& out) {
+         fs::create_directory(out.parent_path() / "rw");
+         own(out.parent_path() / "rw");
+         fixture::write_file(out.parent_path() / "rw" / "x.h", "old h");
+         own(out.parent_path() / "rw" / "x.h");
+         fs::create_symlink("../rw/x.h", out / "x.h");
+         fixture::write_file(out / "x.c", "old c");
+         own(out / "x.c");
+         own(out);
+         fs::permissions(out, fs::perms(0555));
+       },
+       -1,
+       "vindrel-conv: out/x.c: cannot create a file beside it: Permission denied; "
+       "out/x.h is left as it was\n"},
+      {"the .c is root's in a sticky folder: its rename is refused, the .h put back",
+       [&](const fs::path& out) {
+         fs::permissions(out, fs::perms(01777));
+         fixture::write_file(out / "x.h", "old h");
+         own(out / "x.h");
+         fixture::write_file(out / "x.c", "old c");
+       },
+       -1,
+       "vindrel-conv: out/x.c: cannot rename: Operation not permitted; out/x.h is left as it "
+       "was\n"},
+      {"the same without an old .h: the new one is removed",
+       [&](const fs::path& out) {
+         fs::permissions(out, fs::perms(01777));
+         fixture::write_file(out / "x.c", "old c");
+       },
+       -1,
+       "vindrel-conv: out/x.c: cannot rename: Operation not permitted; out/x.h is left as it "
+       "was\n"},
+      {"the .c passes the file size limit",
+       [&](const fs::path& out) {
+         own(out);
+         fixture::write_file(out / "x.h", "old h");
+         own(out / "x.h");
+         fixture::write_file(out / "x.c", "old c");
+         own(out / "x.c");
+       },
+       4096, "vindrel-conv: out/x.c: write error: File too large; out/x.h is left as it was\n"},
+  };
+  AsNobody nobody;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fixture::write_file(dir / "IN.FNT", fixture::font_bytes(Font{.name = "PAIR", .x_size = 8, .y_size = 8}, 3));
+    own(dir.path());
+    own(dir / "IN.FNT");
+    fs::create_directory(dir / "out");
+    c.plant(dir / "out");
+    ASSERT_FALSE(HasFatalFailure());
+    auto held = [&] {
+      std::map<std::string, std::string> files;  // name: bytes, of out/ and rw/
+      for (const char* folder : {"out", "rw"})
+        if (fs::exists(dir / folder))
+          for (const std::string& name : names_in(dir / folder))
+            files[std::string(folder) + "/" + name] =
+                fs::is_symlink(dir / folder / name) ? "-> " + fs::read_symlink(dir / folder / name).string()
+                                                    : fixture::read_file(dir / folder / name);
+      return files;
+    };
+    std::map<std::string, std::string> before = held();
+    Launch how = nobody.launch(conv_launch());
+    how.file_size_limit = c.file_size_limit;
+    Child child = start_in(dir.path(), {"--header", "IN.FNT", "out/x.c"}, how);
+    Result r = finish(child);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(c.error, r.err);
+    EXPECT_EQ(before, held());
+  }
+}
+
+// The calls a run under the fault library failed, as its log tells them:
+// each call's name and the path it was made on.
+std::vector<std::pair<std::string, std::string>> failed_calls(const fs::path& log) {
+  std::vector<std::pair<std::string, std::string>> calls;
+  std::istringstream told(fixture::read_file(log));
+  for (std::string line; std::getline(told, line);) {
+    std::istringstream fields(line);
+    std::string call, fd, mode, offset, path;
+    fields >> call >> fd >> mode >> offset;
+    std::getline(fields >> std::ws, path);
+    calls.emplace_back(call, path);
+  }
+  return calls;
+}
+
+TEST(CSource, EveryFailedCallLeavesAMatchingPair) {
+  // The --header conversion over an old pair, its Nth call that writes,
+  // syncs, gives permissions, renames or closes failed, for every N until a
+  // run gets through. Each run ends 0 with the new pair, or 1 with one line
+  // and the old pair, or (a folder sync failed after both renames) 1 with
+  // the new pair; nothing else is left beside them. Then the rename of the
+  // .c fails and so does the one that puts the old .h back: the run says
+  // which file is which and where the old .h is kept.
+  TempDir dir, ref, logs;
+  std::string font = fixture::font_bytes(Font{.name = "SWEEP", .x_size = 4, .y_size = 4}, 5);
+  fixture::write_file(dir / "IN.FNT", font);
+  fixture::write_file(ref / "IN.FNT", font);
+  ASSERT_EQ(0, conv(ref.path(), {"--header", "IN.FNT", "x.c"}).status);
+  const std::string new_h = fixture::read_file(ref / "x.h"), new_c = fixture::read_file(ref / "x.c");
+  const std::vector<std::string> pair = {"IN.FNT", "x.c", "x.h"};
+  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+  auto run = [&](const std::string& faults, const fs::path& log) {
+    fixture::write_file(dir / "x.h", "old h");
+    fixture::write_file(dir / "x.c", "old c");
+    Launch how = conv_launch();
+    // The sanitizer's runtime would be first in the library list.
+    how.env = {"LD_PRELOAD=" FAULT_INJECT_PATH, "VINDREL_FAULT_AT=" + faults,
+               "VINDREL_FAULT_LOG=" + log.string(),
+               "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"};
+    Child child = start_in(dir.path(), {"--header", "IN.FNT", "x.c"}, how);
+    return finish(child);
+  };
+  std::multiset<std::string> failures;  // the calls whose failure failed a run
+  int second_rename = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("call " + std::to_string(n) + " failed");
+    if (n > 2000) {
+      ADD_FAILURE() << "the runs never ended making calls";
+      break;
+    }
+    fs::path log = logs / ("fault" + std::to_string(n));
+    Result r = run(std::to_string(n), log);
+    std::string h = fixture::read_file(dir / "x.h"), c = fixture::read_file(dir / "x.c");
+    EXPECT_EQ(pair, names_in(dir.path())) << "nothing beside the pair";
+    if (!fs::exists(log)) {
+      EXPECT_EQ(0, r.status) << r.err;
+      EXPECT_TRUE(h == new_h && c == new_c);
+      EXPECT_GT(n, 1) << "the fault library failed no call: is it preloaded?";
+      break;
+    }
+    auto [call, path] = failed_calls(log).at(0);
+    SCOPED_TRACE(call + " on " + path);
+    bool in_place = r.err.find("written, but its folder cannot be synced") != std::string::npos;
+    if (r.status == 0 || in_place) {
+      EXPECT_TRUE(h == new_h && c == new_c) << r.err;
+    } else {
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+      EXPECT_EQ("old h", h);
+      EXPECT_EQ("old c", c);
+      failures.insert(call);
+      if (call == "rename" && r.err.starts_with("vindrel-conv: x.c: cannot rename")) second_rename = n;
+    }
+  }
+  for (const char* call : {"fwrite", "fflush", "fsync", "fchmod", "fclose", "rename"})
+    EXPECT_GT(failures.count(call), 0u) << call << " never failed a run";
+  EXPECT_GE(failures.count("rename"), 2u) << "both renames failed a run";
+  ASSERT_GT(second_rename, 0) << "the .c's rename never failed";
+
+  fs::path log = logs / "put-back";
+  Result r = run(std::to_string(second_rename) + "," + std::to_string(second_rename + 1), log);
+  auto calls = failed_calls(log);
+  ASSERT_EQ(2u, calls.size());
+  EXPECT_EQ("rename", calls[1].first);
+  std::string kept = calls[1].second;
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("vindrel-conv: x.c: cannot rename: Input/output error; x.h is the new one, and its "
+            "old file, kept as " + kept + ", cannot be put back: Input/output error\n",
+            r.err);
+  EXPECT_EQ(new_h, fixture::read_file(dir / "x.h"));
+  EXPECT_EQ("old c", fixture::read_file(dir / "x.c"));
+  ASSERT_TRUE(kept.ends_with(".$t$")) << kept;
+  EXPECT_EQ("old h", fixture::read_file(dir / kept));
+  std::vector<std::string> left = {"IN.FNT", kept, "x.c", "x.h"};
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, names_in(dir.path()));
+}
+
+TEST(CSource, APairOfOneFileIsRefused) {
+  // An .h that is the .c under another name, by a link of either kind,
+  // makes no pair: refused before anything is written, both as they were.
+  for (bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
+    TempDir dir;
+    fixture::write_file(dir / "IN.FNT", fixture::font_bytes(Font{.name = "ONE"}, 1));
+    fixture::write_file(dir / "x.c", "old c");
+    if (symbolic)
+      fs::create_symlink("x.c", dir / "x.h");
+    else
+      fs::create_hard_link(dir / "x.c", dir / "x.h");
+    Result r = conv(dir.path(), {"--header", "IN.FNT", "x.c"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("vindrel-conv: x.c: x.h names the same file; a pair needs two\n", r.err);
+    EXPECT_EQ("old c", fixture::read_file(dir / "x.c"));
+    EXPECT_EQ(symbolic, fs::is_symlink(dir / "x.h"));
+    EXPECT_EQ((std::vector<std::string>{"IN.FNT", "x.c", "x.h"}), names_in(dir.path()));
+  }
+}

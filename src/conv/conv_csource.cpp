@@ -133,30 +133,27 @@ bool wrt_conv_cheader(std::FILE* file, const ConvFont& font, const std::string& 
 bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& written,
                  std::string& error) {
   std::string symbol = options.symbol.empty() ? c_symbol_of(options.output) : options.symbol;
+  auto write_header = [&](std::FILE* f) {
+    return wrt_conv_cheader(f, font, symbol, options.attribute);
+  };
   if (options.format == OutputFormat::C_HEADER)
-    return put_conv_output(
-        options.output,
-        [&](std::FILE* f) { return wrt_conv_cheader(f, font, symbol, options.attribute); }, written,
-        error);
+    return put_conv_output(options.output, write_header, written, error);
   std::string bytes;
   put_conv_fontx2(bytes, font);
+  if (!options.header)
+    return put_conv_output(
+        options.output,
+        [&](std::FILE* f) { return wrt_conv_csource(f, font, bytes, symbol, options.attribute, ""); },
+        written, error);
   std::string header_path = options.output;
   header_path.back() = 'h';
-  std::string include;
-  if (options.header) {
-    std::size_t slash = header_path.find_last_of("/\\");
-    include = header_path.substr(slash == std::string::npos ? 0 : slash + 1);
-    long long header_bytes = 0;
-    if (!put_conv_output(
-            header_path,
-            [&](std::FILE* f) { return wrt_conv_cheader(f, font, symbol, options.attribute); },
-            header_bytes, error))
-      return false;
-  }
-  return put_conv_output(options.output,
-                         [&](std::FILE* f) {
-                           return wrt_conv_csource(f, font, bytes, symbol, options.attribute,
-                                                   include);
-                         },
-                         written, error);
+  std::size_t slash = header_path.find_last_of("/\\");
+  std::string include = header_path.substr(slash == std::string::npos ? 0 : slash + 1);
+  long long header_bytes = 0;
+  return put_conv_pair(
+      header_path, write_header, header_bytes, options.output,
+      [&](std::FILE* f) {
+        return wrt_conv_csource(f, font, bytes, symbol, options.attribute, include);
+      },
+      written, error);
 }

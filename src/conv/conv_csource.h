@@ -37,8 +37,9 @@ bool is_c_keyword(std::string_view name);
 /// `font_` before a leading digit, `_font` after a keyword.
 std::string c_symbol_of(const std::string& path);
 
-/// Writes the C output OUTPUT that `options` ask for: a .h alone, or a .c
-/// (with --header, its .h first, which the .c then includes). Sets
+/// Writes the C output OUTPUT that `options` ask for: a .h alone, a .c, or
+/// with --header the .c and the .h of its name, which it includes, as a
+/// pair that takes its place only whole (see put_conv_pair()). Sets
 /// `written` to the bytes of OUTPUT. Returns false and fills in `error`,
 /// naming the file, when a file cannot be written.
 bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& written,
