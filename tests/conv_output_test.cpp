@@ -737,3 +737,67 @@ TEST(CSource, APairOfOneFileIsRefused) {
     EXPECT_EQ((std::vector<std::string>{"IN.FNT", "x.c", "x.h"}), names_in(dir.path()));
   }
 }
+
+// Whether this build runs under AddressSanitizer, whose shadow memory no
+// address space limit leaves room for.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UNDER_ASAN = true;
+#else
+constexpr bool UNDER_ASAN = false;
+#endif
+
+// The bytes of the array a .c file of vindrel-conv defines, read back from
+// its text, "0x" and two digits each; sets `lines` to its lines, and
+// `uneven` to those of them but the last that do not hold twelve.
+std::string array_bytes(const std::string& source, std::size_t& lines, std::size_t& uneven) {
+  std::string bytes;
+  lines = uneven = 0;
+  std::size_t at = source.find("[] = {\n");
+  std::size_t end = source.find("};\n", at);
+  if (at == std::string::npos || end == std::string::npos) return bytes;
+  auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+  int count = 0;
+  for (std::size_t i = at + 7; i < end; ++i) {
+    if (source[i] == '\n') {
+      ++lines;
+      uneven += count != 12 && i + 1 < end;
+      count = 0;
+    } else if (source.compare(i, 2, "0x") == 0 && i + 3 < end) {
+      bytes += static_cast<char>(digit(source[i + 2]) << 4 | digit(source[i + 3]));
+      ++count;
+      i += 3;
+    }
+  }
+  return bytes;
+}
+
+TEST(CSource, TextIsWrittenAsItIsMade) {
+  // A font of 8 MiB makes 49 MiB of C text, more than the whole address
+  // space of 32 MiB the run gets: the text is written a line at a time as
+  // the bytes come, and never held whole. (Under AddressSanitizer, which
+  // needs far more room, the text is only read back.)
+  TempDir dir;
+  Font font{.name = "WIDE", .x_size = 255, .y_size = 255, .type = 1, .areas = {{0x1000, 0x13FF}}};
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(font, 7));
+  ASSERT_EQ(0, conv(dir.path(), {"IN.FNT", "OUT.FNT"}).status);
+  const std::string bytes = fixture::read_file(dir / "OUT.FNT");
+  for (bool header : {false, true}) {
+    SCOPED_TRACE(header ? "with --header" : "alone");
+    Launch how = conv_launch();
+    if (!UNDER_ASAN) how.memory_limit = 32L << 20;
+    std::vector<std::string> args = {"IN.FNT", "wide.c"};
+    if (header) args.insert(args.begin(), "--header");
+    Child child = start_in(dir.path(), args, how);
+    Result r = finish(child);
+    ASSERT_EQ(0, r.status) << r.err;
+    std::string source = fixture::read_file(dir / "wide.c");
+    EXPECT_GT(source.size(), 32u << 20);
+    std::size_t lines = 0, uneven = 0;
+    EXPECT_TRUE(fixture::same_bytes(bytes, array_bytes(source, lines, uneven)));
+    EXPECT_EQ((bytes.size() + 11) / 12, lines);
+    EXPECT_EQ(0u, uneven) << "lines of other than twelve bytes";
+    EXPECT_TRUE(source.ends_with("};\nconst unsigned long wide_len = " +
+                                 std::to_string(bytes.size()) + ";\n"));
+    EXPECT_EQ(header, fs::exists(dir / "wide.h"));
+  }
+}

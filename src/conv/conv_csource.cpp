@@ -94,29 +94,44 @@ std::string c_symbol_of(const std::string& path) {
   return name;
 }
 
-bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& bytes,
-                      const std::string& symbol, const std::string& attribute,
-                      const std::string& include) {
-  std::string out = c_comment(font, symbol, static_cast<long long>(bytes.size()));
+bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& symbol,
+                      const std::string& attribute, const std::string& include) {
+  const long long size = get_fontx2_size(font);
+  std::string head = c_comment(font, symbol, size);
   // Declared before it is defined, the array has external linkage in C++
   // too, where a const object would otherwise be the unit's own.
   if (include.empty())
-    out += "\n" + declarations(symbol, attribute);
+    head += "\n" + declarations(symbol, attribute);
   else
-    out += "#include \"" + include + "\"\n";
-  out += "\n" + with_attribute(attribute) + "const unsigned char " + symbol + "[] = {\n";
+    head += "#include \"" + include + "\"\n";
+  head += "\n" + with_attribute(attribute) + "const unsigned char " + symbol + "[] = {\n";
+  if (!put_text(file, head)) return false;
+  // The bytes as the font gives them, twelve a line, each line written as
+  // soon as it is full: the text is never held whole.
   static const char HEX[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    out += i % 12 == 0 ? "  " : " ";
-    out += "0x";
-    out += HEX[b >> 4];
-    out += HEX[b & 0xF];
-    out += i + 1 < bytes.size() ? "," : "";
-    if (i % 12 == 11 || i + 1 == bytes.size()) out += "\n";
-  }
-  out += "};\nconst unsigned long " + symbol + "_len = " + std::to_string(bytes.size()) + ";\n";
-  return put_text(file, out);
+  char line[12 * 6 + 4];
+  std::size_t used = 0;
+  long long at = 0;
+  bool written = put_conv_fontx2_parts(font, [&](const unsigned char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, ++at) {
+      line[used++] = ' ';
+      if (at % 12 == 0) line[used++] = ' ';
+      line[used++] = '0';
+      line[used++] = 'x';
+      line[used++] = HEX[bytes[i] >> 4];
+      line[used++] = HEX[bytes[i] & 0xF];
+      if (at + 1 < size) line[used++] = ',';
+      if (at % 12 == 11 || at + 1 == size) {
+        line[used++] = '\n';
+        if (std::fwrite(line, 1, used, file) != used) return false;
+        used = 0;
+      }
+    }
+    return true;
+  });
+  return written && at == size &&
+         put_text(file, "};\nconst unsigned long " + symbol + "_len = " + std::to_string(size) +
+                            ";\n");
 }
 
 bool wrt_conv_cheader(std::FILE* file, const ConvFont& font, const std::string& symbol,
@@ -138,12 +153,10 @@ bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& wr
   };
   if (options.format == OutputFormat::C_HEADER)
     return put_conv_output(options.output, write_header, written, error);
-  std::string bytes;
-  put_conv_fontx2(bytes, font);
   if (!options.header)
     return put_conv_output(
         options.output,
-        [&](std::FILE* f) { return wrt_conv_csource(f, font, bytes, symbol, options.attribute, ""); },
+        [&](std::FILE* f) { return wrt_conv_csource(f, font, symbol, options.attribute, ""); },
         written, error);
   std::string header_path = options.output;
   header_path.back() = 'h';
@@ -153,7 +166,7 @@ bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& wr
   return put_conv_pair(
       header_path, write_header, header_bytes, options.output,
       [&](std::FILE* f) {
-        return wrt_conv_csource(f, font, bytes, symbol, options.attribute, include);
+        return wrt_conv_csource(f, font, symbol, options.attribute, include);
       },
       written, error);
 }

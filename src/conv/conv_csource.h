@@ -14,14 +14,14 @@
 inline constexpr char CONV_CSOURCE_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_csource.h 1.1 $";
 inline constexpr char CONV_CSOURCE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-/// Writes the FONTX2 bytes `bytes` of `font` as C source: a comment naming
-/// the font, the header `include` or else (with none) the declarations it
-/// would hold, then `const unsigned char SYMBOL[]` of the bytes, twelve a
-/// line, and `const unsigned long SYMBOL_len`; `attribute` (if any) stands
-/// before the array. Returns false on a failed write.
-bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& bytes,
-                      const std::string& symbol, const std::string& attribute,
-                      const std::string& include);
+/// Writes the FONTX2 file of `font` as C source: a comment naming the font,
+/// the header `include` or else (with none) the declarations it would
+/// hold, then `const unsigned char SYMBOL[]` of the bytes, twelve a line,
+/// each line written as it is made, and `const unsigned long SYMBOL_len`;
+/// `attribute` (if any) stands before the array. Returns false on a failed
+/// write.
+bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& symbol,
+                      const std::string& attribute, const std::string& include);
 
 /// Writes the declarations that match, `extern` and of C linkage in C++,
 /// with an include guard. Returns false on a failed write.
