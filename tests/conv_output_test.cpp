@@ -801,3 +801,101 @@ TEST(CSource, TextIsWrittenAsItIsMade) {
     EXPECT_EQ(header, fs::exists(dir / "wide.h"));
   }
 }
+
+// The font name the comment of a C file gives, its \xHH escapes read back;
+// "(none)" when there is none.
+std::string comment_name(const std::string& source) {
+  const std::string start = ": the FONTX2 font \"";
+  std::size_t at = source.find(start);
+  std::size_t end = source.find('"', at + start.size());
+  if (at == std::string::npos || end == std::string::npos || source.find("*/") < end)
+    return "(none)";
+  std::string name;
+  for (std::size_t i = at + start.size(); i < end; ++i) {
+    if (source.compare(i, 2, "\\x") == 0 && i + 3 < end) {
+      name += static_cast<char>(std::stoi(source.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      name += source[i];
+    }
+  }
+  return name;
+}
+
+TEST(CSource, NamesCannotBreakTheCText) {
+  // A font name is written into the comment of the .c and the .h escaped,
+  // so that none ends the comment or opens one, and reads back as it was;
+  // the .c includes its .h by the name after the folder, and a name that
+  // no #include line holds alike everywhere is refused before anything is
+  // written. Each file written compiles as C and as C++, warnings as
+  // errors, and holds the font's bytes.
+  if (!have_command("cc") || !have_command("c++")) GTEST_SKIP() << "no C or C++ compiler here";
+  struct Case {
+    const char* what;
+    std::string name, output, symbol;
+    bool header;
+    std::string error;  // "": written
+  };
+  const Case cases[] = {
+      {"a name that ends the comment", "*/f()/*", "x.c", "x", true, ""},
+      {"a name that opens a comment", "a/*b", "x.c", "x", false, ""},
+      {"a line end in the name", "a\nb", "x.c", "x", true, ""},
+      {"a quote and a backslash", "q\"\\x", "x.c", "x", false, ""},
+      {"bytes beyond ASCII", "\x83\x53\x83\x56", "x.c", "x", true, ""},
+      {"a line end in the file's name, without a header", "F", "a\nb.c", "a_b", false, ""},
+      {"a header in a folder, included by its own name", "F", "sub/in.c", "in", true, ""},
+      {"a star in the header's name", "F", "x*.c", "x_", true, ""},
+      {"a line end in the header's name", "F", "a\nb.c", "a_b", true,
+       "vindrel-conv: a\\x0Ab.h: its name holds a control character, which an #include line "
+       "cannot hold\n"},
+      {"a quote in the header's name", "F", "q\"x.c", "q_x", true,
+       "vindrel-conv: q\"x.h: its name holds a quote, which an #include line cannot hold\n"},
+      {"a backslash, a character of a name here", "F", "a\\b.c", "b", true,
+       "vindrel-conv: a\\b.h: its name holds a backslash, which an #include line cannot hold\n"},
+      {"an apostrophe", "F", "it's.c", "it_s", true,
+       "vindrel-conv: it's.h: its name holds an apostrophe, which an #include line cannot hold\n"},
+      {"a trigraph", "F", "a?\?-.c", "a___", true,
+       "vindrel-conv: a?\?-.h: its name holds '?\?-', which C reads as a trigraph\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    Font font{.name = "IN", .x_size = 8, .y_size = 8, .type = 1, .areas = {{0x8140, 0x8143}}};
+    fixture::write_file(dir / "IN.FNT", fixture::font_bytes(font, 6));
+    ASSERT_EQ(0, conv(dir.path(), {"--name", c.name, "IN.FNT", "OUT.FNT"}).status);
+    const std::string bytes = fixture::read_file(dir / "OUT.FNT");
+    std::vector<std::string> before = names_in(dir.path());
+    std::vector<std::string> args = {"--name", c.name, "IN.FNT", c.output};
+    if (c.header) args.insert(args.begin(), "--header");
+    Result r = conv(dir.path(), args);
+    if (!c.error.empty()) {
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ(c.error, r.err);
+      EXPECT_EQ(before, names_in(dir.path()));
+      continue;
+    }
+    ASSERT_EQ(0, r.status) << r.err;
+    fs::path source = dir / c.output;
+    fs::path header = source;
+    header.replace_extension(".h");
+    EXPECT_EQ(c.name, comment_name(fixture::read_file(source)));
+    EXPECT_EQ(c.header, fs::exists(header));
+    if (c.header) EXPECT_EQ(c.name, comment_name(fixture::read_file(header)));
+    // The .c as C and as C++, linked from a C++ unit beside it (which
+    // includes the header, when there is one) that writes the array back.
+    fs::path folder = source.parent_path();
+    fs::copy_file(source, folder / "unit.c");
+    fixture::write_file(folder / "main.cpp",
+                        write_back_program(c.symbol, c.header ? header.filename().string() : ""));
+    ASSERT_TRUE(run_logged(folder, AS_C + "unit.c -o as_c.o"));
+    ASSERT_TRUE(run_logged(folder, AS_CXX + "unit.c -o as_cxx.o"));
+    ASSERT_TRUE(run_logged(folder, AS_CXX + "main.cpp -o main.o"));
+    for (const char* object : {"as_c.o", "as_cxx.o"}) {
+      SCOPED_TRACE(object);
+      ASSERT_TRUE(run_logged(folder, "c++ main.o " + std::string(object) + " -o back"));
+      ASSERT_TRUE(run_logged(folder, "./back back.fnt"));
+      EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(folder / "back.fnt")));
+    }
+  }
+}

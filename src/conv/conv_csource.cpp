@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "conv_output.h"
+#include "platform.h"
 
 namespace {
 
@@ -35,11 +36,32 @@ const char* const C_KEYWORDS[] = {
     "typeof_unqual", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
     "while", "xor", "xor_eq"};
 
+// The font's name as the comment gives it: printable ASCII as it stands,
+// but a backslash, a quote, any other byte and a '/' next to a '*' as \xHH,
+// so that no name ends the comment (or opens one inside it) and each reads
+// back as it was.
+std::string comment_name(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto byte = static_cast<unsigned char>(name[i]);
+    bool next_to_star = name[i] == '/' && ((i > 0 && name[i - 1] == '*') ||
+                                           (i + 1 < name.size() && name[i + 1] == '*'));
+    if (byte < 0x20 || byte > 0x7E || byte == '\\' || byte == '"' || next_to_star) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += name[i];
+    }
+  }
+  return out;
+}
+
 // The comment that heads the C files: the font, its size, type and areas.
 std::string c_comment(const ConvFont& font, const std::string& symbol, long long size) {
   const FontHeader& h = font.header;
   std::size_t glyphs = get_fontx2_codes(font).size();
-  std::string out = "/* " + symbol + ": the FONTX2 font \"" + one_line(h.font_name) + "\", " +
+  std::string out = "/* " + symbol + ": the FONTX2 font \"" + comment_name(h.font_name) + "\", " +
                     std::to_string(h.x_size) + " x " + std::to_string(h.y_size) + " dots, " +
                     (h.font_type == FONT_TYPE_DOUBLE ? "double-byte" : "single-byte") + ", " +
                     std::to_string(glyphs) + " glyphs, " + std::to_string(size) + " bytes.\n";
@@ -76,6 +98,27 @@ std::string declarations(const std::string& symbol, const std::string& attribute
 }
 
 }  // namespace
+
+bool chk_include_name(const std::string& name, std::string& error) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      error = "its name holds a control character, which an #include line cannot hold";
+      return false;
+    }
+    if (name[i] == '"' || name[i] == '\\' || name[i] == '\'') {
+      const char* what = name[i] == '"' ? "a quote" : name[i] == '\\' ? "a backslash" : "an apostrophe";
+      error = std::string("its name holds ") + what + ", which an #include line cannot hold";
+      return false;
+    }
+    if (name.compare(i, 2, "??") == 0 && i + 2 < name.size() &&
+        std::string_view("=/'()!<>-").find(name[i + 2]) != std::string_view::npos) {
+      error = "its name holds '" + name.substr(i, 3) + "', which C reads as a trigraph";
+      return false;
+    }
+  }
+  return true;
+}
 
 bool is_c_keyword(std::string_view name) {
   return std::any_of(std::begin(C_KEYWORDS), std::end(C_KEYWORDS),
@@ -158,10 +201,14 @@ bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& wr
         options.output,
         [&](std::FILE* f) { return wrt_conv_csource(f, font, symbol, options.attribute, ""); },
         written, error);
+  // The .h beside the .c, included by its name in the folder they share.
   std::string header_path = options.output;
   header_path.back() = 'h';
-  std::size_t slash = header_path.find_last_of("/\\");
-  std::string include = header_path.substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string include = header_path.substr(folder_of(header_path).size());
+  if (!chk_include_name(include, error)) {
+    error = header_path + ": " + error;
+    return false;
+  }
   long long header_bytes = 0;
   return put_conv_pair(
       header_path, write_header, header_bytes, options.output,
