@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -898,4 +899,107 @@ TEST(CSource, NamesCannotBreakTheCText) {
       EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(folder / "back.fnt")));
     }
   }
+}
+
+// The width and height of a PNG file, read by libpng through all its rows,
+// so that a cut or broken stream fails; {-1, -1} when it cannot be read.
+std::pair<long, long> png_size(const fs::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {-1, -1};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::pair<long, long> size{-1, -1};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return {-1, -1};
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  std::vector<png_byte> row(png_get_rowbytes(png, info));
+  for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y)
+    png_read_row(png, row.data(), nullptr);
+  png_read_end(png, nullptr);
+  size = {static_cast<long>(png_get_image_width(png, info)),
+          static_cast<long>(png_get_image_height(png, info))};
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return size;
+}
+
+TEST(Sheet, ASheetLibpngCannotWriteIsRefusedWithItsSize) {
+  // A sheet up to libpng's limits, a million pixels each way, is written
+  // and reads back; one beyond them is refused before anything is written,
+  // with the size it would have and what makes it smaller.
+  TempDir dir;
+  // 248 dots at 64 pixels: rows of 15873 pixels with their line, so 63 rows
+  // and the top line make exactly a million.
+  fixture::write_file(dir / "TALL.FNT", fixture::font_bytes(Font{.name = "TALL", .x_size = 1, .y_size = 248}, 1));
+  fixture::write_file(dir / "WIDE.FNT", fixture::font_bytes(Font{.name = "WIDE", .x_size = 255, .y_size = 1}, 1));
+  fixture::write_file(dir / "MANY.FNT", fixture::font_bytes(Font{.name = "MANY", .x_size = 1, .y_size = 16, .type = 1, .areas = {{0x0000, 0xFFFF}}}, 1));
+  fixture::write_file(dir / "OLD.png", "old sheet");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    long width, height;  // of the sheet written
+    std::string error;   // "": written
+  };
+  const Case cases[] = {
+      {"a million pixels tall", {"--scale", "64", "--columns", "1", "--codes", "00-3E", "TALL.FNT"},
+       126, 1000000, ""},
+      {"a row more",
+       {"--scale", "64", "--columns", "1", "--codes", "00-3F", "TALL.FNT"},
+       0, 0,
+       "vindrel-conv: OLD.png: the sheet would be 1015873 pixels tall, more than the 1000000 "
+       "libpng writes; give more --columns, a smaller --scale or fewer codes (--codes)\n"},
+      {"every row of a font of 65536 codes",
+       {"--scale", "64", "MANY.FNT"},
+       0, 0,
+       "vindrel-conv: OLD.png: the sheet would be 4198401 pixels tall, more than the 1000000 "
+       "libpng writes; give more --columns, a smaller --scale or fewer codes (--codes)\n"},
+      {"256 columns of 255 dots at 64 pixels",
+       {"--scale", "64", "--columns", "256", "WIDE.FNT"},
+       0, 0,
+       "vindrel-conv: OLD.png: the sheet would be 4178237 pixels wide, more than the 1000000 "
+       "libpng writes; give fewer --columns or a smaller --scale\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.push_back("OLD.png");
+    std::vector<std::string> before = names_in(dir.path());
+    Result r = conv(dir.path(), args);
+    EXPECT_EQ(before, names_in(dir.path()));
+    if (c.error.empty()) {
+      EXPECT_EQ(0, r.status) << r.err;
+      EXPECT_EQ(std::make_pair(c.width, c.height), png_size(dir / "OLD.png"));
+      fixture::write_file(dir / "OLD.png", "old sheet");
+    } else {
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ(c.error, r.err);
+      EXPECT_EQ("old sheet", fixture::read_file(dir / "OLD.png"));
+    }
+  }
+}
+
+TEST(Sheet, ThirteenThousandRangesDrawEachCodeOnce) {
+  // 13,000 --codes ranges that overlap draw the sheet of the one range they
+  // make, byte for byte, in the time of that sheet.
+  TempDir dir;
+  Font wide{.name = "WIDE", .x_size = 8, .y_size = 8, .type = 1, .areas = {{0x1000, 0x8000}}};
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(wide, 4));
+  std::string codes;
+  for (int i = 0; i < 13000; ++i) {
+    char range[16];
+    std::snprintf(range, sizeof range, "%s%04X-%04X", i ? "," : "", 0x1000 + i, 0x1040 + i);
+    codes += range;
+  }
+  auto start = std::chrono::steady_clock::now();
+  Result r = conv(dir.path(), {"--codes", codes, "IN.FNT", "many.png"});
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_LT(seconds, UNDER_ASAN ? 60 : 10);
+  ASSERT_EQ(0, conv(dir.path(), {"--codes", "1000-4307", "IN.FNT", "one.png"}).status);
+  EXPECT_TRUE(fixture::same_bytes(fixture::read_file(dir / "one.png"),
+                                  fixture::read_file(dir / "many.png")));
 }

@@ -128,6 +128,10 @@ bool put_output(const ConvOptions& options, const CodePlan& plan, const ConvFont
                              written, error);
     case OutputFormat::PNG: {
       SheetFont sheet = make_sheet(font, options.columns, plan.whole_rows, plan.shown);
+      if (!chk_sheet_size(sheet, options.columns, options.scale, error)) {
+        error = options.output + ": " + error;
+        return false;
+      }
       return put_conv_output(
           options.output,
           [&](std::FILE* f) { return wrt_conv_sheet(f, sheet, options.columns, options.scale); },
