@@ -593,7 +593,8 @@ TEST(CSource, HeaderAndSourceTakeTheirPlacesOnlyAsAPair) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    fixture::write_file(dir / "IN.FNT", fixture::font_bytes(Font{.name = "PAIR", .x_size = 8, .y_size = 8}, 3));
+    fixture::write_file(dir / "IN.FNT",
+                        fixture::font_bytes(Font{.name = "PAIR", .x_size = 8, .y_size = 8}, 3));
     own(dir.path());
     own(dir / "IN.FNT");
     fs::create_directory(dir / "out");
@@ -603,10 +604,12 @@ TEST(CSource, HeaderAndSourceTakeTheirPlacesOnlyAsAPair) {
       std::map<std::string, std::string> files;  // name: bytes, of out/ and rw/
       for (const char* folder : {"out", "rw"})
         if (fs::exists(dir / folder))
-          for (const std::string& name : names_in(dir / folder))
+          for (const std::string& name : names_in(dir / folder)) {
+            fs::path path = dir / folder / name;
             files[std::string(folder) + "/" + name] =
-                fs::is_symlink(dir / folder / name) ? "-> " + fs::read_symlink(dir / folder / name).string()
-                                                    : fixture::read_file(dir / folder / name);
+                fs::is_symlink(path) ? "-> " + fs::read_symlink(path).string()
+                                     : fixture::read_file(path);
+          }
       return files;
     };
     std::map<std::string, std::string> before = held();
@@ -648,7 +651,8 @@ TEST(CSource, EveryFailedCallLeavesAMatchingPair) {
   fixture::write_file(dir / "IN.FNT", font);
   fixture::write_file(ref / "IN.FNT", font);
   ASSERT_EQ(0, conv(ref.path(), {"--header", "IN.FNT", "x.c"}).status);
-  const std::string new_h = fixture::read_file(ref / "x.h"), new_c = fixture::read_file(ref / "x.c");
+  const std::string new_h = fixture::read_file(ref / "x.h");
+  const std::string new_c = fixture::read_file(ref / "x.c");
   const std::vector<std::string> pair = {"IN.FNT", "x.c", "x.h"};
   std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
   auto run = [&](const std::string& faults, const fs::path& log) {
@@ -691,7 +695,8 @@ TEST(CSource, EveryFailedCallLeavesAMatchingPair) {
       EXPECT_EQ("old h", h);
       EXPECT_EQ("old c", c);
       failures.insert(call);
-      if (call == "rename" && r.err.starts_with("vindrel-conv: x.c: cannot rename")) second_rename = n;
+      if (call == "rename" && r.err.starts_with("vindrel-conv: x.c: cannot rename"))
+        second_rename = n;
     }
   }
   for (const char* call : {"fwrite", "fflush", "fsync", "fchmod", "fclose", "rename"})
@@ -882,7 +887,9 @@ TEST(CSource, NamesCannotBreakTheCText) {
     header.replace_extension(".h");
     EXPECT_EQ(c.name, comment_name(fixture::read_file(source)));
     EXPECT_EQ(c.header, fs::exists(header));
-    if (c.header) EXPECT_EQ(c.name, comment_name(fixture::read_file(header)));
+    if (c.header) {
+      EXPECT_EQ(c.name, comment_name(fixture::read_file(header)));
+    }
     // The .c as C and as C++, linked from a C++ unit beside it (which
     // includes the header, when there is one) that writes the array back.
     fs::path folder = source.parent_path();
@@ -934,9 +941,12 @@ TEST(Sheet, ASheetLibpngCannotWriteIsRefusedWithItsSize) {
   TempDir dir;
   // 248 dots at 64 pixels: rows of 15873 pixels with their line, so 63 rows
   // and the top line make exactly a million.
-  fixture::write_file(dir / "TALL.FNT", fixture::font_bytes(Font{.name = "TALL", .x_size = 1, .y_size = 248}, 1));
-  fixture::write_file(dir / "WIDE.FNT", fixture::font_bytes(Font{.name = "WIDE", .x_size = 255, .y_size = 1}, 1));
-  fixture::write_file(dir / "MANY.FNT", fixture::font_bytes(Font{.name = "MANY", .x_size = 1, .y_size = 16, .type = 1, .areas = {{0x0000, 0xFFFF}}}, 1));
+  const Font tall{.name = "TALL", .x_size = 1, .y_size = 248};
+  const Font wide{.name = "WIDE", .x_size = 255, .y_size = 1};
+  const Font many{.name = "MANY", .x_size = 1, .y_size = 16, .type = 1, .areas = {{0x0000, 0xFFFF}}};
+  fixture::write_file(dir / "TALL.FNT", fixture::font_bytes(tall, 1));
+  fixture::write_file(dir / "WIDE.FNT", fixture::font_bytes(wide, 1));
+  fixture::write_file(dir / "MANY.FNT", fixture::font_bytes(many, 1));
   fixture::write_file(dir / "OLD.png", "old sheet");
   struct Case {
     const char* what;

@@ -1,3 +1,4 @@
+// The rows of a glyph sheet: which codes each holds, in what order.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -107,7 +107,9 @@ bool chk_include_name(const std::string& name, std::string& error) {
       return false;
     }
     if (name[i] == '"' || name[i] == '\\' || name[i] == '\'') {
-      const char* what = name[i] == '"' ? "a quote" : name[i] == '\\' ? "a backslash" : "an apostrophe";
+      const char* what = name[i] == '"'    ? "a quote"
+                         : name[i] == '\\' ? "a backslash"
+                                           : "an apostrophe";
       error = std::string("its name holds ") + what + ", which an #include line cannot hold";
       return false;
     }
