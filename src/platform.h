@@ -128,13 +128,32 @@ std::string folder_of(const std::string& path);
 /// A text that tells this process apart from others running at the same time.
 std::string process_tag();
 
+/// How many files create_removed_on_signal() keeps for a signal to remove
+/// at once: the two new files of a pair and the copy of the old first one.
+constexpr int SIGNAL_REMOVED_FILES = 3;
+
 /// create_new_file(), and until disarm_signal_removal() a signal that ends
 /// the process and can be caught (on POSIX HUP, INT, QUIT, TERM, ALRM, USR1
-/// and USR2; on Windows INT and TERM) removes the new file before the
-/// process ends as the signal would end it. A signal that cannot be caught
-/// (KILL) leaves it; its name tells the process that made it.
+/// and USR2; on Windows INT and TERM) removes the new file, with the others
+/// created so since the last disarm_signal_removal(), before the process
+/// ends as the signal would end it. A signal that cannot be caught (KILL)
+/// leaves them; their names tell the process that made them. Past
+/// SIGNAL_REMOVED_FILES such files it creates nothing and fails (too many
+/// open files).
 std::FILE* create_removed_on_signal(const char* path);
+/// Ends the removal on a signal of every file create_removed_on_signal()
+/// created.
 void disarm_signal_removal();
+
+/// Holds back the signals of create_removed_on_signal() until
+/// resume_ending_signals(), so that the steps between run to their end
+/// before such a signal ends the process: on POSIX. On Windows, where the
+/// C library runs a console's interrupt on a thread of its own, it does
+/// nothing.
+void hold_ending_signals();
+/// Lets the signals hold_ending_signals() held back through, those that
+/// came in the meantime at once.
+void resume_ending_signals();
 
 /// The system's text for the last failed call, as its error code tells it:
 /// strerror(errno) on POSIX, FormatMessage() of GetLastError() on Windows

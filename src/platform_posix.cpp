@@ -68,12 +68,20 @@ char lock_file_path[PATH_MAX];
 // Whether guard_process_output() found standard output closed.
 bool output_was_closed = false;
 
-// The path of the cross-device copy being written, removed by a signal.
-char signal_path[PATH_MAX];
+// The paths of the new files being written, removed by a signal: the
+// first `signal_armed` of them.
+char signal_paths[SIGNAL_REMOVED_FILES][PATH_MAX];
 volatile sig_atomic_t signal_armed = 0;
 
+sigset_t ending_signals() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal_number : ENDING_SIGNALS) sigaddset(&ending, signal_number);
+  return ending;
+}
+
 void remove_and_end(int signal_number) {
-  if (signal_armed) unlink(signal_path);
+  for (sig_atomic_t i = 0; i < signal_armed; ++i) unlink(signal_paths[i]);
   // End as the signal would have ended the process.
   ::signal(signal_number, SIG_DFL);
   raise(signal_number);
@@ -301,17 +309,18 @@ std::string folder_of(const std::string& path) {
 std::string process_tag() { return std::to_string(getpid()); }
 
 std::FILE* create_removed_on_signal(const char* path) {
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int signal_number : ENDING_SIGNALS) sigaddset(&ending, signal_number);
+  sigset_t ending = ending_signals(), before;
   // No signal comes between the file's creation and the handler's arming.
   sigprocmask(SIG_BLOCK, &ending, &before);
   std::FILE* file = nullptr;
   errno = ENAMETOOLONG;
-  if (std::strlen(path) < sizeof signal_path) file = create_new_file(path);
+  if (signal_armed == SIGNAL_REMOVED_FILES)
+    errno = EMFILE;
+  else if (std::strlen(path) < sizeof signal_paths[0])
+    file = create_new_file(path);
   int error = errno;
   if (file != nullptr) {
-    std::memcpy(signal_path, path, std::strlen(path) + 1);
+    std::memcpy(signal_paths[signal_armed], path, std::strlen(path) + 1);
     struct sigaction action {};
     action.sa_handler = remove_and_end;
     action.sa_mask = ending;
@@ -322,7 +331,7 @@ std::FILE* create_removed_on_signal(const char* path) {
         continue;
       sigaction(signal_number, &action, nullptr);
     }
-    signal_armed = 1;
+    signal_armed = signal_armed + 1;
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
   errno = error;
@@ -330,6 +339,16 @@ std::FILE* create_removed_on_signal(const char* path) {
 }
 
 void disarm_signal_removal() { signal_armed = 0; }
+
+void hold_ending_signals() {
+  sigset_t ending = ending_signals();
+  sigprocmask(SIG_BLOCK, &ending, nullptr);
+}
+
+void resume_ending_signals() {
+  sigset_t ending = ending_signals();
+  sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+}
 
 std::string last_system_error() { return std::strerror(errno); }
 

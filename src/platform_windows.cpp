@@ -74,11 +74,13 @@ Lock lock_name(const std::string& what, const char* path) {
   return reinterpret_cast<Lock>(mutex);
 }
 
-char signal_path[MAX_PATH * 2];
+// The paths of the new files being written, removed by a signal: the
+// first `signal_armed` of them.
+char signal_paths[SIGNAL_REMOVED_FILES][MAX_PATH * 2];
 volatile std::sig_atomic_t signal_armed = 0;
 
 void remove_and_end(int signal_number) {
-  if (signal_armed) DeleteFileA(signal_path);
+  for (std::sig_atomic_t i = 0; i < signal_armed; ++i) DeleteFileA(signal_paths[i]);
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }
@@ -206,20 +208,28 @@ std::string folder_of(const std::string& path) {
 std::string process_tag() { return std::to_string(GetCurrentProcessId()); }
 
 std::FILE* create_removed_on_signal(const char* path) {
-  if (std::strlen(path) >= sizeof signal_path) {
+  if (signal_armed == SIGNAL_REMOVED_FILES) {
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return nullptr;
+  }
+  if (std::strlen(path) >= sizeof signal_paths[0]) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return nullptr;
   }
   std::FILE* file = create_new_file(path);
   if (file == nullptr) return nullptr;
-  std::memcpy(signal_path, path, std::strlen(path) + 1);
-  signal_armed = 1;
+  std::memcpy(signal_paths[signal_armed], path, std::strlen(path) + 1);
+  signal_armed = signal_armed + 1;
   std::signal(SIGINT, remove_and_end);
   std::signal(SIGTERM, remove_and_end);
   return file;
 }
 
 void disarm_signal_removal() { signal_armed = 0; }
+
+void hold_ending_signals() {}
+
+void resume_ending_signals() {}
 
 std::string last_system_error() {
   DWORD error = GetLastError();

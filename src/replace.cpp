@@ -1,11 +1,13 @@
 // The replace of the second font: the locks, the work file, its durability,
 // ownership and permissions, and the same-device rename or cross-device copy;
 // and the new file beside a target, which that copy and every output of the
-// converter take the target's place by.
+// converter take the target's place by, and the pair of new files that take
+// the places of two.
 #include "replace.h"
 
 #include <cstdio>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "platform.h"
@@ -119,7 +121,133 @@ bool copy_bytes(std::FILE* in, std::FILE* out) {
   return !std::ferror(in);
 }
 
+// Writes a new file beside `target` as put_new_file() does up to its rename:
+// written through `write`, given the attributes of `like`, put on the disk
+// and closed. Sets `path` to its name. On failure removes it, sets `path`
+// to "" and returns false with the step and the system's reason in
+// `error`, as put_new_file() words them.
+bool stage_new_file(const std::string& target, const char* stem, const std::string& like,
+                    const std::function<bool(std::FILE*)>& write, std::string& path,
+                    std::string& error) {
+  std::FILE* file = create_file_beside(target, stem, path);
+  if (file == nullptr) {
+    error = "cannot create a file beside it: " + last_system_error();
+    path.clear();
+    return false;
+  }
+  const char* failed = nullptr;
+  std::string reason;
+  bool written = false, no_memory = false;
+  try {
+    written = write(file);
+  } catch (const std::bad_alloc&) {
+    no_memory = true;
+  }
+  if (no_memory)
+    failed = "out of memory";
+  else if (!written || std::fflush(file) != 0)
+    failed = "write error";
+  else if (!copy_attributes_of(like, file))
+    failed = "cannot give it its permissions";
+  else if (!sync_file(file))
+    failed = "cannot sync";
+  if (failed != nullptr && !no_memory) reason = last_system_error();
+  if (close_file(file) != 0 && failed == nullptr) {
+    failed = "cannot close";
+    reason = last_system_error();
+  }
+  if (failed == nullptr) return true;
+  std::remove(path.c_str());
+  path.clear();
+  error = std::string(failed) + (reason.empty() ? "" : ": " + reason);
+  return false;
+}
+
 }  // namespace
+
+bool replace_pair_with_new_files(const NewFile& first, const NewFile& second, const char* stem,
+                                 PairFailure& failure) {
+  failure = PairFailure{};
+  // The old first file, whose copy puts it back should the second rename
+  // fail. What cannot be copied could not be put back: it is not replaced.
+  std::FILE* old = open_font(first.target.c_str());
+  if (old == nullptr && look_at_name(first.target.c_str(), nullptr, nullptr) != NameKind::NOTHING) {
+    failure.reason = "cannot keep a copy of it: it is not a readable regular file";
+    return false;
+  }
+  std::string first_path, second_path, kept_path;
+  bool staged = stage_new_file(first.target, stem, first.like, first.write, first_path,
+                               failure.reason);
+  if (staged) {
+    failure.which = 1;
+    staged = stage_new_file(second.target, stem, second.like, second.write, second_path,
+                            failure.reason);
+  }
+  if (staged && old != nullptr) {
+    failure.which = 0;
+    staged = stage_new_file(
+        first.target, stem, first.target, [old](std::FILE* out) { return copy_bytes(old, out); },
+        kept_path, failure.reason);
+    if (!staged) failure.reason = "cannot keep a copy of it: " + failure.reason;
+  }
+  // Closed before the renames: Windows renames nothing over an open file.
+  if (old != nullptr) close_file(old);
+  auto remove_staged = [&] {
+    for (const std::string* path : {&first_path, &second_path, &kept_path})
+      if (!path->empty()) std::remove(path->c_str());
+  };
+  if (!staged) {
+    remove_staged();
+    disarm_signal_removal();
+    return false;
+  }
+
+  // From the first rename to the last step no signal ends the run, which
+  // would leave the new first file beside the old second one.
+  hold_ending_signals();
+  bool done = false;
+  if (rename_over(first_path.c_str(), first.target.c_str()) != RenameResult::DONE) {
+    failure.which = 0;
+    failure.reason = "cannot rename: " + last_system_error();
+    remove_staged();
+  } else {
+    first_path.clear();  // it is the first target now
+    if (rename_over(second_path.c_str(), second.target.c_str()) != RenameResult::DONE) {
+      failure.which = 1;
+      failure.reason = "cannot rename: " + last_system_error();
+      bool back = kept_path.empty()
+                      ? std::remove(first.target.c_str()) == 0
+                      : rename_over(kept_path.c_str(), first.target.c_str()) == RenameResult::DONE;
+      if (!back) {
+        failure.mixed = true;
+        failure.put_back = last_system_error();
+        failure.kept = kept_path;
+      }
+      kept_path.clear();  // back in its place, or left for the user
+      remove_staged();
+      static_cast<void>(sync_folder_of(first.target.c_str()));
+    } else {
+      second_path.clear();
+      remove_staged();
+      done = true;
+    }
+  }
+  disarm_signal_removal();
+  if (done && !sync_folder_of(first.target.c_str())) {
+    failure.which = 0;
+    failure.reason = "written, but its folder cannot be synced: " + last_system_error();
+    failure.in_place = true;
+    done = false;
+  } else if (done && folder_of(second.target) != folder_of(first.target) &&
+             !sync_folder_of(second.target.c_str())) {
+    failure.which = 1;
+    failure.reason = "written, but its folder cannot be synced: " + last_system_error();
+    failure.in_place = true;
+    done = false;
+  }
+  resume_ending_signals();
+  return done;
+}
 
 bool replace_with_new_file(const std::string& target, const char* stem, const std::string& like,
                            const std::function<bool(std::FILE*)>& write, std::string* error) {

@@ -70,6 +70,49 @@ FontError replace_font(const char* work, const char* target);
 bool replace_with_new_file(const std::string& target, const char* stem, const std::string& like,
                            const std::function<bool(std::FILE*)>& write, std::string* error);
 
+/// A new file of replace_pair_with_new_files(): the file whose place it
+/// takes, its links resolved; the file whose owner, group, permissions and
+/// attributes it gets, open only meanwhile ("": those of a new file); and
+/// what writes it (false: the writing failed).
+struct NewFile {
+  std::string target;
+  std::string like;
+  std::function<bool(std::FILE*)> write;
+};
+
+/// How replace_pair_with_new_files() failed.
+struct PairFailure {
+  int which = 0;          // the file the failure is of: 0 the first, 1 the second
+  std::string reason;     // the step that failed and the system's reason
+  bool in_place = false;  // both new files are in place: only a folder sync failed
+  bool mixed = false;     // the first target holds the new file, the second the old
+  std::string put_back;   // then: why the old first file could not be put back
+  std::string kept;       // and where it is kept ("" when there was none)
+};
+
+/// Puts the files that `first.write` and `second.write` write in the places
+/// of their targets so that the two names hold the old pair or the new one.
+/// Each new file is written beside its target as replace_with_new_file()
+/// writes it (stem `stem`), the first, then the second, then a copy of the
+/// old first file, when there is one, the same way; only when all three are
+/// complete, with the signals that remove them held back, is the first
+/// renamed over its target, then the second; then the copy is removed and
+/// the folders of both targets synced. When the second rename fails, the
+/// copy is renamed back over the first target (or the new first file is
+/// removed, when there was no old one). The copy makes the first file the
+/// one to give the smaller of the two. Returns true when all of it is done.
+/// On failure returns false and fills in `failure`; the new files and the
+/// copy are removed and both targets are as they were, with two
+/// exceptions: when the old first file cannot be put back, `mixed` (and
+/// the copy is left at `kept`); when only a folder sync fails, `in_place`,
+/// with "written, but its folder cannot be synced: ...". The reasons are
+/// replace_with_new_file()'s ("out of memory" for a std::bad_alloc from a
+/// writer), and "cannot keep a copy of it: ..." for the copy; a first
+/// target that holds anything but a readable regular file is refused so
+/// before anything is written.
+bool replace_pair_with_new_files(const NewFile& first, const NewFile& second, const char* stem,
+                                 PairFailure& failure);
+
 /// Releases the locks of the second font and of the work file's folder.
 void release_locks();
 

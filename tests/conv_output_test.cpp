@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <set>
+#include <sstream>
+#include <utility>
 
 #include "conv_tool.h"
 
@@ -525,3 +531,485 @@ TEST(CSource, HeaderAlone) {
 }
 
 }  // namespace
+
+TEST(CSource, HeaderAndSourceTakeTheirPlacesOnlyAsAPair) {
+  // With --header the .h and the .c are written beside their places and
+  // renamed only when both are complete: a .c that cannot be written or
+  // renamed leaves the old pair (the .h put back from its copy when it was
+  // renamed already), one line telling so, and nothing beside them.
+  if (!as_root()) GTEST_SKIP() << "folders and files of two users can be planted only by root";
+  auto own = [](const fs::path& path) { ASSERT_EQ(0, lchown(path.c_str(), NOBODY, NOBODY)); };
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& out)> plant;  // the folder of the pair, empty
+    long file_size_limit;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"the .c's folder is read-only, the .h a link into one that is not",
+       [&](const fs::path& out) {
+         fs::create_directory(out.parent_path() / "rw");
+         own(out.parent_path() / "rw");
+         fixture::write_file(out.parent_path() / "rw" / "x.h", "old h");
+         own(out.parent_path() / "rw" / "x.h");
+         fs::create_symlink("../rw/x.h", out / "x.h");
+         fixture::write_file(out / "x.c", "old c");
+         own(out / "x.c");
+         own(out);
+         fs::permissions(out, fs::perms(0555));
+       },
+       -1,
+       "vindrel-conv: out/x.c: cannot create a file beside it: Permission denied; "
+       "out/x.h is left as it was\n"},
+      {"the .c is root's in a sticky folder: its rename is refused, the .h put back",
+       [&](const fs::path& out) {
+         fs::permissions(out, fs::perms(01777));
+         fixture::write_file(out / "x.h", "old h");
+         own(out / "x.h");
+         fixture::write_file(out / "x.c", "old c");
+       },
+       -1,
+       "vindrel-conv: out/x.c: cannot rename: Operation not permitted; out/x.h is left as it "
+       "was\n"},
+      {"the same without an old .h: the new one is removed",
+       [&](const fs::path& out) {
+         fs::permissions(out, fs::perms(01777));
+         fixture::write_file(out / "x.c", "old c");
+       },
+       -1,
+       "vindrel-conv: out/x.c: cannot rename: Operation not permitted; out/x.h is left as it "
+       "was\n"},
+      {"the .c passes the file size limit",
+       [&](const fs::path& out) {
+         own(out);
+         fixture::write_file(out / "x.h", "old h");
+         own(out / "x.h");
+         fixture::write_file(out / "x.c", "old c");
+         own(out / "x.c");
+       },
+       4096, "vindrel-conv: out/x.c: write error: File too large; out/x.h is left as it was\n"},
+  };
+  AsNobody nobody;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fixture::write_file(dir / "IN.FNT",
+                        fixture::font_bytes(Font{.name = "PAIR", .x_size = 8, .y_size = 8}, 3));
+    own(dir.path());
+    own(dir / "IN.FNT");
+    fs::create_directory(dir / "out");
+    c.plant(dir / "out");
+    ASSERT_FALSE(HasFatalFailure());
+    auto held = [&] {
+      std::map<std::string, std::string> files;  // name: bytes, of out/ and rw/
+      for (const char* folder : {"out", "rw"})
+        if (fs::exists(dir / folder))
+          for (const std::string& name : names_in(dir / folder)) {
+            fs::path path = dir / folder / name;
+            files[std::string(folder) + "/" + name] =
+                fs::is_symlink(path) ? "-> " + fs::read_symlink(path).string()
+                                     : fixture::read_file(path);
+          }
+      return files;
+    };
+    std::map<std::string, std::string> before = held();
+    Launch how = nobody.launch(conv_launch());
+    how.file_size_limit = c.file_size_limit;
+    Child child = start_in(dir.path(), {"--header", "IN.FNT", "out/x.c"}, how);
+    Result r = finish(child);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(c.error, r.err);
+    EXPECT_EQ(before, held());
+  }
+}
+
+// The calls a run under the fault library failed, as its log tells them:
+// each call's name and the path it was made on.
+std::vector<std::pair<std::string, std::string>> failed_calls(const fs::path& log) {
+  std::vector<std::pair<std::string, std::string>> calls;
+  std::istringstream told(fixture::read_file(log));
+  for (std::string line; std::getline(told, line);) {
+    std::istringstream fields(line);
+    std::string call, fd, mode, offset, path;
+    fields >> call >> fd >> mode >> offset;
+    std::getline(fields >> std::ws, path);
+    calls.emplace_back(call, path);
+  }
+  return calls;
+}
+
+TEST(CSource, EveryFailedCallLeavesAMatchingPair) {
+  // The --header conversion over an old pair, its Nth call that writes,
+  // syncs, gives permissions, renames or closes failed, for every N until a
+  // run gets through. Each run ends 0 with the new pair, or 1 with one line
+  // and the old pair, or (a folder sync failed after both renames) 1 with
+  // the new pair; nothing else is left beside them. Then the rename of the
+  // .c fails and so does the one that puts the old .h back: the run says
+  // which file is which and where the old .h is kept.
+  TempDir dir, ref, logs;
+  std::string font = fixture::font_bytes(Font{.name = "SWEEP", .x_size = 4, .y_size = 4}, 5);
+  fixture::write_file(dir / "IN.FNT", font);
+  fixture::write_file(ref / "IN.FNT", font);
+  ASSERT_EQ(0, conv(ref.path(), {"--header", "IN.FNT", "x.c"}).status);
+  const std::string new_h = fixture::read_file(ref / "x.h");
+  const std::string new_c = fixture::read_file(ref / "x.c");
+  const std::vector<std::string> pair = {"IN.FNT", "x.c", "x.h"};
+  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+  auto run = [&](const std::string& faults, const fs::path& log) {
+    fixture::write_file(dir / "x.h", "old h");
+    fixture::write_file(dir / "x.c", "old c");
+    Launch how = conv_launch();
+    // The sanitizer's runtime would be first in the library list.
+    how.env = {"LD_PRELOAD=" FAULT_INJECT_PATH, "VINDREL_FAULT_AT=" + faults,
+               "VINDREL_FAULT_LOG=" + log.string(),
+               "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"};
+    Child child = start_in(dir.path(), {"--header", "IN.FNT", "x.c"}, how);
+    return finish(child);
+  };
+  std::multiset<std::string> failures;  // the calls whose failure failed a run
+  int second_rename = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("call " + std::to_string(n) + " failed");
+    if (n > 2000) {
+      ADD_FAILURE() << "the runs never ended making calls";
+      break;
+    }
+    fs::path log = logs / ("fault" + std::to_string(n));
+    Result r = run(std::to_string(n), log);
+    std::string h = fixture::read_file(dir / "x.h"), c = fixture::read_file(dir / "x.c");
+    EXPECT_EQ(pair, names_in(dir.path())) << "nothing beside the pair";
+    if (!fs::exists(log)) {
+      EXPECT_EQ(0, r.status) << r.err;
+      EXPECT_TRUE(h == new_h && c == new_c);
+      EXPECT_GT(n, 1) << "the fault library failed no call: is it preloaded?";
+      break;
+    }
+    auto [call, path] = failed_calls(log).at(0);
+    SCOPED_TRACE(call + " on " + path);
+    bool in_place = r.err.find("written, but its folder cannot be synced") != std::string::npos;
+    if (r.status == 0 || in_place) {
+      EXPECT_TRUE(h == new_h && c == new_c) << r.err;
+    } else {
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+      EXPECT_EQ("old h", h);
+      EXPECT_EQ("old c", c);
+      failures.insert(call);
+      if (call == "rename" && r.err.starts_with("vindrel-conv: x.c: cannot rename"))
+        second_rename = n;
+    }
+  }
+  for (const char* call : {"fwrite", "fflush", "fsync", "fchmod", "fclose", "rename"})
+    EXPECT_GT(failures.count(call), 0u) << call << " never failed a run";
+  EXPECT_GE(failures.count("rename"), 2u) << "both renames failed a run";
+  ASSERT_GT(second_rename, 0) << "the .c's rename never failed";
+
+  fs::path log = logs / "put-back";
+  Result r = run(std::to_string(second_rename) + "," + std::to_string(second_rename + 1), log);
+  auto calls = failed_calls(log);
+  ASSERT_EQ(2u, calls.size());
+  EXPECT_EQ("rename", calls[1].first);
+  std::string kept = calls[1].second;
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("vindrel-conv: x.c: cannot rename: Input/output error; x.h is the new one, and its "
+            "old file, kept as " + kept + ", cannot be put back: Input/output error\n",
+            r.err);
+  EXPECT_EQ(new_h, fixture::read_file(dir / "x.h"));
+  EXPECT_EQ("old c", fixture::read_file(dir / "x.c"));
+  ASSERT_TRUE(kept.ends_with(".$t$")) << kept;
+  EXPECT_EQ("old h", fixture::read_file(dir / kept));
+  std::vector<std::string> left = {"IN.FNT", kept, "x.c", "x.h"};
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, names_in(dir.path()));
+}
+
+TEST(CSource, APairOfOneFileIsRefused) {
+  // An .h that is the .c under another name, by a link of either kind,
+  // makes no pair: refused before anything is written, both as they were.
+  for (bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
+    TempDir dir;
+    fixture::write_file(dir / "IN.FNT", fixture::font_bytes(Font{.name = "ONE"}, 1));
+    fixture::write_file(dir / "x.c", "old c");
+    if (symbolic)
+      fs::create_symlink("x.c", dir / "x.h");
+    else
+      fs::create_hard_link(dir / "x.c", dir / "x.h");
+    Result r = conv(dir.path(), {"--header", "IN.FNT", "x.c"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("vindrel-conv: x.c: x.h names the same file; a pair needs two\n", r.err);
+    EXPECT_EQ("old c", fixture::read_file(dir / "x.c"));
+    EXPECT_EQ(symbolic, fs::is_symlink(dir / "x.h"));
+    EXPECT_EQ((std::vector<std::string>{"IN.FNT", "x.c", "x.h"}), names_in(dir.path()));
+  }
+}
+
+// Whether this build runs under AddressSanitizer, whose shadow memory no
+// address space limit leaves room for.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UNDER_ASAN = true;
+#else
+constexpr bool UNDER_ASAN = false;
+#endif
+
+// The bytes of the array a .c file of vindrel-conv defines, read back from
+// its text, "0x" and two digits each; sets `lines` to its lines, and
+// `uneven` to those of them but the last that do not hold twelve.
+std::string array_bytes(const std::string& source, std::size_t& lines, std::size_t& uneven) {
+  std::string bytes;
+  lines = uneven = 0;
+  std::size_t at = source.find("[] = {\n");
+  std::size_t end = source.find("};\n", at);
+  if (at == std::string::npos || end == std::string::npos) return bytes;
+  auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+  int count = 0;
+  for (std::size_t i = at + 7; i < end; ++i) {
+    if (source[i] == '\n') {
+      ++lines;
+      uneven += count != 12 && i + 1 < end;
+      count = 0;
+    } else if (source.compare(i, 2, "0x") == 0 && i + 3 < end) {
+      bytes += static_cast<char>(digit(source[i + 2]) << 4 | digit(source[i + 3]));
+      ++count;
+      i += 3;
+    }
+  }
+  return bytes;
+}
+
+TEST(CSource, TextIsWrittenAsItIsMade) {
+  // A font of 8 MiB makes 49 MiB of C text, more than the whole address
+  // space of 32 MiB the run gets: the text is written a line at a time as
+  // the bytes come, and never held whole. (Under AddressSanitizer, which
+  // needs far more room, the text is only read back.)
+  TempDir dir;
+  Font font{.name = "WIDE", .x_size = 255, .y_size = 255, .type = 1, .areas = {{0x1000, 0x13FF}}};
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(font, 7));
+  ASSERT_EQ(0, conv(dir.path(), {"IN.FNT", "OUT.FNT"}).status);
+  const std::string bytes = fixture::read_file(dir / "OUT.FNT");
+  for (bool header : {false, true}) {
+    SCOPED_TRACE(header ? "with --header" : "alone");
+    Launch how = conv_launch();
+    if (!UNDER_ASAN) how.memory_limit = 32L << 20;
+    std::vector<std::string> args = {"IN.FNT", "wide.c"};
+    if (header) args.insert(args.begin(), "--header");
+    Child child = start_in(dir.path(), args, how);
+    Result r = finish(child);
+    ASSERT_EQ(0, r.status) << r.err;
+    std::string source = fixture::read_file(dir / "wide.c");
+    EXPECT_GT(source.size(), 32u << 20);
+    std::size_t lines = 0, uneven = 0;
+    EXPECT_TRUE(fixture::same_bytes(bytes, array_bytes(source, lines, uneven)));
+    EXPECT_EQ((bytes.size() + 11) / 12, lines);
+    EXPECT_EQ(0u, uneven) << "lines of other than twelve bytes";
+    EXPECT_TRUE(source.ends_with("};\nconst unsigned long wide_len = " +
+                                 std::to_string(bytes.size()) + ";\n"));
+    EXPECT_EQ(header, fs::exists(dir / "wide.h"));
+  }
+}
+
+// The font name the comment of a C file gives, its \xHH escapes read back;
+// "(none)" when there is none.
+std::string comment_name(const std::string& source) {
+  const std::string start = ": the FONTX2 font \"";
+  std::size_t at = source.find(start);
+  std::size_t end = source.find('"', at + start.size());
+  if (at == std::string::npos || end == std::string::npos || source.find("*/") < end)
+    return "(none)";
+  std::string name;
+  for (std::size_t i = at + start.size(); i < end; ++i) {
+    if (source.compare(i, 2, "\\x") == 0 && i + 3 < end) {
+      name += static_cast<char>(std::stoi(source.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      name += source[i];
+    }
+  }
+  return name;
+}
+
+TEST(CSource, NamesCannotBreakTheCText) {
+  // A font name is written into the comment of the .c and the .h escaped,
+  // so that none ends the comment or opens one, and reads back as it was;
+  // the .c includes its .h by the name after the folder, and a name that
+  // no #include line holds alike everywhere is refused before anything is
+  // written. Each file written compiles as C and as C++, warnings as
+  // errors, and holds the font's bytes.
+  if (!have_command("cc") || !have_command("c++")) GTEST_SKIP() << "no C or C++ compiler here";
+  struct Case {
+    const char* what;
+    std::string name, output, symbol;
+    bool header;
+    std::string error;  // "": written
+  };
+  const Case cases[] = {
+      {"a name that ends the comment", "*/f()/*", "x.c", "x", true, ""},
+      {"a name that opens a comment", "a/*b", "x.c", "x", false, ""},
+      {"a line end in the name", "a\nb", "x.c", "x", true, ""},
+      {"a quote and a backslash", "q\"\\x", "x.c", "x", false, ""},
+      {"bytes beyond ASCII", "\x83\x53\x83\x56", "x.c", "x", true, ""},
+      {"a line end in the file's name, without a header", "F", "a\nb.c", "a_b", false, ""},
+      {"a header in a folder, included by its own name", "F", "sub/in.c", "in", true, ""},
+      {"a star in the header's name", "F", "x*.c", "x_", true, ""},
+      {"a line end in the header's name", "F", "a\nb.c", "a_b", true,
+       "vindrel-conv: a\\x0Ab.h: its name holds a control character, which an #include line "
+       "cannot hold\n"},
+      {"a quote in the header's name", "F", "q\"x.c", "q_x", true,
+       "vindrel-conv: q\"x.h: its name holds a quote, which an #include line cannot hold\n"},
+      {"a backslash, a character of a name here", "F", "a\\b.c", "b", true,
+       "vindrel-conv: a\\b.h: its name holds a backslash, which an #include line cannot hold\n"},
+      {"an apostrophe", "F", "it's.c", "it_s", true,
+       "vindrel-conv: it's.h: its name holds an apostrophe, which an #include line cannot hold\n"},
+      {"a trigraph", "F", "a?\?-.c", "a___", true,
+       "vindrel-conv: a?\?-.h: its name holds '?\?-', which C reads as a trigraph\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    Font font{.name = "IN", .x_size = 8, .y_size = 8, .type = 1, .areas = {{0x8140, 0x8143}}};
+    fixture::write_file(dir / "IN.FNT", fixture::font_bytes(font, 6));
+    ASSERT_EQ(0, conv(dir.path(), {"--name", c.name, "IN.FNT", "OUT.FNT"}).status);
+    const std::string bytes = fixture::read_file(dir / "OUT.FNT");
+    std::vector<std::string> before = names_in(dir.path());
+    std::vector<std::string> args = {"--name", c.name, "IN.FNT", c.output};
+    if (c.header) args.insert(args.begin(), "--header");
+    Result r = conv(dir.path(), args);
+    if (!c.error.empty()) {
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ(c.error, r.err);
+      EXPECT_EQ(before, names_in(dir.path()));
+      continue;
+    }
+    ASSERT_EQ(0, r.status) << r.err;
+    fs::path source = dir / c.output;
+    fs::path header = source;
+    header.replace_extension(".h");
+    EXPECT_EQ(c.name, comment_name(fixture::read_file(source)));
+    EXPECT_EQ(c.header, fs::exists(header));
+    if (c.header) {
+      EXPECT_EQ(c.name, comment_name(fixture::read_file(header)));
+    }
+    // The .c as C and as C++, linked from a C++ unit beside it (which
+    // includes the header, when there is one) that writes the array back.
+    fs::path folder = source.parent_path();
+    fs::copy_file(source, folder / "unit.c");
+    fixture::write_file(folder / "main.cpp",
+                        write_back_program(c.symbol, c.header ? header.filename().string() : ""));
+    ASSERT_TRUE(run_logged(folder, AS_C + "unit.c -o as_c.o"));
+    ASSERT_TRUE(run_logged(folder, AS_CXX + "unit.c -o as_cxx.o"));
+    ASSERT_TRUE(run_logged(folder, AS_CXX + "main.cpp -o main.o"));
+    for (const char* object : {"as_c.o", "as_cxx.o"}) {
+      SCOPED_TRACE(object);
+      ASSERT_TRUE(run_logged(folder, "c++ main.o " + std::string(object) + " -o back"));
+      ASSERT_TRUE(run_logged(folder, "./back back.fnt"));
+      EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(folder / "back.fnt")));
+    }
+  }
+}
+
+// The width and height of a PNG file, read by libpng through all its rows,
+// so that a cut or broken stream fails; {-1, -1} when it cannot be read.
+std::pair<long, long> png_size(const fs::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {-1, -1};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::pair<long, long> size{-1, -1};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return {-1, -1};
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  std::vector<png_byte> row(png_get_rowbytes(png, info));
+  for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y)
+    png_read_row(png, row.data(), nullptr);
+  png_read_end(png, nullptr);
+  size = {static_cast<long>(png_get_image_width(png, info)),
+          static_cast<long>(png_get_image_height(png, info))};
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return size;
+}
+
+TEST(Sheet, ASheetLibpngCannotWriteIsRefusedWithItsSize) {
+  // A sheet up to libpng's limits, a million pixels each way, is written
+  // and reads back; one beyond them is refused before anything is written,
+  // with the size it would have and what makes it smaller.
+  TempDir dir;
+  // 248 dots at 64 pixels: rows of 15873 pixels with their line, so 63 rows
+  // and the top line make exactly a million.
+  const Font tall{.name = "TALL", .x_size = 1, .y_size = 248};
+  const Font wide{.name = "WIDE", .x_size = 255, .y_size = 1};
+  const Font many{.name = "MANY", .x_size = 1, .y_size = 16, .type = 1, .areas = {{0x0000, 0xFFFF}}};
+  fixture::write_file(dir / "TALL.FNT", fixture::font_bytes(tall, 1));
+  fixture::write_file(dir / "WIDE.FNT", fixture::font_bytes(wide, 1));
+  fixture::write_file(dir / "MANY.FNT", fixture::font_bytes(many, 1));
+  fixture::write_file(dir / "OLD.png", "old sheet");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    long width, height;  // of the sheet written
+    std::string error;   // "": written
+  };
+  const Case cases[] = {
+      {"a million pixels tall", {"--scale", "64", "--columns", "1", "--codes", "00-3E", "TALL.FNT"},
+       126, 1000000, ""},
+      {"a row more",
+       {"--scale", "64", "--columns", "1", "--codes", "00-3F", "TALL.FNT"},
+       0, 0,
+       "vindrel-conv: OLD.png: the sheet would be 1015873 pixels tall, more than the 1000000 "
+       "libpng writes; give more --columns, a smaller --scale or fewer codes (--codes)\n"},
+      {"every row of a font of 65536 codes",
+       {"--scale", "64", "MANY.FNT"},
+       0, 0,
+       "vindrel-conv: OLD.png: the sheet would be 4198401 pixels tall, more than the 1000000 "
+       "libpng writes; give more --columns, a smaller --scale or fewer codes (--codes)\n"},
+      {"256 columns of 255 dots at 64 pixels",
+       {"--scale", "64", "--columns", "256", "WIDE.FNT"},
+       0, 0,
+       "vindrel-conv: OLD.png: the sheet would be 4178237 pixels wide, more than the 1000000 "
+       "libpng writes; give fewer --columns or a smaller --scale\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.push_back("OLD.png");
+    std::vector<std::string> before = names_in(dir.path());
+    Result r = conv(dir.path(), args);
+    EXPECT_EQ(before, names_in(dir.path()));
+    if (c.error.empty()) {
+      EXPECT_EQ(0, r.status) << r.err;
+      EXPECT_EQ(std::make_pair(c.width, c.height), png_size(dir / "OLD.png"));
+      fixture::write_file(dir / "OLD.png", "old sheet");
+    } else {
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ(c.error, r.err);
+      EXPECT_EQ("old sheet", fixture::read_file(dir / "OLD.png"));
+    }
+  }
+}
+
+TEST(Sheet, ThirteenThousandRangesDrawEachCodeOnce) {
+  // 13,000 --codes ranges that overlap draw the sheet of the one range they
+  // make, byte for byte, in the time of that sheet.
+  TempDir dir;
+  Font wide{.name = "WIDE", .x_size = 8, .y_size = 8, .type = 1, .areas = {{0x1000, 0x8000}}};
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(wide, 4));
+  std::string codes;
+  for (int i = 0; i < 13000; ++i) {
+    char range[16];
+    std::snprintf(range, sizeof range, "%s%04X-%04X", i ? "," : "", 0x1000 + i, 0x1040 + i);
+    codes += range;
+  }
+  auto start = std::chrono::steady_clock::now();
+  Result r = conv(dir.path(), {"--codes", codes, "IN.FNT", "many.png"});
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_LT(seconds, UNDER_ASAN ? 60 : 10);
+  ASSERT_EQ(0, conv(dir.path(), {"--codes", "1000-4307", "IN.FNT", "one.png"}).status);
+  EXPECT_TRUE(fixture::same_bytes(fixture::read_file(dir / "one.png"),
+                                  fixture::read_file(dir / "many.png")));
+}

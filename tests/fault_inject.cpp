@@ -1,19 +1,21 @@
 // Preloaded into a run of the tool (LD_PRELOAD), fails one call of those
 // that write a file, make it durable, give it its owner or mode, rename or
-// close it: the Nth such call of the run, N from VINDREL_FAULT_AT. Writes
+// close it: the Nth such call of the run, N from VINDREL_FAULT_AT (or each
+// of up to 8 such numbers, given as N,M,...). Writes
 // fail with ENOSPC, the rest with EIO; a failed close or fclose still
 // closes, as the system's do. The stream calls are taken as the tool makes
 // them, since the C library's own writes under fwrite do not pass through
 // here.
 //
-// The failed call is told in the file VINDREL_FAULT_LOG, one line:
+// Each failed call is told in the file VINDREL_FAULT_LOG, one line:
 //
 //   CALL FD MODE OFFSET PATH
 //
 // the function, the descriptor (-1 for rename), "r" for a descriptor open
 // for reading only and "w" else, the stream's position before the call (-1
 // for calls on descriptors), and the file the descriptor names (the old
-// name for rename). A run that makes fewer than N calls writes nothing.
+// name for rename), in the order of the calls. A run that makes fewer than
+// N calls writes nothing.
 //
 // Built without sanitizers, so that it stands in front of the sanitizer's
 // own interceptors and calls through to them.
@@ -33,13 +35,27 @@ namespace {
 
 long calls = 0;
 
-// Counts a call; true when it is the one to fail.
+// The numbers of the calls to fail, from VINDREL_FAULT_AT.
+struct FaultsAt {
+  long at[8];
+  int count = 0;
+  FaultsAt() {
+    const char* text = std::getenv("VINDREL_FAULT_AT");
+    while (text != nullptr && *text != '\0' && count < 8) {
+      char* end = nullptr;
+      at[count++] = std::strtol(text, &end, 10);
+      text = *end == ',' ? end + 1 : nullptr;
+    }
+  }
+};
+
+// Counts a call; true when it is one to fail.
 bool fail_this_call() {
-  static const long fault_at = [] {
-    const char* at = std::getenv("VINDREL_FAULT_AT");
-    return at == nullptr ? -1L : std::atol(at);
-  }();
-  return ++calls == fault_at;
+  static const FaultsAt faults;
+  ++calls;
+  for (int i = 0; i < faults.count; ++i)
+    if (calls == faults.at[i]) return true;
+  return false;
 }
 
 template <typename Function>

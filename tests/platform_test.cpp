@@ -1,16 +1,22 @@
 #include "platform.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // How far the C library has read the stream's file ahead of the stream: the
 // size of its buffer, for a first read of a file larger than that.
@@ -105,6 +111,71 @@ TEST(LastSystemError, TheFailedCallsReason) {
   EXPECT_EQ("File exists", last_system_error());
   EXPECT_EQ(nullptr, create_removed_on_signal((dir / std::string(5000, 'x')).c_str()));
   EXPECT_EQ("File name too long", last_system_error());
+}
+
+// Runs `steps` in a child whose SIGTERM is at its default; returns the
+// signal that ended it (0: it exited, with `status`).
+int signal_ending(const std::function<void()>& steps, int& status) {
+  pid_t child = fork();
+  if (child == 0) {
+    ::signal(SIGTERM, SIG_DFL);
+    steps();
+    _exit(0);
+  }
+  int wstatus = 0;
+  if (child < 0 || waitpid(child, &wstatus, 0) != child) return -1;
+  status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  return WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+}
+
+TEST(SignalRemoval, EveryArmedFileUpToTheLimit) {
+  // As many files as a pair and its copy need are armed at once, and a
+  // signal removes them all; one more is refused, having made nothing.
+  fixture::TempDir dir;
+  int status = 0;
+  int signal_number = signal_ending(
+      [&] {
+        for (int i = 0; i < SIGNAL_REMOVED_FILES; ++i) {
+          std::FILE* file = create_removed_on_signal((dir / ("armed" + std::to_string(i))).c_str());
+          if (file == nullptr) _exit(1);
+          close_file(file);
+        }
+        if (create_removed_on_signal((dir / "past").c_str()) != nullptr) _exit(2);
+        if (last_system_error() != std::strerror(EMFILE)) _exit(3);
+        raise(SIGTERM);
+        _exit(4);
+      },
+      status);
+  EXPECT_EQ(SIGTERM, signal_number) << "exit status " << status;
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(SignalRemoval, HeldSignalsComeWhenTheStepsBetweenAreDone) {
+  // A signal that comes while signals are held waits for the rename of the
+  // armed file and its disarming, then ends the process, the file in place.
+  fixture::TempDir dir;
+  int status = 0;
+  int signal_number = signal_ending(
+      [&] {
+        std::FILE* file = create_removed_on_signal((dir / "new").c_str());
+        if (file == nullptr) _exit(1);
+        close_file(file);
+        hold_ending_signals();
+        raise(SIGTERM);
+        if (rename_over((dir / "new").c_str(), (dir / "placed").c_str()) != RenameResult::DONE)
+          _exit(2);
+        disarm_signal_removal();
+        resume_ending_signals();
+        _exit(3);
+      },
+      status);
+  EXPECT_EQ(SIGTERM, signal_number) << "exit status " << status;
+  EXPECT_EQ(std::vector<std::string>{"placed"}, [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "platform.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(ReplaceFont, RenamesOverTarget) {
   fixture::TempDir dir;
@@ -177,6 +180,148 @@ TEST(ReplaceWithNewFile, ASignalRemovesTheNewFile) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number);
     EXPECT_EQ("old", fixture::read_file(dir / "FONT.FNT"));
     EXPECT_EQ(std::vector<std::string>{"FONT.FNT"}, names_in(dir.path()));
+  }
+}
+
+// A pair of files in a folder of its own: "x.h" and "x.c", the old pair as
+// `planted` writes it.
+struct Pair {
+  fixture::TempDir dir;
+  std::string h() const { return (dir / "x.h").string(); }
+  std::string c() const { return (dir / "x.c").string(); }
+  void plant() {
+    fixture::write_file(dir / "x.h", "old h");
+    fixture::write_file(dir / "x.c", "old c");
+    EXPECT_EQ(0, chmod(h().c_str(), 0640));
+    EXPECT_EQ(0, chmod(c().c_str(), 0604));
+  }
+};
+
+TEST(ReplacePair, BothTakeTheirPlacesWithTheModesOfTheirOldFiles) {
+  for (bool old_pair : {true, false}) {
+    SCOPED_TRACE(old_pair ? "over an old pair" : "new names");
+    Pair pair;
+    if (old_pair) pair.plant();
+    mode_t umask_before = umask(022);
+    PairFailure failure;
+    bool done = replace_pair_with_new_files({pair.h(), pair.h(), writes("new h")},
+                                            {pair.c(), pair.c(), writes("new c")}, "~stem",
+                                            failure);
+    umask(umask_before);
+    EXPECT_TRUE(done) << failure.reason;
+    EXPECT_EQ("new h", fixture::read_file(pair.dir / "x.h"));
+    EXPECT_EQ("new c", fixture::read_file(pair.dir / "x.c"));
+    EXPECT_EQ(old_pair ? 0640u : 0644u, mode_of(pair.dir / "x.h"));
+    EXPECT_EQ(old_pair ? 0604u : 0644u, mode_of(pair.dir / "x.c"));
+    EXPECT_EQ((std::vector<std::string>{"x.c", "x.h"}), names_in(pair.dir.path()));
+  }
+}
+
+TEST(ReplacePair, AFailureLeavesTheOldPairAndNothingBeside) {
+  // Whatever fails, and whenever, the two names hold their old files, modes
+  // and all, and no new file or copy is left beside them.
+  auto fails = [](std::FILE* file) {
+    std::fputs("part", file);
+    errno = EIO;
+    return false;
+  };
+  auto runs_out = [](std::FILE* file) -> bool {
+    std::fputs("part", file);
+    throw std::bad_alloc();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& dir)> plant;  // after the old pair
+    std::function<bool(std::FILE*)> write_h, write_c;
+    int which;
+    std::string reason;
+    std::vector<std::string> names;  // what the folder holds after
+  };
+  const std::vector<std::string> pair_only = {"x.c", "x.h"};
+  const Case cases[] = {
+      {"the first fails to be written", nullptr, fails, writes("new c"), 0,
+       "write error: Input/output error", pair_only},
+      {"the second fails to be written", nullptr, writes("new h"), fails, 1,
+       "write error: Input/output error", pair_only},
+      {"the first runs out of memory", nullptr, runs_out, writes("new c"), 0, "out of memory",
+       pair_only},
+      {"the second runs out of memory", nullptr, writes("new h"), runs_out, 1, "out of memory",
+       pair_only},
+      {"a FIFO at the first, which a rename would replace and no copy can keep",
+       [](const fs::path& dir) {
+         fs::remove(dir / "x.h");
+         ASSERT_EQ(0, mkfifo((dir / "x.h").c_str(), 0640));
+       },
+       writes("new h"), writes("new c"), 0,
+       "cannot keep a copy of it: it is not a readable regular file", pair_only},
+      {"a folder at the second: its rename fails, the old first is put back",
+       [](const fs::path& dir) {
+         fs::remove(dir / "x.c");
+         fs::create_directory(dir / "x.c");
+       },
+       writes("new h"), writes("new c"), 1, "cannot rename: Is a directory", pair_only},
+      {"a folder at the second and no first: the new first is removed",
+       [](const fs::path& dir) {
+         fs::remove(dir / "x.h");
+         fs::remove(dir / "x.c");
+         fs::create_directory(dir / "x.c");
+       },
+       writes("new h"), writes("new c"), 1, "cannot rename: Is a directory", {"x.c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pair pair;
+    pair.plant();
+    if (c.plant) c.plant(pair.dir.path());
+    auto kind = [&](const char* name) {
+      fs::path path = pair.dir / name;
+      if (!fs::exists(path)) return std::string("none");
+      if (!fs::is_regular_file(path)) return std::string("other");
+      return fixture::read_file(path) + " " + std::to_string(mode_of(path));
+    };
+    std::string h_before = kind("x.h"), c_before = kind("x.c");
+    PairFailure failure;
+    EXPECT_FALSE(replace_pair_with_new_files({pair.h(), pair.h(), c.write_h},
+                                             {pair.c(), pair.c(), c.write_c}, "~stem", failure));
+    EXPECT_EQ(c.which, failure.which);
+    EXPECT_EQ(c.reason, failure.reason);
+    EXPECT_FALSE(failure.mixed);
+    EXPECT_FALSE(failure.in_place);
+    EXPECT_EQ(h_before, kind("x.h"));
+    EXPECT_EQ(c_before, kind("x.c"));
+    EXPECT_EQ(c.names, names_in(pair.dir.path()));
+  }
+}
+
+TEST(ReplacePair, ASignalRemovesBothNewFiles) {
+  // A signal while the second is written removes it and the first, which
+  // is complete by then.
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    Pair pair;
+    pair.plant();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(signal_number, SIG_DFL);
+      PairFailure failure;
+      replace_pair_with_new_files({pair.h(), pair.h(), writes("new h")},
+                                  {pair.c(), pair.c(),
+                                   [signal_number](std::FILE* file) {
+                                     std::fputs("part", file);
+                                     std::fflush(file);
+                                     raise(signal_number);
+                                     return true;
+                                   }},
+                                  "~stem", failure);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number);
+    EXPECT_EQ("old h", fixture::read_file(pair.dir / "x.h"));
+    EXPECT_EQ("old c", fixture::read_file(pair.dir / "x.c"));
+    EXPECT_EQ((std::vector<std::string>{"x.c", "x.h"}), names_in(pair.dir.path()));
   }
 }
 

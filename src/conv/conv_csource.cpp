@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "conv_output.h"
+#include "platform.h"
 
 namespace {
 
@@ -35,11 +36,32 @@ const char* const C_KEYWORDS[] = {
     "typeof_unqual", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
     "while", "xor", "xor_eq"};
 
+// The font's name as the comment gives it: printable ASCII as it stands,
+// but a backslash, a quote, any other byte and a '/' next to a '*' as \xHH,
+// so that no name ends the comment (or opens one inside it) and each reads
+// back as it was.
+std::string comment_name(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto byte = static_cast<unsigned char>(name[i]);
+    bool next_to_star = name[i] == '/' && ((i > 0 && name[i - 1] == '*') ||
+                                           (i + 1 < name.size() && name[i + 1] == '*'));
+    if (byte < 0x20 || byte > 0x7E || byte == '\\' || byte == '"' || next_to_star) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += name[i];
+    }
+  }
+  return out;
+}
+
 // The comment that heads the C files: the font, its size, type and areas.
 std::string c_comment(const ConvFont& font, const std::string& symbol, long long size) {
   const FontHeader& h = font.header;
   std::size_t glyphs = get_fontx2_codes(font).size();
-  std::string out = "/* " + symbol + ": the FONTX2 font \"" + one_line(h.font_name) + "\", " +
+  std::string out = "/* " + symbol + ": the FONTX2 font \"" + comment_name(h.font_name) + "\", " +
                     std::to_string(h.x_size) + " x " + std::to_string(h.y_size) + " dots, " +
                     (h.font_type == FONT_TYPE_DOUBLE ? "double-byte" : "single-byte") + ", " +
                     std::to_string(glyphs) + " glyphs, " + std::to_string(size) + " bytes.\n";
@@ -77,6 +99,29 @@ std::string declarations(const std::string& symbol, const std::string& attribute
 
 }  // namespace
 
+bool chk_include_name(const std::string& name, std::string& error) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      error = "its name holds a control character, which an #include line cannot hold";
+      return false;
+    }
+    if (name[i] == '"' || name[i] == '\\' || name[i] == '\'') {
+      const char* what = name[i] == '"'    ? "a quote"
+                         : name[i] == '\\' ? "a backslash"
+                                           : "an apostrophe";
+      error = std::string("its name holds ") + what + ", which an #include line cannot hold";
+      return false;
+    }
+    if (name.compare(i, 2, "??") == 0 && i + 2 < name.size() &&
+        std::string_view("=/'()!<>-").find(name[i + 2]) != std::string_view::npos) {
+      error = "its name holds '" + name.substr(i, 3) + "', which C reads as a trigraph";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool is_c_keyword(std::string_view name) {
   return std::any_of(std::begin(C_KEYWORDS), std::end(C_KEYWORDS),
                      [&](const char* keyword) { return name == keyword; });
@@ -94,29 +139,44 @@ std::string c_symbol_of(const std::string& path) {
   return name;
 }
 
-bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& bytes,
-                      const std::string& symbol, const std::string& attribute,
-                      const std::string& include) {
-  std::string out = c_comment(font, symbol, static_cast<long long>(bytes.size()));
+bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& symbol,
+                      const std::string& attribute, const std::string& include) {
+  const long long size = get_fontx2_size(font);
+  std::string head = c_comment(font, symbol, size);
   // Declared before it is defined, the array has external linkage in C++
   // too, where a const object would otherwise be the unit's own.
   if (include.empty())
-    out += "\n" + declarations(symbol, attribute);
+    head += "\n" + declarations(symbol, attribute);
   else
-    out += "#include \"" + include + "\"\n";
-  out += "\n" + with_attribute(attribute) + "const unsigned char " + symbol + "[] = {\n";
+    head += "#include \"" + include + "\"\n";
+  head += "\n" + with_attribute(attribute) + "const unsigned char " + symbol + "[] = {\n";
+  if (!put_text(file, head)) return false;
+  // The bytes as the font gives them, twelve a line, each line written as
+  // soon as it is full: the text is never held whole.
   static const char HEX[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    out += i % 12 == 0 ? "  " : " ";
-    out += "0x";
-    out += HEX[b >> 4];
-    out += HEX[b & 0xF];
-    out += i + 1 < bytes.size() ? "," : "";
-    if (i % 12 == 11 || i + 1 == bytes.size()) out += "\n";
-  }
-  out += "};\nconst unsigned long " + symbol + "_len = " + std::to_string(bytes.size()) + ";\n";
-  return put_text(file, out);
+  char line[12 * 6 + 4];
+  std::size_t used = 0;
+  long long at = 0;
+  bool written = put_conv_fontx2_parts(font, [&](const unsigned char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, ++at) {
+      line[used++] = ' ';
+      if (at % 12 == 0) line[used++] = ' ';
+      line[used++] = '0';
+      line[used++] = 'x';
+      line[used++] = HEX[bytes[i] >> 4];
+      line[used++] = HEX[bytes[i] & 0xF];
+      if (at + 1 < size) line[used++] = ',';
+      if (at % 12 == 11 || at + 1 == size) {
+        line[used++] = '\n';
+        if (std::fwrite(line, 1, used, file) != used) return false;
+        used = 0;
+      }
+    }
+    return true;
+  });
+  return written && at == size &&
+         put_text(file, "};\nconst unsigned long " + symbol + "_len = " + std::to_string(size) +
+                            ";\n");
 }
 
 bool wrt_conv_cheader(std::FILE* file, const ConvFont& font, const std::string& symbol,
@@ -133,30 +193,29 @@ bool wrt_conv_cheader(std::FILE* file, const ConvFont& font, const std::string& 
 bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& written,
                  std::string& error) {
   std::string symbol = options.symbol.empty() ? c_symbol_of(options.output) : options.symbol;
+  auto write_header = [&](std::FILE* f) {
+    return wrt_conv_cheader(f, font, symbol, options.attribute);
+  };
   if (options.format == OutputFormat::C_HEADER)
+    return put_conv_output(options.output, write_header, written, error);
+  if (!options.header)
     return put_conv_output(
         options.output,
-        [&](std::FILE* f) { return wrt_conv_cheader(f, font, symbol, options.attribute); }, written,
-        error);
-  std::string bytes;
-  put_conv_fontx2(bytes, font);
+        [&](std::FILE* f) { return wrt_conv_csource(f, font, symbol, options.attribute, ""); },
+        written, error);
+  // The .h beside the .c, included by its name in the folder they share.
   std::string header_path = options.output;
   header_path.back() = 'h';
-  std::string include;
-  if (options.header) {
-    std::size_t slash = header_path.find_last_of("/\\");
-    include = header_path.substr(slash == std::string::npos ? 0 : slash + 1);
-    long long header_bytes = 0;
-    if (!put_conv_output(
-            header_path,
-            [&](std::FILE* f) { return wrt_conv_cheader(f, font, symbol, options.attribute); },
-            header_bytes, error))
-      return false;
+  std::string include = header_path.substr(folder_of(header_path).size());
+  if (!chk_include_name(include, error)) {
+    error = header_path + ": " + error;
+    return false;
   }
-  return put_conv_output(options.output,
-                         [&](std::FILE* f) {
-                           return wrt_conv_csource(f, font, bytes, symbol, options.attribute,
-                                                   include);
-                         },
-                         written, error);
+  long long header_bytes = 0;
+  return put_conv_pair(
+      header_path, write_header, header_bytes, options.output,
+      [&](std::FILE* f) {
+        return wrt_conv_csource(f, font, symbol, options.attribute, include);
+      },
+      written, error);
 }

@@ -64,19 +64,36 @@ long long get_fontx2_size(const ConvFont& font) {
 }
 
 void put_conv_fontx2(std::string& dst, const ConvFont& font) {
-  put_font_header(dst, font.header);
+  put_conv_fontx2_parts(font, [&dst](const unsigned char* bytes, std::size_t size) {
+    dst.append(reinterpret_cast<const char*>(bytes), size);
+    return true;
+  });
+}
+
+bool put_conv_fontx2_parts(const ConvFont& font,
+                           const std::function<bool(const unsigned char*, std::size_t)>& put) {
+  std::string head;
+  put_font_header(head, font.header);
   if (font.header.font_type == FONT_TYPE_DOUBLE) {
     AreaTable table{};
     table.area_count = static_cast<std::uint8_t>(font.areas.size());
     std::copy(font.areas.begin(), font.areas.end(), table.areas);
-    put_font_table(dst, table);
+    put_font_table(head, table);
   }
-  const std::string blank(font.header.glyph_size, '\0');
-  for (std::uint32_t code : get_fontx2_codes(font)) {
+  if (!put(reinterpret_cast<const unsigned char*>(head.data()), head.size())) return false;
+  const std::size_t size = font.header.glyph_size;
+  const std::vector<unsigned char> blank(size, 0);
+  auto put_glyph = [&](std::uint32_t code) {
     const unsigned char* glyph = get_conv_glyph(font, code);
-    if (glyph == nullptr)
-      dst += blank;
-    else
-      dst.append(reinterpret_cast<const char*>(glyph), font.header.glyph_size);
+    return put(glyph == nullptr ? blank.data() : glyph, size);
+  };
+  if (font.header.font_type != FONT_TYPE_DOUBLE) {
+    for (std::uint32_t code = 0; code <= 0xFF; ++code)
+      if (!put_glyph(code)) return false;
+    return true;
   }
+  for (const CodeRange& area : font.areas)
+    for (std::uint32_t code = area.start_code; code <= area.end_code; ++code)
+      if (!put_glyph(code)) return false;
+  return true;
 }

@@ -4,7 +4,9 @@
 #ifndef VINDREL_CONV_CONV_FONT_H_
 #define VINDREL_CONV_CONV_FONT_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,5 +56,12 @@ long long get_fontx2_size(const ConvFont& font);
 /// Appends the font's FONTX2 file to `dst`; a code of its FONTX2 form
 /// without a glyph is blank.
 void put_conv_fontx2(std::string& dst, const ConvFont& font);
+
+/// Gives the bytes of the font's FONTX2 file to `put` in order, without a
+/// copy of the whole: its header and table, then each glyph of its FONTX2
+/// form (blank where the font has none). Stops at the first `put` that
+/// returns false, and returns false then; true when all are given.
+bool put_conv_fontx2_parts(const ConvFont& font,
+                           const std::function<bool(const unsigned char*, std::size_t)>& put);
 
 #endif  // VINDREL_CONV_CONV_FONT_H_

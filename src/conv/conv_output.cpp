@@ -59,6 +59,61 @@ bool put_conv_output(const std::string& path, const std::function<bool(std::FILE
   return ok;
 }
 
+bool put_conv_pair(const std::string& first, const std::function<bool(std::FILE*)>& write_first,
+                   long long& first_bytes, const std::string& second,
+                   const std::function<bool(std::FILE*)>& write_second, long long& second_bytes,
+                   std::string& error) {
+  auto counted = [](const std::function<bool(std::FILE*)>& write, long long& bytes) {
+    return [&write, &bytes](std::FILE* file) {
+      if (!write(file)) return false;
+      bytes = std::ftell(file);
+      return bytes >= 0;
+    };
+  };
+  NewFile files[2];
+  const std::string* paths[2] = {&first, &second};
+  for (int i = 0; i < 2; ++i) {
+    std::string reason;
+    if (!resolve_output(paths[i]->c_str(), files[i].target, reason)) {
+      error = *paths[i] + ": " + reason;
+      return false;
+    }
+    files[i].like = files[i].target;
+  }
+  // Two names of one file (a link from one to the other) make no pair.
+  std::FILE* one = open_font(files[0].target.c_str());
+  bool same = files[0].target == files[1].target ||
+              (one != nullptr &&
+               look_at_name(files[1].target.c_str(), one, nullptr) == NameKind::FONT);
+  if (one != nullptr) close_file(one);
+  if (same) {
+    error = second + ": " + first + " names the same file; a pair needs two";
+    return false;
+  }
+  files[0].write = counted(write_first, first_bytes);
+  files[1].write = counted(write_second, second_bytes);
+  // Each old file is locked, as put_conv_output() locks it, until the pair
+  // has taken its places.
+  Lock locks[2] = {NO_LOCK, NO_LOCK};
+  for (int i = 0; i < 2; ++i) {
+    std::FILE* old = open_locked_font(files[i].target.c_str(), locks[i]);
+    if (old != nullptr) close_file(old);  // the lock stays
+  }
+  PairFailure failure;
+  bool ok = replace_pair_with_new_files(files[0], files[1], "~vindrel-conv", failure);
+  for (Lock& lock : locks) release_lock(lock);
+  if (ok) return true;
+  error = *paths[failure.which] + ": " + failure.reason;
+  if (failure.mixed && failure.kept.empty())
+    error += "; " + first + " is the new one and cannot be removed: " + failure.put_back;
+  else if (failure.mixed)
+    error += "; " + first + " is the new one, and its old file, kept as " + failure.kept +
+             ", cannot be put back: " + failure.put_back;
+  else if (failure.which == 1 && !failure.in_place)
+    error += "; " + first + " is left as it was";
+  return false;
+}
+
 bool put_output(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
                 long long& written, std::string& error) {
   switch (options.format) {
@@ -73,6 +128,10 @@ bool put_output(const ConvOptions& options, const CodePlan& plan, const ConvFont
                              written, error);
     case OutputFormat::PNG: {
       SheetFont sheet = make_sheet(font, options.columns, plan.whole_rows, plan.shown);
+      if (!chk_sheet_size(sheet, options.columns, options.scale, error)) {
+        error = options.output + ": " + error;
+        return false;
+      }
       return put_conv_output(
           options.output,
           [&](std::FILE* f) { return wrt_conv_sheet(f, sheet, options.columns, options.scale); },

@@ -23,6 +23,21 @@ inline constexpr char CONV_OUTPUT_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 bool put_conv_output(const std::string& path, const std::function<bool(std::FILE*)>& write,
                      long long& bytes, std::string& error);
 
+/// Writes the files `first` and `second` through `write_first` and
+/// `write_second` as a pair that takes their places only whole: each is
+/// written beside its place (through a link, beside its file, whose owner
+/// and mode it keeps), and only when both are complete are they renamed,
+/// the first, then the second, a copy of the old first file kept until the
+/// second is in place and renamed back should it fail (see
+/// replace_pair_with_new_files()); so the first should be the smaller.
+/// Sets `first_bytes` and `second_bytes` to the sizes written. Returns
+/// false and fills in `error`, naming the file that failed and, when it is
+/// the second, how the first was left.
+bool put_conv_pair(const std::string& first, const std::function<bool(std::FILE*)>& write_first,
+                   long long& first_bytes, const std::string& second,
+                   const std::function<bool(std::FILE*)>& write_second, long long& second_bytes,
+                   std::string& error);
+
 /// Writes `font` to OUTPUT as `options` ask: FONTX2, BDF, a glyph sheet of
 /// the codes `plan` shows, or C source. Sets `written` to the bytes of
 /// OUTPUT. Returns false and fills in `error` on failure.

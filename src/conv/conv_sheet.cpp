@@ -7,7 +7,8 @@
 #include <png.h>
 
 #include <algorithm>
-#include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -45,46 +46,21 @@ struct Layout {
   int label_height;             // of a label's digits, in pixels
   int row_height;               // the cells and the ground below them
   int label_width;              // the margin left of the grid
-  int width, height;
+  long long width, height;
 };
 
-void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void on_png_warning(png_structp, png_const_charp) {}
+// The largest picture libpng writes: its limits on a picture's width and
+// height (a million pixels each, unless it was built with others), within
+// PNG's own of 2^31 - 1.
+#ifdef PNG_USER_WIDTH_MAX
+constexpr long long MAX_WIDTH = std::min<long long>(PNG_USER_WIDTH_MAX, PNG_UINT_31_MAX);
+constexpr long long MAX_HEIGHT = std::min<long long>(PNG_USER_HEIGHT_MAX, PNG_UINT_31_MAX);
+#else
+constexpr long long MAX_WIDTH = PNG_UINT_31_MAX;
+constexpr long long MAX_HEIGHT = PNG_UINT_31_MAX;
+#endif
 
-void write_to_file(png_structp png, png_bytep data, png_size_t length) {
-  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-  if (std::fwrite(data, 1, length, file) != length) png_error(png, "write error");
-}
-void flush_file(png_structp png) { std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))); }
-
-}  // namespace
-
-SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
-                     std::vector<std::uint32_t> shown) {
-  if (whole_rows) {
-    for (std::uint32_t code : get_fontx2_codes(font)) {
-      std::uint32_t first = code - code % static_cast<std::uint32_t>(columns);
-      if (!shown.empty() && shown.back() >= first) continue;
-      for (int c = 0; c < columns && first + c <= 0xFFFF; ++c) shown.push_back(first + c);
-    }
-  }
-  SheetFont sheet;
-  sheet.header = font.header;
-  std::map<std::uint32_t, std::size_t> row_of;
-  for (std::uint32_t code : shown) {
-    std::uint32_t first = code - code % static_cast<std::uint32_t>(columns);
-    auto [at, added] = row_of.emplace(first, sheet.rows.size());
-    if (added) sheet.rows.push_back({first, std::vector<SheetCell>(columns)});
-    SheetCell& cell = sheet.rows[at->second].cells[code - first];
-    cell.shown = true;
-    cell.glyph = get_conv_glyph(font, code);
-  }
-  std::sort(sheet.rows.begin(), sheet.rows.end(),
-            [](const SheetRow& a, const SheetRow& b) { return a.first_code < b.first_code; });
-  return sheet;
-}
-
-bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale) {
+Layout layout_of(const SheetFont& sheet, int columns, int scale) {
   const FontHeader& header = sheet.header;
   Layout l{};
   l.columns = columns;
@@ -100,8 +76,80 @@ bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int sc
   l.row_height = std::max(l.cell_height, l.label_height);
   const int pitch = (DIGIT_WIDTH + 1) * l.label_scale;  // a digit and its gap
   l.label_width = l.label_digits * pitch + 3 * l.label_scale;
-  l.width = l.label_width + columns * (l.cell_width + 1) + 1;
-  l.height = static_cast<int>(sheet.rows.size()) * (l.row_height + 1) + 1;
+  l.width = l.label_width + static_cast<long long>(columns) * (l.cell_width + 1) + 1;
+  l.height = static_cast<long long>(sheet.rows.size()) * (l.row_height + 1) + 1;
+  return l;
+}
+
+void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_png_warning(png_structp, png_const_charp) {}
+
+void write_to_file(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, file) != length) png_error(png, "write error");
+}
+void flush_file(png_structp png) { std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))); }
+
+}  // namespace
+
+SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
+                     const std::vector<std::uint32_t>& shown) {
+  // One flag a code of the 16-bit space, so that the rows come out in order
+  // in one pass however the codes come: every code of the rows that hold a
+  // code of the font's FONTX2 form, or each code shown.
+  const auto width = static_cast<std::uint32_t>(columns);
+  std::vector<bool> on(0x10000, false);
+  if (whole_rows) {
+    for (std::uint32_t code : get_fontx2_codes(font)) {
+      std::uint32_t first = code - code % width;
+      if (on[first]) continue;  // the row is marked
+      for (std::uint32_t c = first; c < first + width && c <= 0xFFFF; ++c) on[c] = true;
+    }
+  } else {
+    for (std::uint32_t code : shown)
+      if (code <= 0xFFFF) on[code] = true;
+  }
+  SheetFont sheet;
+  sheet.header = font.header;
+  std::size_t next = 0;  // the first glyph of the font not yet passed
+  for (std::uint32_t first = 0; first <= 0xFFFF; first += width) {
+    std::uint32_t end = std::min<std::uint32_t>(first + width, 0x10000);
+    if (std::find(on.begin() + first, on.begin() + end, true) == on.begin() + end) continue;
+    SheetRow row{first, std::vector<SheetCell>(static_cast<std::size_t>(columns))};
+    for (std::uint32_t code = first; code < end; ++code) {
+      if (!on[code]) continue;
+      while (next < font.codes.size() && font.codes[next] < code) ++next;
+      SheetCell& cell = row.cells[code - first];
+      cell.shown = true;
+      if (next < font.codes.size() && font.codes[next] == code)
+        cell.glyph = font.glyphs.data() + next * std::size_t{font.header.glyph_size};
+    }
+    sheet.rows.push_back(std::move(row));
+  }
+  return sheet;
+}
+
+bool chk_sheet_size(const SheetFont& sheet, int columns, int scale, std::string& error) {
+  Layout l = layout_of(sheet, columns, scale);
+  if (l.width > MAX_WIDTH) {
+    error = "the sheet would be " + std::to_string(l.width) + " pixels wide, more than the " +
+            std::to_string(MAX_WIDTH) + " libpng writes; give fewer --columns or a smaller --scale";
+    return false;
+  }
+  if (l.height > MAX_HEIGHT) {
+    error = "the sheet would be " + std::to_string(l.height) + " pixels tall, more than the " +
+            std::to_string(MAX_HEIGHT) +
+            " libpng writes; give more --columns, a smaller --scale or fewer codes (--codes)";
+    return false;
+  }
+  return true;
+}
+
+bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale) {
+  const FontHeader& header = sheet.header;
+  const Layout l = layout_of(sheet, columns, scale);
+  if (l.width > MAX_WIDTH || l.height > MAX_HEIGHT) return false;
+  const int pitch = (DIGIT_WIDTH + 1) * l.label_scale;
 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error,
                                             on_png_warning);

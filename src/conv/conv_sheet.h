@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "conv_font.h"
@@ -33,13 +34,21 @@ struct SheetFont {
 
 /// The sheet of `font`, `columns` codes a row: with `whole_rows`, every row
 /// that holds a code of the font's FONTX2 form, whole; else the rows of the
-/// `shown` codes, with only those shown. The sheet points into `font`.
+/// `shown` codes (in any order, a code named twice shown once, codes above
+/// FFFF left out), with only those shown. Its work is the codes shown and
+/// one pass over the 16-bit codes. The sheet points into `font`.
 SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
-                     std::vector<std::uint32_t> shown);
+                     const std::vector<std::uint32_t>& shown);
+
+/// Whether the sheet, drawn at `columns` and `scale`, is a picture libpng
+/// writes: at most a million pixels wide and a million tall (its limits,
+/// unless it was built with others). Returns false and fills in `error`
+/// with the size it would have and the options that make it smaller.
+bool chk_sheet_size(const SheetFont& sheet, int columns, int scale, std::string& error);
 
 /// Writes the sheet as PNG, each dot `scale` pixels square, each row as tall
 /// as its cells or its label in 5 x 7 digits, whichever is taller. Returns
-/// false on a failed write.
+/// false on a failed write, and for a sheet chk_sheet_size() refuses.
 bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale);
 
 #endif  // VINDREL_CONV_CONV_SHEET_H_
