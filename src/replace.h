@@ -54,11 +54,13 @@ FontError replace_font(const char* work, const char* target);
 /// Creates a new file beside `target` under a short name of this run's own,
 /// `<folder of target><stem>.<pid>.$t$` (or with -1 to -9 after the pid when
 /// that name is taken), whatever the length of the name of `target`, which
-/// an interrupt, termination or (where there is one) hang-up signal removes
-/// until the end of the replace; calls `write` with it (false: the writing failed); gives it the
-/// owner, group and permission bits of `like` as copy_owner_and_mode() does
-/// (with like == nullptr, the permission bits a new file gets here); puts
-/// its data on the disk, closes it, renames it over `target` and syncs the
+/// a signal that ends the process removes until the end of the replace (see
+/// create_removed_on_signal()); calls `write` with it (false: the writing
+/// failed; a std::bad_alloc it throws is "out of memory"); gives it the
+/// owner, group, permission bits and attributes of the file at `like` as
+/// copy_owner_and_mode() does (with `like` empty, or no file there, those a
+/// new file gets here), that file open only meanwhile; puts its data on the
+/// disk, closes it, renames it over `target` and syncs the
 /// folder of `target`. Returns true when all of it is done. On a failure
 /// before the rename, removes the new file, leaves `target` as it was,
 /// returns false and sets `*error` (when error != nullptr) to the step that
