@@ -23,8 +23,9 @@ inline constexpr char CONV_OUTPUT_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 bool put_conv_output(const std::string& path, const std::function<bool(std::FILE*)>& write,
                      long long& bytes, std::string& error);
 
-/// Writes `font` to OUTPUT as `options` ask: FONTX2, BDF, a glyph sheet of
-/// the codes `plan` shows, or C source. Sets `written` to the bytes of
+/// Writes `font` to OUTPUT as `options` ask: FONTX2, BDF, yaff text of the
+/// codes in `plan`'s encoding, a glyph sheet of the codes `plan` shows, or C
+/// source. Sets `written` to the bytes of
 /// OUTPUT. Returns false and fills in `error` on failure.
 bool put_output(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
                 long long& written, std::string& error);
