@@ -300,7 +300,8 @@ struct TextGlyph {
   std::vector<std::uint32_t> codes;  // of its code labels
   std::vector<std::uint32_t> chars;  // of its labels of one character
   std::string indent;
-  std::vector<std::string> rows;
+  std::string dots;                  // its rows, one after another
+  int width = 0, height = 0;         // of its rows
   int rows_line = 0;                 // of its first row
   bool empty = false;                // "-"
   bool own_shift = false, own_bearing = false;
@@ -380,7 +381,7 @@ class YaffSource : public Source {
   bool take_row(std::string_view indent, std::string_view row, int line, TextGlyph& glyph,
                 std::string& error);
   bool set_cell(int width, int height, int line, std::string& error);
-  bool end_glyph(const TextGlyph& glyph, std::string& error);
+  bool end_glyph(TextGlyph& glyph, std::string& error);
   bool give_codes(std::string& error);
 
   static bool fail(int line, const std::string& reason, std::string& error) {
@@ -630,7 +631,7 @@ bool YaffSource::take_label(std::string_view text, int line, TextGlyph& glyph,
 bool YaffSource::take_row(std::string_view indent, std::string_view row, int line,
                           TextGlyph& glyph, std::string& error) {
   if (glyph.empty) return fail(line, "a row after '-', a glyph of no dots", error);
-  if (glyph.rows.empty()) {
+  if (glyph.height == 0) {
     glyph.indent = indent;
     glyph.rows_line = line;
     if (row == "-") {
@@ -640,8 +641,9 @@ bool YaffSource::take_row(std::string_view indent, std::string_view row, int lin
   } else if (indent != glyph.indent) {
     return fail(line, "a row indented unlike the glyph's first row", error);
   }
-  std::size_t bad = row.find_first_not_of(".@");
-  if (bad != std::string_view::npos) {
+  std::size_t bad = 0;
+  while (bad < row.size() && (row[bad] == '.' || row[bad] == '@')) ++bad;
+  if (bad < row.size()) {
     std::string key;
     std::string_view value;
     if (split_property(row, key, value))
@@ -650,25 +652,27 @@ bool YaffSource::take_row(std::string_view indent, std::string_view row, int lin
     return fail(line, "'" + first_char(row.substr(bad)) +
                           "' in a glyph row: a row is '.' (a clear dot) and '@' (a set one)", error);
   }
-  const std::string width = count(row.size(), "dot");
-  if (!glyph.rows.empty() && row.size() != glyph.rows[0].size())
-    return fail(line, "a row of " + width + " after rows of " + std::to_string(glyph.rows[0].size()),
-                error);
+  if (glyph.height > 0 && row.size() != static_cast<std::size_t>(glyph.width))
+    return fail(line, "a row of " + count(row.size(), "dot") + " after rows of " +
+                          std::to_string(glyph.width), error);
   if (cell_w_ > 0 && row.size() > static_cast<std::size_t>(cell_w_))
-    return fail(line, "a row of " + width + " in a cell " + std::to_string(cell_w_) + " wide", error);
-  if (cell_h_ > 0 && glyph.rows.size() == static_cast<std::size_t>(cell_h_))
+    return fail(line, "a row of " + count(row.size(), "dot") + " in a cell " +
+                          std::to_string(cell_w_) + " wide", error);
+  if (cell_h_ > 0 && glyph.height == cell_h_)
     return fail(line, "more rows than the cell's " + std::to_string(cell_h_), error);
-  if (row.size() > MAX_CELL || glyph.rows.size() == MAX_CELL)
+  if (row.size() > MAX_CELL || glyph.height == MAX_CELL)
     return fail(line, "a glyph larger than FONTX2 holds (255 x 255 dots)", error);
-  glyph.rows.emplace_back(row);
+  glyph.dots.append(row);
+  glyph.width = static_cast<int>(row.size());
+  ++glyph.height;
   return true;
 }
 
-bool YaffSource::end_glyph(const TextGlyph& glyph, std::string& error) {
-  const int width = glyph.empty ? 0 : static_cast<int>(glyph.rows[0].size());
-  const int height = static_cast<int>(glyph.rows.size());
+bool YaffSource::end_glyph(TextGlyph& glyph, std::string& error) {
+  const int width = glyph.width, height = glyph.height;
   if (cell_w_ == 0 && !glyph.empty && !set_cell(width, height, glyph.rows_line, error)) return false;
-  Labels labels{glyph.line, glyph.name, glyph.codes, glyph.chars, BLANK};
+  Labels labels{glyph.line, std::move(glyph.name), std::move(glyph.codes), std::move(glyph.chars),
+                BLANK};
   if (glyph.empty) {
     glyphs_.push_back(std::move(labels));
     return true;
@@ -690,7 +694,7 @@ bool YaffSource::end_glyph(const TextGlyph& glyph, std::string& error) {
   const int top = cell_h_ + shift_up_ - (glyph.own_shift ? glyph.shift_up : shift_up_) - height;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      if (glyph.rows[y][x] != '@') continue;
+      if (glyph.dots[static_cast<std::size_t>(y) * width + x] != '@') continue;
       int column = left + x, row = top + y;
       if (column < 0 || column >= cell_w_ || row < 0 || row >= cell_h_)
         return fail(glyph.line, "its shift-up and left-bearing put a dot of the glyph outside the cell",
