@@ -252,6 +252,10 @@ TEST(ConvYaff, BadTextIsOneLineWithItsLineNumber) {
       {"a label at the end", head + a + "0x42:\n", "7: a label without a glyph"},
       {"two glyphs for one code", head + a + "0x41:\n    ....\n    ....\n",
        "7: a second glyph for 0x41 (the first at line 4)"},
+      {"two glyphs for one code, and glyphs after them",
+       head + "0x82a0:\n    ....\n    ....\n0x82, 0xa1:\n    ....\n    ....\n0x82, 0xa0:\n    ....\n"
+              "    ....\n0x82, 0xa2:\n    ....\n    ....\n0x82, 0xa3:\n    ....\n    ....\n",
+       "10: a second glyph for 0x82, 0xa0 (the first at line 4)"},
       {"one code in two forms", head + "0x82a0:\n    ....\n    ....\n" + "0x82, 0xa0:\n    ....\n    ....\n",
        "7: a second glyph for 0x82, 0xa0 (the first at line 4)"},
       {"two glyphs for one character", head + "u+3042:\n    ....\n    ....\n'\xE3\x81\x82':\n    ....\n    ....\n",

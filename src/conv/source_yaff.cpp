@@ -735,29 +735,28 @@ bool YaffSource::give_codes(std::string& error) {
                    [](const Entry& a, const Entry& b) { return a.code < b.code; });
   // A code given twice by one glyph is one; by two glyphs, an error at the
   // first line where a code comes again.
-  const Entry* again = nullptr;
-  const Entry* first = nullptr;
+  Entry again{0, 0, 0}, first{0, 0, 0};
   std::size_t kept = 0;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (kept > 0 && entries_[kept - 1].code == entries_[i].code) {
-      if (entries_[kept - 1].line != entries_[i].line && (again == nullptr || entries_[i].line < again->line)) {
-        again = &entries_[i];
-        first = &entries_[kept - 1];
+      if (entries_[kept - 1].line != entries_[i].line && (again.line == 0 || entries_[i].line < again.line)) {
+        again = entries_[i];
+        first = entries_[kept - 1];
       }
       continue;
     }
     entries_[kept++] = entries_[i];
   }
-  if (again != nullptr) {
+  if (again.line != 0) {
     char code[24];
     if (!code_labels)
-      std::snprintf(code, sizeof code, "u+%04x", again->code);
-    else if (again->code <= 0xFF || encoding_ == TextEncoding::UNICODE)
-      std::snprintf(code, sizeof code, again->code <= 0xFF ? "0x%02x" : "0x%04x", again->code);
+      std::snprintf(code, sizeof code, "u+%04x", again.code);
+    else if (again.code <= 0xFF || encoding_ == TextEncoding::UNICODE)
+      std::snprintf(code, sizeof code, again.code <= 0xFF ? "0x%02x" : "0x%04x", again.code);
     else
-      std::snprintf(code, sizeof code, "0x%02x, 0x%02x", again->code >> 8, again->code & 0xFF);
-    return fail(again->line, std::string("a second glyph for ") + code + " (the first at line " +
-                                 std::to_string(first->line) + ")", error);
+      std::snprintf(code, sizeof code, "0x%02x, 0x%02x", again.code >> 8, again.code & 0xFF);
+    return fail(again.line, std::string("a second glyph for ") + code + " (the first at line " +
+                                std::to_string(first.line) + ")", error);
   }
   entries_.resize(kept);
 
