@@ -38,7 +38,8 @@ bool edit_areas(const std::vector<CodeRange>& stored, const std::vector<std::uin
     for (std::uint32_t code = area.start_code; code <= area.end_code; ++code) {
       bool take = held[code] && !covered[code];
       if (take && open) runs.back().end_code = static_cast<std::uint16_t>(code);
-      if (take && !open) runs.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(code)});
+      if (take && !open)
+        runs.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(code)});
       covered[code] = covered[code] || take;
       open = take;
     }

@@ -72,11 +72,12 @@ std::string readable_name(const std::string& name) {
   std::string out;
   for (std::size_t i = 0; i < name.size(); ++i) {
     auto byte = static_cast<unsigned char>(name[i]);
+    auto pair = static_cast<std::uint16_t>(
+        byte << 8 | (i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0));
     std::uint32_t c = 0;
     if (byte >= 0x20 && byte < 0x7F) {
       out += static_cast<char>(byte);
-    } else if (i + 1 < name.size() &&
-               get_cp932_char(static_cast<std::uint16_t>(byte << 8 | static_cast<unsigned char>(name[i + 1])), c)) {
+    } else if (i + 1 < name.size() && get_cp932_char(pair, c)) {
       put_utf8(out, c);
       ++i;
     } else if (byte > 0x7F && get_cp932_char(byte, c)) {

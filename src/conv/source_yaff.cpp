@@ -286,7 +286,8 @@ enum class TextEncoding { NONE, SJIS, UNICODE };
 TextEncoding encoding_of(std::string_view value) {
   std::string name;
   for (char c : value) name += c == '_' ? '-' : lower(c);
-  for (const char* sjis : {"windows-932", "windows-31j", "ms-kanji", "cp932", "ms932", "shift-jis", "sjis"})
+  for (const char* sjis :
+       {"windows-932", "windows-31j", "ms-kanji", "cp932", "ms932", "shift-jis", "sjis"})
     if (name == sjis) return TextEncoding::SJIS;
   for (const char* unicode : {"unicode", "ucs", "iso10646", "iso-10646", "iso10646-1", "utf-8"})
     if (name == unicode) return TextEncoding::UNICODE;
@@ -445,7 +446,8 @@ bool YaffSource::read(std::FILE* file, std::string& error) {
       std::string_view glyph_value;
       switch (state) {
         case State::PROPERTIES:
-          if (key.empty()) return fail(n, "an indented line that belongs to no property or glyph", error);
+          if (key.empty())
+            return fail(n, "an indented line that belongs to no property or glyph", error);
           value.emplace_back(n, std::string(rest));
           break;
         case State::LABELS:
@@ -544,7 +546,8 @@ bool YaffSource::take_property(const std::string& key,
         if (!valid)
           return fail(at, "fontx2.areas: '" + std::string(area) +
                               "' is no area START-END of hexadecimal codes", error);
-        if (info_.areas.size() == MAX_AREAS) return fail(at, "fontx2.areas: more than 255 areas", error);
+        if (info_.areas.size() == MAX_AREAS)
+          return fail(at, "fontx2.areas: more than 255 areas", error);
         info_.areas.push_back({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end)});
       }
   }
@@ -739,7 +742,8 @@ bool YaffSource::give_codes(std::string& error) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (kept > 0 && entries_[kept - 1].code == entries_[i].code) {
-      if (entries_[kept - 1].line != entries_[i].line && (again.line == 0 || entries_[i].line < again.line)) {
+      bool other_glyph = entries_[kept - 1].line != entries_[i].line;
+      if (other_glyph && (again.line == 0 || entries_[i].line < again.line)) {
         again = entries_[i];
         first = entries_[kept - 1];
       }
