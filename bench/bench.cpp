@@ -1,9 +1,10 @@
 // Times whole runs of vindrel on a small font and on the largest font the
 // format allows in practice (32 x 32 dots, 65535 glyphs, 8 MiB), against
 // copying the same bytes with dd conv=fsync, and reports the merge's peak
-// memory; then vindrel-conv on IPA Gothic against otf2bdf, and on unifont's
-// BDF in glyphs per second, with their peak memory. Every figure is the
-// median of several runs of whole processes.
+// memory; then vindrel-conv on IPA Gothic against otf2bdf, a JIS X 0208
+// font of the builder's to BDF and yaff text and back, and unifont's BDF in
+// glyphs per second, with their peak memory. Every figure is the median of
+// several runs of whole processes.
 //
 //   vindrel_bench VINDREL [RUNS] [VINDREL_CONV]
 #include <sys/resource.h>
@@ -135,6 +136,38 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
   } else {
     std::printf("IPA Gothic or otf2bdf not installed: no figures against otf2bdf\n");
   }
+  // JIS X 0208 as the DOS/V fonts hold it: both halves of the rows of each
+  // lead byte, 81-9F and E0-EF, 94 areas of 8836 codes.
+  Font jis{.name = "JIS16", .x_size = 16, .y_size = 16, .type = 1};
+  for (int lead = 0x81; lead <= 0xEF; lead = lead == 0x9F ? 0xE0 : lead + 1)
+    for (auto [lo, hi] : {builder::Area{0x40, 0x7E}, builder::Area{0x80, 0xFC}})
+      jis.areas.emplace_back(static_cast<std::uint16_t>(lead << 8 | lo),
+                             static_cast<std::uint16_t>(lead << 8 | hi));
+  const std::string jis_bytes = builder::font_bytes(jis, 1);
+  builder::write_file(dir / "JIS16.FNT", jis_bytes);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* back;  // the FONTX2 font it gives, to be the first's bytes
+  } text_runs[] = {
+      {"JIS X 0208 16 x 16 (8836 glyphs) to BDF", {"--encoding", "raw", "JIS16.FNT", "jis.bdf"}, nullptr},
+      {"  and back", {"--encoding", "raw", "--type", "double", "jis.bdf", "BDF.FNT"}, "BDF.FNT"},
+      {"JIS X 0208 16 x 16 (8836 glyphs) to yaff", {"JIS16.FNT", "jis.yaff"}, nullptr},
+      {"  and back", {"jis.yaff", "YAFF.FNT"}, "YAFF.FNT"},
+  };
+  for (const auto& run : text_runs) {
+    std::vector<std::string> args = {conv};
+    args.insert(args.end(), run.args.begin(), run.args.end());
+    Sample s = median_of(dir, args, runs);
+    std::printf("%-52s %10.1f ms %8ld KiB\n", run.what, s.ms, s.max_rss_kib);
+    if (run.back != nullptr && builder::read_file(dir / run.back) != jis_bytes) {
+      std::fprintf(stderr, "failed: %s is not the font it came from\n", run.back);
+      std::exit(1);
+    }
+  }
+  std::printf("%-52s %10ju bytes (goal: well under a second each way)\n", "  the yaff text",
+              fs::file_size(dir / "jis.yaff"));
+
   if (fs::exists(unifont) && std::system("command -v pcf2bdf >/dev/null") == 0) {
     std::string pcf = (dir / "unifont.pcf").string();
     std::string bdf = (dir / "unifont.bdf").string();

@@ -6,7 +6,8 @@
 // L bytes of code argument, the first font's length (2 bytes, little-endian),
 // the first font, then the second font. conv_source/ holds an em byte and a
 // font file for fuzz_conv_source; conv_options/ command lines, their
-// arguments split by zero bytes, for fuzz_conv_options.
+// arguments split by zero bytes, for fuzz_conv_options; yaff/ yaff text for
+// fuzz_yaff.
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -52,6 +53,28 @@ const char BDF[] =
     "20\n50\n88\n88\nF8\n88\n88\nENDCHAR\n"
     "STARTCHAR ka\nENCODING 12363\nSWIDTH 1000 0\nDWIDTH 8 0\nBBX 9 9 -1 -1\nBITMAP\n"
     "2000\n2000\nFF00\n2100\n2100\n4100\n4100\n8600\n0000\nENDCHAR\nENDFONT\n";
+
+// yaff text as vindrel-conv writes it: a double-byte font of two areas.
+const char YAFF[] =
+    "yaff: 1.0\nname: SEED\ncell-size: 4x3\nspacing: character-cell\nencoding: windows-932\n"
+    "fontx2.type: double\nfontx2.areas: 8140-8141 82A0-82A0\n"
+    "\n0x81, 0x40:\nu+3000:\n    ....\n    ....\n    ....\n"
+    "\n0x81, 0x41:\nu+3001:\n'\xE3\x80\x81':\n    ....\n    .@..\n    ..@.\n"
+    "\n0x82, 0xa0:\nu+3042:\n'\xE3\x81\x82':\n    .@@.\n    @@@@\n    @..@\n";
+
+// yaff text as people and other tools write it: every line end, comments,
+// labels of every form, glyph properties, placement.
+const char YAFF_BY_HAND[] =
+    "\xEF\xBB\xBF# by hand\r\nyaff: 1.0\r\nName: HAND\rcell_size: 5x4\nshift-up: -1\n"
+    "notes: one\n    two\n\n65:\nu+0041:\n    .@@.\n    @..@\n    @@@@\n\n    left-bearing: 1\n"
+    "0o102:\n0x43:\n\t@@@@@\n\t@...@\n\t@@@@@\n\t.....\n"
+    "'\xE3\x81\x84':\n    -\n\"tag\":\n    @\n\n    shift-up: 0\n"
+    "u+0041, u+0301:\n    @@@@@\n    @@@@@\n    @@@@@\n    @@@@@\n";
+
+// yaff text of character labels only, single-byte codes, no cell-size.
+const char YAFF_CHARS[] =
+    "yaff: 1.0\nencoding: unicode\n\nu+3042:\n    @.\n    .@\n0x41:\n    @@\n    ..\n"
+    "0x82, 0xa0:\n    ..\n    @@\n";
 
 std::string args(std::initializer_list<const char*> words) {
   std::string out;
@@ -153,6 +176,17 @@ int main(int argc, char** argv) {
       {"broken_fontx2.bin", "\x10" + fonts["inverted.fnt"]},
       {"huge_glyph.bin", "\x10" + builder::ttf_bytes(huge_glyph())},
       {"padded_bdf_gz.bin", "\x08" + gzipped(bdf + std::string(1 << 20, '\0'))},
+      {"yaff.bin", "\x10" + std::string(YAFF)},
+      {"yaff_by_hand.bin", "\x10" + std::string(YAFF_BY_HAND)},
+  };
+  const std::string yaff = YAFF;
+  const std::map<std::string, std::string> yaff_texts = {
+      {"written.yaff", yaff},
+      {"by_hand.yaff", YAFF_BY_HAND},
+      {"chars.yaff", YAFF_CHARS},
+      {"single.yaff", "yaff: 1.0\ncell-size: 2x1\nfontx2.type: single\n0x41:\n    @.\n0xff:\n    .@\n"},
+      {"cut.yaff", yaff.substr(0, yaff.size() / 2)},
+      {"bad_row.yaff", yaff.substr(0, yaff.size() - 3) + "#.\n"},
   };
   const std::map<std::string, std::string> conv_options = {
       {"outline.txt", args({"--size", "16x16", "--codes", "8140-84BE,889F", "in.ttf", "OUT.FNT"})},
@@ -162,7 +196,8 @@ int main(int argc, char** argv) {
   };
   for (const auto& [folder, files] :
        {std::pair{"font", fonts}, std::pair{"run", std::map<std::string, std::string>(runs)},
-        std::pair{"conv_source", conv_sources}, std::pair{"conv_options", conv_options}}) {
+        std::pair{"conv_source", conv_sources}, std::pair{"conv_options", conv_options},
+        std::pair{"yaff", yaff_texts}}) {
     fs::path path = fs::path(argv[1]) / folder;
     fs::remove_all(path);
     fs::create_directories(path);

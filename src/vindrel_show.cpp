@@ -1,7 +1,7 @@
-// vindrel-show FONT [CODE[-CODE]]: prints a FONTX2 font's header and code
-// areas and, for each code of the range, its glyph drawn with '#' for a set
-// dot and '.' for a clear one.
-// vindrel-show --check FONT... | --check --pair HALF FULL | --coverage FONTS TEXT.
+// vindrel-show [--yaff] FONT [CODE[-CODE]]: prints a FONTX2 font's header, its code
+// areas and each code's glyph: '#' (with --yaff '@', as in yaff text) a set dot, '.' a clear.
+// vindrel-show --check FONT... | --check --pair HALF FULL: checks fonts.
+// vindrel-show --coverage FONT [FONT] TEXT: the characters the fonts cannot draw.
 //
 // Failures are reported as by vindrel: one line whose number is the source
 // line of the reporting call below, and exit status 1.
@@ -32,8 +32,11 @@ std::FILE* font = nullptr;
 // Reports a failure, closes the font and gives the exit status.
 int fail(int line, FontError code, const char* text);
 
-// Prints a glyph as rows of '#' and '.'.
-void print_glyph(const unsigned char* glyph);
+// Prints the usage lines and gives the exit status.
+int usage();
+
+// Prints a glyph as rows of `set` and '.'.
+void print_glyph(const unsigned char* glyph, char set);
 
 // --check, --coverage: the status of the mode argv[1] names, else -1.
 int run_mode(int argc, char** argv);
@@ -44,12 +47,9 @@ int main(int argc, char** argv) {
   get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
   get_revision(prog_rev, REVISION_KEYWORD);
   if (int status = argc > 1 ? run_mode(argc, argv) : -1; status >= 0) return status;
-  if (argc != 2 && argc != 3) {
-    std::printf("Usage : %s fontfile [code[-code]]\n"
-                "        %s --check fontfile... | --check --pair half full\n",
-                prog_name.c_str(), prog_name.c_str());
-    return EXIT_FAILURE;
-  }
+  const bool yaff = argc > 1 && std::strcmp(argv[1], "--yaff") == 0;  // pastes into yaff text
+  if (yaff) --argc, ++argv;
+  if (argc != 2 && argc != 3) return usage();
 
   font = open_font(argv[1]);
   if (font == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
                          table);
     if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
     std::printf(double_byte ? "\n%04x\n" : "\n%02x\n", code);
-    print_glyph(glyph);
+    print_glyph(glyph, yaff ? '@' : '#');
   }
   close_file(font);
   return EXIT_SUCCESS;
@@ -112,11 +112,18 @@ int fail(int line, FontError code, const char* text) {
   return EXIT_FAILURE;
 }
 
-void print_glyph(const unsigned char* glyph) {
+int usage() {
+  std::printf("Usage : %s [--yaff] fontfile [code[-code]]\n"
+              "        %s --check fontfile... | --check --pair half full\n",
+              prog_name.c_str(), prog_name.c_str());
+  return EXIT_FAILURE;
+}
+
+void print_glyph(const unsigned char* glyph, char set) {
   int row_bytes = row_bytes_of(header.x_size);
   for (int y = 0; y < header.y_size; ++y) {
     for (int x = 0; x < header.x_size; ++x)
-      std::putchar(get_glyph_dot(glyph, row_bytes, x, y) ? '#' : '.');
+      std::putchar(get_glyph_dot(glyph, row_bytes, x, y) ? set : '.');
     std::putchar('\n');
   }
 }

@@ -43,6 +43,7 @@ TEST(ConvOptions, Accepted) {
       {{"a", "-"}, OutputFormat::FONTX2, 0, 0},
       {{"a", "dir.x/font.fnt"}, OutputFormat::FONTX2, 0, 0},
       {{"a", "SHEET.PNG"}, OutputFormat::PNG, 0, 0},
+      {{"a", "font.Yaff"}, OutputFormat::YAFF, 0, 0},
       {{"--header", "a", "font.c"}, OutputFormat::C_SOURCE, 0, 0},
       {{"a", "font.h"}, OutputFormat::C_HEADER, 0, 0},
   };
@@ -78,8 +79,8 @@ TEST(ConvOptions, Refused) {
   struct { std::vector<std::string> args; const char* error; } cases[] = {
       {{}, "give INPUT and OUTPUT (see --help)"},
       {{"a", "b.fnt", "c"}, "give INPUT and OUTPUT (see --help)"},
-      {{"a", "b.gif"}, "b.gif: unknown output format (give .fnt, .bdf, .png, .c, .h or -)"},
-      {{"a", "dir.fnt/font"}, "dir.fnt/font: unknown output format (give .fnt, .bdf, .png, .c, .h or -)"},
+      {{"a", "b.gif"}, "b.gif: unknown output format (give .fnt, .bdf, .yaff, .png, .c, .h or -)"},
+      {{"a", "dir.fnt/font"}, "dir.fnt/font: unknown output format (give .fnt, .bdf, .yaff, .png, .c, .h or -)"},
       {{"--size", "0x16", "a", "b.fnt"}, "bad --size '0x16': give WxH or H, from 1 to 255 dots"},
       {{"--size", "256", "a", "b.fnt"}, "bad --size '256': give WxH or H, from 1 to 255 dots"},
       {{"--size", "16x", "a", "b.fnt"}, "bad --size '16x': give WxH or H, from 1 to 255 dots"},

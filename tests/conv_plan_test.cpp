@@ -203,6 +203,42 @@ TEST(PlanCodes, EncodingAndBdfCharset) {
   }
 }
 
+TEST(PlanCodes, TheInputsAreasWhereItsCodesAreTheOutputs) {
+  // A yaff text's for every output, a FONTX2 font's for its text alone; not
+  // where codes are mapped or the output is single-byte.
+  const std::vector<CodeRange> areas = {{0x8240, 0x8250}, {0x8140, 0x8150}};
+  SourceInfo text = fontx2_input(1), font = fontx2_input(1);
+  text.yaff = true;
+  text.areas = font.areas = areas;
+  struct Case {
+    const char* what;
+    SourceInfo info;
+    ConvOptions options;
+    std::vector<CodeRange> areas;
+  } cases[] = {
+      {"yaff to FONTX2", text, options_of(OutputFormat::FONTX2), areas},
+      {"yaff to BDF of raw codes", text, with_encoding(options_of(OutputFormat::BDF), Encoding::RAW),
+       areas},
+      {"yaff to FONTX2 of Unicode codes", text,
+       with_encoding(options_of(OutputFormat::FONTX2), Encoding::UNICODE), {}},
+      {"yaff to a single-byte font", text, options_of(OutputFormat::FONTX2, {}, CodeType::SINGLE), {}},
+      {"FONTX2 to yaff", font, options_of(OutputFormat::YAFF), areas},
+      {"FONTX2 to FONTX2", font, options_of(OutputFormat::FONTX2), {}},
+      {"FONTX2 to a sheet", font, options_of(OutputFormat::PNG), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CodePlan plan;
+    std::string error;
+    ASSERT_TRUE(plan_codes(c.options, c.info, {0x8140, 0x82A0}, plan, error)) << error;
+    ASSERT_EQ(c.areas.size(), plan.areas.size());
+    for (std::size_t i = 0; i < c.areas.size(); ++i) {
+      EXPECT_EQ(c.areas[i].start_code, plan.areas[i].start_code);
+      EXPECT_EQ(c.areas[i].end_code, plan.areas[i].end_code);
+    }
+  }
+}
+
 TEST(PlanCodes, Refusals) {
   struct Case {
     const char* what;

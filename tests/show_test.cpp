@@ -44,7 +44,7 @@ const char ART_HEADER[] =
     "  8150-814f      0 glyphs\n";
 
 const char USAGE[] =
-    "Usage : vindrel-show fontfile [code[-code]]\n"
+    "Usage : vindrel-show [--yaff] fontfile [code[-code]]\n"
     "        vindrel-show --check fontfile... | --check --pair half full\n";
 
 struct ShowFont {
@@ -75,6 +75,31 @@ TEST(Show, GlyphArt) {
                 "............\n"
                 "............\n",
             r.out);
+}
+
+TEST(Show, YaffDrawsASetDotAsTheTextDoes) {
+  ShowFont font;
+  Result r = font.run({"--yaff", "ART.FNT", "8141-8142"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(std::string(ART_HEADER) +
+                "\n8141\n"
+                "@..........@\n"
+                ".@.@.@.@.@.@\n"
+                "@@@@@@@@@@@@\n"
+                "\n8142\n"
+                "............\n"
+                "............\n"
+                "............\n",
+            r.out);
+  // Everything else as without it: the header alone, the refusals.
+  r = font.run({"--yaff", "ART.FNT"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(ART_HEADER, r.out);
+  r = font.run({"--yaff", "ART.FNT", "8143"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(ART_HEADER + show_report(SHOW_CODE, "Code is not exist in Font file.[8143]\n"), r.out);
+  r = font.run({"--yaff", "NONE.FNT"});
+  EXPECT_EQ(show_report(SHOW_OPEN, "Font file[NONE.FNT] open error !!\n"), r.out);
 }
 
 TEST(Show, SingleByteCodes) {
@@ -120,6 +145,8 @@ TEST(Show, BadFiles) {
   struct { std::vector<std::string> args; std::string out; } cases[] = {
       {{}, USAGE},
       {{"A", "B", "C"}, USAGE},
+      {{"--yaff"}, USAGE},
+      {{"--yaff", "A", "B", "C"}, USAGE},
       {{"NONE.FNT"}, show_report(SHOW_OPEN, "Font file[NONE.FNT] open error !!\n")},
       {{"NOT.FNT"}, show_report(SHOW_HEADER, "Font_id is not 'FONTX2' in font file[NOT.FNT].\n")},
       {{"SHORT.FNT"}, show_report(SHOW_TABLE, "Font file[SHORT.FNT] read error !!\n")},

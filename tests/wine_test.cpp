@@ -40,10 +40,10 @@ TEST(SameAsLinux, MergedFonts) {
 }
 
 TEST(SameAsLinux, ConvertedFonts) {
-  // A PCF, a BDF (written by the Linux build from the PCF) and a TrueType
-  // font: the Windows build's FONTX2 fonts, sheets and C files are the Linux
-  // build's, byte for byte: Debian's FreeType, libpng and zlib and code page
-  // 932 on both sides.
+  // A PCF, a BDF and yaff text (written by the Linux build from the PCF and
+  // the TrueType font) and a TrueType font: the Windows build's FONTX2
+  // fonts, yaff text, sheets and C files are the Linux build's, byte for
+  // byte: Debian's FreeType, libpng and zlib and code page 932 on both sides.
   if (!conv_tool::have(conv_tool::SPLEEN_PCF) || !conv_tool::have(conv_tool::IPA_GOTHIC))
     GTEST_SKIP() << "fonts-spleen and fonts-ipafont-gothic are not installed";
   TempDir dir;
@@ -52,7 +52,10 @@ TEST(SameAsLinux, ConvertedFonts) {
   Result bdf = run_in(dir.path(), {"spleen.pcf.gz", "spleen.bdf"}, "vindrel-conv",
                       VINDREL_CONV_LINUX_PATH);
   ASSERT_EQ(0, bdf.status) << bdf.err;
-  // The last word of each case is its output: FONTX2, a sheet, C source.
+  Result yaff = run_in(dir.path(), {"--size", "16", "--codes", "8140-84BE", "ipag.ttf", "ipag.yaff"},
+                       "vindrel-conv", VINDREL_CONV_LINUX_PATH);
+  ASSERT_EQ(0, yaff.status) << yaff.err;
+  // The last word of each case is its output: FONTX2, yaff, a sheet, C source.
   const std::vector<std::vector<std::string>> cases = {
       {"--type", "single", "spleen.pcf.gz", "OUT.FNT"},
       {"--type", "single", "spleen.bdf", "OUT.FNT"},
@@ -61,6 +64,9 @@ TEST(SameAsLinux, ConvertedFonts) {
       {"--size", "24", "--encoding", "unicode", "--codes", "0020-007E,3000-30FF", "ipag.ttf",
        "OUT.FNT"},
       {"--size", "16", "--codes", "8140-84BE", "ipag.ttf", "sheet.png"},
+      {"--size", "16", "--codes", "8140-84BE", "ipag.ttf", "font.yaff"},
+      {"--type", "single", "spleen.pcf.gz", "font.yaff"},
+      {"ipag.yaff", "OUT.FNT"},
       {"--type", "single", "--scale", "2", "spleen.pcf.gz", "sheet.png"},
       {"--header", "--attribute", "PROGMEM", "--size", "12", "--codes", "82A0-82F1", "ipag.ttf",
        "font.c"},
@@ -68,7 +74,7 @@ TEST(SameAsLinux, ConvertedFonts) {
   for (const std::vector<std::string>& args : cases) {
     std::string what = args[args.size() - 2] + " to " + args.back();
     TempDir windows_dir, linux_dir;
-    for (const char* name : {"spleen.pcf.gz", "spleen.bdf", "ipag.ttf"}) {
+    for (const char* name : {"spleen.pcf.gz", "spleen.bdf", "ipag.ttf", "ipag.yaff"}) {
       fs::copy_file(dir / name, windows_dir / name);
       fs::copy_file(dir / name, linux_dir / name);
     }

@@ -4,7 +4,8 @@
 // (conv_options.h), the input (conv_source.h), the code plan (conv_plan.h),
 // rendering into the output cell (conv_render.h, conv_layout.h), the font
 // in memory (conv_font.h), and the output (conv_output.h: FONTX2, BDF in
-// conv_bdf.h, the sheet in conv_sheet.h, C source in conv_csource.h).
+// conv_bdf.h, yaff text in conv_yaff.h, the sheet in conv_sheet.h, C source
+// in conv_csource.h).
 //
 // Errors travel as values: an operation that can fail returns false (or an
 // empty handle) and fills in the `error` it is given with a one-line reason;

@@ -12,6 +12,50 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_font.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
+// The areas of `codes` (ascending) made from `stored`, as set_conv_areas()
+// tells; false when they would be more than 255.
+bool edit_areas(const std::vector<CodeRange>& stored, const std::vector<std::uint16_t>& codes,
+                std::vector<CodeRange>& areas) {
+  std::vector<bool> held(0x10000, false), covered(0x10000, false);
+  for (std::uint16_t code : codes) held[code] = true;
+  std::size_t stored_codes = 0;
+  bool only_held = true;
+  for (const CodeRange& area : stored)
+    for (std::uint32_t code = area.start_code; code <= area.end_code; ++code) {
+      stored_codes += !covered[code];
+      covered[code] = true;
+      only_held = only_held && held[code];
+    }
+  if (only_held && stored_codes == codes.size()) {
+    areas = stored;
+    return true;
+  }
+  // The runs of held codes within the stored areas, each code once.
+  std::vector<CodeRange> runs;
+  std::fill(covered.begin(), covered.end(), false);
+  for (const CodeRange& area : stored) {
+    bool open = false;
+    for (std::uint32_t code = area.start_code; code <= area.end_code; ++code) {
+      bool take = held[code] && !covered[code];
+      if (take && open) runs.back().end_code = static_cast<std::uint16_t>(code);
+      if (take && !open)
+        runs.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(code)});
+      covered[code] = covered[code] || take;
+      open = take;
+    }
+  }
+  if (runs.size() > MAX_AREAS) return false;
+  std::sort(runs.begin(), runs.end(),
+            [](const CodeRange& a, const CodeRange& b) { return a.start_code < b.start_code; });
+  AreaTable table{};
+  table.area_count = static_cast<std::uint8_t>(runs.size());
+  std::copy(runs.begin(), runs.end(), table.areas);
+  for (std::uint16_t code : codes)
+    if (!covered[code] && add_code(code, table) != ERR_NONE) return false;
+  areas.assign(table.areas, table.areas + table.area_count);
+  return true;
+}
+
 }  // namespace
 
 ConvFont new_conv_font(int width, int height, bool double_byte, const std::string& name) {
@@ -33,11 +77,12 @@ void add_conv_glyph(ConvFont& font, std::uint32_t code, const std::vector<unsign
   font.glyphs.insert(font.glyphs.end(), bytes.begin(), bytes.begin() + font.header.glyph_size);
 }
 
-void set_conv_areas(ConvFont& font) {
+void set_conv_areas(ConvFont& font, const std::vector<CodeRange>& stored) {
   font.areas.clear();
   if (font.header.font_type != FONT_TYPE_DOUBLE) return;
   std::vector<std::uint16_t> codes;
   for (std::uint32_t code : font.codes) codes.push_back(static_cast<std::uint16_t>(code));
+  if (!stored.empty() && edit_areas(stored, codes, font.areas)) return;
   font.areas = add_code_areas(codes);
 }
 

@@ -38,10 +38,14 @@ ConvFont new_conv_font(int width, int height, bool double_byte, const std::strin
 void add_conv_glyph(ConvFont& font, std::uint32_t code, const std::vector<unsigned char>& bytes,
                     int advance, int pen);
 
-/// Gives a double-byte font the code areas of its glyphs' codes (runs of
-/// codes, joined at the closest gaps past 255 runs); a single-byte font has
-/// none.
-void set_conv_areas(ConvFont& font);
+/// Gives a double-byte font the code areas of its glyphs' codes; a
+/// single-byte font has none. Without `stored` areas they are the runs of
+/// codes; with them, `stored` as they stand when they hold exactly the
+/// font's codes, else `stored` less the codes without a glyph (an area
+/// split where a code has gone), in ascending order, with every other code
+/// added to them as vindrel's merge adds a code. Past 255 areas, the runs
+/// are joined at the closest gaps.
+void set_conv_areas(ConvFont& font, const std::vector<CodeRange>& stored = {});
 
 /// The glyph of `code`, or nullptr when the font has none.
 const unsigned char* get_conv_glyph(const ConvFont& font, std::uint32_t code);

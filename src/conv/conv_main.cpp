@@ -86,7 +86,7 @@ int convert(int argc, char** argv) {
   // The input, the cell, and which of its glyphs become which codes.
   std::unique_ptr<Source> source = options.test_font ? open_test_font(options)
                                                      : open_source(options.input, options.face, error);
-  if (source == nullptr) return fail(options.input + ": " + error);
+  if (source == nullptr) return fail(input_report(options.input, error));
   const SourceInfo info = source->info();
   int width = 0, height = 0;
   if (!chk_cell(options, info, width, height, error)) return fail(options.input + ": " + error);
@@ -117,10 +117,11 @@ int convert(int argc, char** argv) {
     return fail(options.input + (options.codes.empty()
                                      ? ": no glyph of the input has a code in this encoding"
                                      : ": the input has no glyph for the codes asked for"));
-  set_conv_areas(font);
+  set_conv_areas(font, plan.areas);
 
   long long written = 0;
   if (!put_output(options, plan, font, written, error)) return fail(error);
+  if (!info.warning.empty()) warn(input_report(options.input, info.warning));
   if (plan.beyond_16_bits > 0)
     warn(std::to_string(plan.beyond_16_bits) + " codes above FFFF left out: FONTX2 codes have 16 bits");
   if (clipped > 0)

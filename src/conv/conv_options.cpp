@@ -259,6 +259,8 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
       options.format = OutputFormat::FONTX2;
     } else if (extension == ".bdf") {
       options.format = OutputFormat::BDF;
+    } else if (extension == ".yaff") {
+      options.format = OutputFormat::YAFF;
     } else if (extension == ".png") {
       options.format = OutputFormat::PNG;
     } else if (extension == ".c") {
@@ -266,7 +268,7 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
     } else if (extension == ".h") {
       options.format = OutputFormat::C_HEADER;
     } else {
-      return options.output + ": unknown output format (give .fnt, .bdf, .png, .c, .h or -)";
+      return options.output + ": unknown output format (give .fnt, .bdf, .yaff, .png, .c, .h or -)";
     }
     if (options.header && options.format != OutputFormat::C_SOURCE)
       return "--header goes with a .c output";
@@ -283,9 +285,9 @@ std::string conv_usage(const std::string& program) {
   return "Usage : " + program + " [options] INPUT OUTPUT\n"
          "        " + program + " --test-font WxH [options] OUTPUT\n"
          "Makes a FONTX2 font (OUTPUT.fnt, or - for standard output), a BDF font\n"
-         "(OUTPUT.bdf), a glyph sheet (OUTPUT.png) or C source of the FONTX2 bytes\n"
-         "(OUTPUT.c, OUTPUT.h) from a FONTX2, BDF, PCF, TrueType, OpenType or Windows FNT\n"
-         "font.\n"
+         "(OUTPUT.bdf), yaff text to edit (OUTPUT.yaff), a glyph sheet (OUTPUT.png) or\n"
+         "C source of the FONTX2 bytes (OUTPUT.c, OUTPUT.h) from a FONTX2, yaff, BDF,\n"
+         "PCF, TrueType, OpenType or Windows FNT font.\n"
          "\n"
          "  --size WxH | H          the cell in dots (outline fonts need it)\n"
          "  --type single|double    single-byte (00-FF) or double-byte (code areas)\n"

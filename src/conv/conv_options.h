@@ -12,7 +12,7 @@
 inline constexpr char CONV_OPTIONS_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_options.h 1.1 $";
 inline constexpr char CONV_OPTIONS_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-enum class OutputFormat { FONTX2, BDF, PNG, C_SOURCE, C_HEADER };
+enum class OutputFormat { FONTX2, BDF, YAFF, PNG, C_SOURCE, C_HEADER };
 enum class Encoding { SJIS, UNICODE, RAW };
 enum class CodeType { DEFAULT, SINGLE, DOUBLE };
 

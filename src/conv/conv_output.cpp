@@ -4,6 +4,7 @@
 #include "conv_bdf.h"
 #include "conv_csource.h"
 #include "conv_sheet.h"
+#include "conv_yaff.h"
 #include "platform.h"
 #include "replace.h"
 
@@ -126,6 +127,10 @@ bool put_output(const ConvOptions& options, const CodePlan& plan, const ConvFont
     case OutputFormat::BDF:
       return put_conv_output(options.output, [&](std::FILE* f) { return wrt_conv_bdf(f, font); },
                              written, error);
+    case OutputFormat::YAFF:
+      return put_conv_output(
+          options.output, [&](std::FILE* f) { return wrt_conv_yaff(f, font, plan.encoding); },
+          written, error);
     case OutputFormat::PNG: {
       SheetFont sheet = make_sheet(font, options.columns, plan.whole_rows, plan.shown);
       if (!chk_sheet_size(sheet, options.columns, options.scale, error)) {

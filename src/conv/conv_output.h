@@ -38,8 +38,9 @@ bool put_conv_pair(const std::string& first, const std::function<bool(std::FILE*
                    const std::function<bool(std::FILE*)>& write_second, long long& second_bytes,
                    std::string& error);
 
-/// Writes `font` to OUTPUT as `options` ask: FONTX2, BDF, a glyph sheet of
-/// the codes `plan` shows, or C source. Sets `written` to the bytes of
+/// Writes `font` to OUTPUT as `options` ask: FONTX2, BDF, yaff text of the
+/// codes in `plan`'s encoding, a glyph sheet of the codes `plan` shows, or C
+/// source. Sets `written` to the bytes of
 /// OUTPUT. Returns false and fills in `error` on failure.
 bool put_output(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
                 long long& written, std::string& error);

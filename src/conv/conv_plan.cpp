@@ -237,5 +237,13 @@ bool plan_codes(const ConvOptions& options, const SourceInfo& info,
     plan.charset_registry = info.charset_registry;
     plan.charset_encoding = info.charset_encoding;
   }
+
+  // The input's areas, of its own codes: a yaff text's for every output, a
+  // FONTX2 font's for its text (its other outputs have the runs of its
+  // codes, as they always had).
+  if (plan.double_byte && (info.yaff || options.format == OutputFormat::YAFF) &&
+      std::all_of(plan.codes.begin(), plan.codes.end(),
+                  [](const CodePair& pair) { return pair.out == pair.in; }))
+    plan.areas = info.areas;
   return true;
 }

@@ -36,6 +36,9 @@ struct CodePlan {
   bool whole_rows = true;
   std::vector<std::uint32_t> shown;
   std::string charset_registry = "ISO10646", charset_encoding = "1";  // BDF output
+  // A double-byte output's areas as the input lists them, where they are
+  // the output's; empty else.
+  std::vector<CodeRange> areas;
 };
 
 /// The output's encoding: --encoding's; a BDF output without it is Unicode.
@@ -75,6 +78,9 @@ Encoding get_output_encoding(const ConvOptions& options);
 /// - The BDF charset: MICROSOFT-CP932 for sjis, FONTX2-RAW for raw codes of
 ///   a FONTX2 input, the input's own for raw codes of a BDF or PCF input,
 ///   else ISO10646-1.
+/// - A double-byte output whose codes are all the input's own has the
+///   input's areas (conv_font.h says how codes that differ change them): a
+///   yaff input's in every output, a FONTX2 font's in a yaff output.
 /// Returns false and fills in `error` when an input's codes are of no
 /// charset named here and the encoding is not raw, or when a double-byte
 /// output without --codes would hold no code.

@@ -1,6 +1,8 @@
-// Opening the input: a regular file, told apart by its first bytes.
+// Opening the input: a regular file, told apart by its first bytes (or, for
+// yaff text without its signature, by its name).
 #include "conv_source.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -79,7 +81,44 @@ bool inflate_whole(std::FILE* file, std::string& bytes, std::string& error) {
   return true;
 }
 
+// Whether the first line of `head` (the file's first bytes) that is neither
+// a comment nor blank, after a byte-order mark, is the yaff signature: the
+// property "yaff", its key in any case.
+bool has_yaff_signature(std::string_view head) {
+  if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+  while (!head.empty()) {
+    std::size_t end = head.find_first_of("\r\n");
+    std::string_view line = head.substr(0, end);
+    bool blank = line.find_first_not_of(" \t") == std::string_view::npos;
+    if (!blank && line[0] != '#') {
+      if (line.size() < 5 || line[4] != ':') return false;
+      for (int i = 0; i < 4; ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != "yaff"[i]) return false;
+      return true;
+    }
+    if (end == std::string_view::npos) return false;
+    head.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+bool has_yaff_name(const std::string& path) {
+  if (path.size() < 5) return false;
+  std::string extension = path.substr(path.size() - 5);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".yaff";
+}
+
 }  // namespace
+
+std::string input_report(const std::string& path, const std::string& text) {
+  std::size_t digits = 0;
+  if (text.starts_with("line "))
+    while (5 + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[5 + digits])))
+      ++digits;
+  if (digits == 0 || text.compare(5 + digits, 2, ": ") != 0) return path + ": " + text;
+  return path + ":" + text.substr(5);
+}
 
 std::string no_such_face(int face, int faces) {
   return "no face " + std::to_string(face) + ": the file holds " + std::to_string(faces) +
@@ -102,7 +141,8 @@ std::unique_ptr<Source> open_source(const std::string& path, int face, std::stri
     error = "cannot open: " + last_system_error();
     return nullptr;
   }
-  std::string head(64, '\0');
+  // Comments may stand before a yaff signature: a look at the first 64 KiB.
+  std::string head(1 << 16, '\0');
   head.resize(std::fread(head.data(), 1, head.size(), file));
   if (starts(head, "FONTX2")) {
     if (face != 0) {
@@ -111,6 +151,14 @@ std::unique_ptr<Source> open_source(const std::string& path, int face, std::stri
       return nullptr;
     }
     return open_fontx2_source(file, error);
+  }
+  if (has_yaff_signature(head) || has_yaff_name(path)) {
+    if (face != 0) {
+      close_file(file);
+      error = no_such_face(face, 1);
+      return nullptr;
+    }
+    return open_yaff_source(file, error);
   }
   if (head.empty() || !is_freetype_format(head)) {
     bool read_ok = !std::ferror(file);

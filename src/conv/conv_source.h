@@ -1,9 +1,10 @@
 // Reading the input font, whatever its format, through one interface: a
-// FONTX2 font through the core's own reader (source_fontx2.cpp), anything
-// else through FreeType (source_freetype.cpp), which reads BDF, PCF (also
-// gzipped), TrueType, OpenType and Windows FNT, renders outlines and picks
-// embedded bitmap strikes. A source reads its file through the file calls,
-// so it works wherever a file system is, also one held in memory.
+// FONTX2 font through the core's own reader (source_fontx2.cpp), yaff text
+// through a reader of its own (source_yaff.cpp), anything else through
+// FreeType (source_freetype.cpp), which reads BDF, PCF (also gzipped),
+// TrueType, OpenType and Windows FNT, renders outlines and picks embedded
+// bitmap strikes. A source reads its file through the file calls, so it
+// works wherever a file system is, also one held in memory.
 #ifndef VINDREL_CONV_CONV_SOURCE_H_
 #define VINDREL_CONV_CONV_SOURCE_H_
 
@@ -13,21 +14,30 @@
 #include <string>
 #include <vector>
 
+#include "font.h"
+
 // Version keywords of this header.
 inline constexpr char CONV_SOURCE_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_source.h 1.1 $";
 inline constexpr char CONV_SOURCE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// What an input font says of itself.
 struct SourceInfo {
-  bool fontx2 = false;        // read by the core's reader
+  // Its codes are a FONTX2 font's: a FONTX2 font, or a yaff text of code
+  // labels in windows-932 or of no stated encoding.
+  bool fontx2 = false;
   bool scalable = false;      // an outline font, which needs a cell size
-  int fontx2_type = 0;        // FONTX2 input: its code type
+  int fontx2_type = 0;        // FONTX2 codes: their code type
   // Bitmap and FONTX2 fonts: the largest advance of any glyph, and the
   // height of a line (ascent and descent).
   int width = 0, height = 0;
   std::string family;
   std::string charset_registry, charset_encoding;  // BDF and PCF input
   bool unicode = true;  // the input's codes are Unicode code points
+  // The code areas the input lists, in its order: a FONTX2 font's table, a
+  // yaff text's fontx2.areas (empty when it lists none).
+  std::vector<CodeRange> areas;
+  bool yaff = false;    // read from yaff text
+  std::string warning;  // yaff: what it left out, one line "line N: ..."
 };
 
 /// A glyph as a font gives it: `width` x `rows` dots, one byte each (0 or
@@ -75,17 +85,25 @@ class Source {
 };
 
 /// Opens face `face` (0 the first) of the input at `path`, told by its first
-/// bytes: FONTX2, which holds one face, is read by the core's reader; a
-/// format FreeType reads is given to FreeType to read as it needs, a gzipped
-/// one inflated once into memory (at most MAX_INFLATED bytes); anything else
-/// is refused before it is read further. Returns nullptr and fills in
-/// `error` when it cannot be read or holds no such face.
+/// bytes: FONTX2, which holds one face, is read by the core's reader; yaff
+/// text, which holds one face too, is told by its first property `yaff:`
+/// (after comments and blank lines) or else a name ending in .yaff; a format
+/// FreeType reads is given to FreeType to read as it needs, a gzipped one
+/// inflated once into memory (at most MAX_INFLATED bytes); anything else is
+/// refused before it is read further. Returns nullptr and fills in `error`
+/// when it cannot be read or holds no such face; a yaff error starts
+/// "line N: ".
 std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error);
 
 /// The FONTX2 font of the open stream `file`, read from its start; takes the
 /// stream, which is closed with the source. Returns nullptr and fills in
 /// `error` when the header or the table cannot be read.
 std::unique_ptr<Source> open_fontx2_source(std::FILE* file, std::string& error);
+
+/// The yaff text of the open stream `file`, read from its start and whole
+/// (the stream is closed before it returns). Returns nullptr and fills in
+/// `error` with "line N: reason" at the first line the text breaks a rule.
+std::unique_ptr<Source> open_yaff_source(std::FILE* file, std::string& error);
 
 /// The font FreeType makes of face `face` of `bytes` (the whole file).
 /// Returns nullptr and fills in `error`, FreeType's own text where it has
@@ -107,5 +125,9 @@ std::unique_ptr<Source> open_test_font_source(int width, int height,
 
 /// The reason given for a face number the file does not hold.
 std::string no_such_face(int face, int faces);
+
+/// `text`, a reason or a warning about the input at `path`, as a report
+/// names it: "PATH:N: rest" for a text "line N: rest", else "PATH: text".
+std::string input_report(const std::string& path, const std::string& text);
 
 #endif  // VINDREL_CONV_CONV_SOURCE_H_

@@ -50,6 +50,7 @@ class Fontx2Source : public Source {
     info.height = header_.y_size;
     info.family = header_.font_name;
     info.unicode = false;
+    info.areas.assign(table_.areas, table_.areas + table_.area_count);
     return info;
   }
 

@@ -1,0 +1,109 @@
+// Reads arbitrary bytes as yaff text, as vindrel-conv reads a .yaff input:
+// no crash, no leak, no undefined behaviour, whatever the bytes, and a
+// refusal always says at which line. A text it reads is made the FONTX2
+// font it describes, with the areas it stores, written back as yaff and
+// read again: the same codes, areas and glyphs.
+//
+// Input: the text.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "conv_font.h"
+#include "conv_source.h"
+#include "conv_yaff.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: fuzz/fuzz_yaff.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+// The source's font as FONTX2 holds it: codes of 16 bits, of 8 in a font
+// that is not double-byte.
+ConvFont font_of(Source& source) {
+  const SourceInfo info = source.info();
+  std::vector<std::uint32_t> codes = source.codes();
+  bool double_byte = info.fontx2 ? info.fontx2_type == FONT_TYPE_DOUBLE
+                                 : !codes.empty() && codes.back() > 0xFF;
+  ConvFont font = new_conv_font(info.width, info.height, double_byte, info.family);
+  std::vector<unsigned char> bytes;
+  SourceGlyph glyph;
+  std::string error;
+  for (std::uint32_t code : codes) {
+    if (code > (double_byte ? 0xFFFFu : 0xFFu)) break;
+    bool found = false;
+    check(source.glyph(code, glyph, found, error) && found);
+    check(glyph.width == info.width && glyph.rows == info.height && glyph.advance == info.width &&
+          glyph.dots.size() == static_cast<std::size_t>(glyph.width) * glyph.rows);
+    bytes.assign(font.header.glyph_size, 0);
+    int row_bytes = row_bytes_of(font.header.x_size);
+    for (int y = 0; y < glyph.rows; ++y)
+      for (int x = 0; x < glyph.width; ++x)
+        if (glyph.dots[static_cast<std::size_t>(y) * glyph.width + x])
+          set_glyph_dot(bytes.data(), row_bytes, x, y);
+    add_conv_glyph(font, code, bytes, info.width, 0);
+  }
+  set_conv_areas(font, info.areas);
+  return font;
+}
+
+std::unique_ptr<Source> read_text(const std::uint8_t* data, std::size_t size, std::string& error) {
+  // fmemopen wants a writable buffer, and refuses one of size 0.
+  static char bytes[1 << 20];
+  if (size > sizeof bytes) return nullptr;
+  std::memcpy(bytes, data, size);
+  std::FILE* file = size > 0 ? fmemopen(bytes, size, "rb") : std::tmpfile();
+  if (file == nullptr) std::abort();
+  return open_yaff_source(file, error);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > (1 << 20)) return 0;
+  std::string error;
+  std::unique_ptr<Source> source = read_text(data, size, error);
+  if (source == nullptr) {
+    check(error.starts_with("line ") || error.starts_with("read error"));
+    return 0;
+  }
+  const SourceInfo info = source->info();
+  check(info.yaff && info.width >= 1 && info.width <= 255 && info.height >= 1 && info.height <= 255);
+  std::vector<std::uint32_t> codes = source->codes();
+  for (std::size_t i = 1; i < codes.size(); ++i) check(codes[i - 1] < codes[i]);
+  ConvFont font = font_of(*source);
+  check(font.areas.size() <= MAX_AREAS);
+
+  // Written back and read again.
+  std::FILE* text = std::tmpfile();
+  check(text != nullptr && wrt_conv_yaff(text, font, Encoding::SJIS));
+  std::rewind(text);
+  std::unique_ptr<Source> again = open_yaff_source(text, error);
+  check(again != nullptr);
+  std::vector<std::uint32_t> written = get_fontx2_codes(font);
+  std::sort(written.begin(), written.end());
+  written.erase(std::unique(written.begin(), written.end()), written.end());
+  check(again->codes() == written);
+  const SourceInfo back = again->info();
+  // A text of no glyph has no code label to make its codes a FONTX2 font's.
+  check(back.family == std::string(font.header.font_name) && back.width == info.width &&
+        back.height == info.height &&
+        (written.empty() || (back.fontx2 && back.fontx2_type == font.header.font_type)));
+  check(back.areas.size() == font.areas.size());
+  for (std::size_t i = 0; i < font.areas.size(); ++i)
+    check(back.areas[i].start_code == font.areas[i].start_code &&
+          back.areas[i].end_code == font.areas[i].end_code);
+  if (written.empty()) return 0;
+  ConvFont font_again = font_of(*again);
+  std::string bytes, bytes_again;
+  put_conv_fontx2(bytes, font);
+  put_conv_fontx2(bytes_again, font_again);
+  check(bytes == bytes_again);
+  return 0;
+}
