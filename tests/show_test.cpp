@@ -418,7 +418,7 @@ TEST(ShowCoverage, ListsWhatAPairCannotDraw) {
   EXPECT_NE(std::string::npos, r.out.find("\nui.txt: 8 of 10 characters missing\n")) << r.out;
 }
 
-TEST(ShowCoverage, FailuresAreStatusTwo) {
+TEST(ShowCoverage, FailuresAreOneLineAndStatusOne) {
   CoverFonts fonts;
   fixture::write_file(fonts.dir / "bad.txt", "ok\n\xE6\xBC");
   fixture::write_file(fonts.dir / "NOT.FNT", "FONTX1 and more bytes than a header");
