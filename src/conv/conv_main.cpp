@@ -12,6 +12,7 @@
 #include "common.h"
 #include "conv.h"
 #include "conv_font.h"
+#include "conv_map.h"
 #include "conv_options.h"
 #include "conv_output.h"
 #include "conv_plan.h"
@@ -33,6 +34,9 @@ void warn(const std::string& what);
 // Prints the summary line of a completed run.
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
                    long long written, int clipped);
+
+// Prints the summary line of a map written.
+void print_map_summary(const ConvOptions& options, const ConvMap& map);
 
 // The run; see vindrel_conv_main().
 int convert(int argc, char** argv);
@@ -64,6 +68,16 @@ int convert(int argc, char** argv) {
   }
   if (options.version) {
     std::printf("%s Rev.%s\n", prog_name.c_str(), prog_rev.c_str());
+    return EXIT_SUCCESS;
+  }
+
+  // A map of the codes the font or the pair holds, for firmware.
+  if (options.map) {
+    ConvMap map;
+    if (!make_conv_map(options.input, options.full, map, error)) return fail(error);
+    long long written = 0;
+    if (!put_map_output(options, map, written, error)) return fail(error);
+    print_map_summary(options, map);
     return EXIT_SUCCESS;
   }
 
@@ -122,6 +136,15 @@ int fail(const std::string& reason) {
 
 void warn(const std::string& what) {
   std::fprintf(stderr, "%s: warning: %s\n", prog_name.c_str(), one_line(what).c_str());
+}
+
+void print_map_summary(const ConvOptions& options, const ConvMap& map) {
+  // The map's own size, what it takes in flash, whatever form OUTPUT has.
+  std::fprintf(stderr,
+               "%s: %s: %zu characters, a map of %zu bytes, %d codes of no character, "
+               "%d of a character mapped already\n",
+               prog_name.c_str(), one_line(options.output).c_str(), map.entries.size(),
+               encode_conv_map(map.entries).size(), map.no_character, map.mapped_already);
 }
 
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
