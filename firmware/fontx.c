@@ -116,9 +116,46 @@ int fontx_open_read(fontx_font *font, fontx_read_fn read, void *context, uint32_
   return open_font(font, index, index_entries);
 }
 
+/* The area that holds `code` in a memory font, as fontx_find() finds it:
+ * the last that starts at or below the code, by halves, each step keeping
+ * the half that holds it without a branch on the codes. The table is read
+ * in place: it lies inside the length, as the open checked. */
+static int find_in_memory(const fontx_font *font, uint16_t code, unsigned *area, uint16_t *start) {
+  const unsigned char *table = font->data + FONT_HEADER_BYTES + 1;
+  unsigned base = 0, count = font->areas, half;
+  while (count > 1) {
+    half = count / 2;
+    base = get_le16(table + AREA_BYTES * (base + half)) <= code ? base + half : base;
+    count -= half;
+  }
+  *area = base;
+  *start = get_le16(table + AREA_BYTES * base);
+  return code >= *start && code <= get_le16(table + AREA_BYTES * base + 2) ? FONTX_OK
+                                                                          : FONTX_MISSING;
+}
+
+/* The same through the read callback. */
+static int find_by_reading(const fontx_font *font, uint16_t code, unsigned *area,
+                           uint16_t *start) {
+  unsigned base = 0, count = font->areas, half;
+  uint16_t end;
+  int result;
+  while (count > 1) {
+    half = count / 2;
+    result = get_area(font, base + half, start, &end);
+    if (result != FONTX_OK) return result;
+    base = *start <= code ? base + half : base;
+    count -= half;
+  }
+  *area = base;
+  result = get_area(font, base, start, &end);
+  if (result != FONTX_OK) return result;
+  return code >= *start && code <= end ? FONTX_OK : FONTX_MISSING;
+}
+
 int fontx_find(const fontx_font *font, uint16_t code, uint32_t *offset) {
-  unsigned low = 0, high = font->areas, middle, i;
-  uint16_t start, end, found_start = 0, found_end = 0;
+  unsigned area = 0, i;
+  uint16_t start = 0, first_code, end;
   uint32_t first = 0;
   int result;
   if (font->type == 0) {
@@ -126,30 +163,20 @@ int fontx_find(const fontx_font *font, uint16_t code, uint32_t *offset) {
     *offset = FONT_HEADER_BYTES + (uint32_t)code * font->glyph_bytes;
     return FONTX_OK;
   }
-  /* The last area that starts at or below the code. */
-  while (low < high) {
-    middle = (low + high) / 2;
-    result = get_area(font, middle, &start, &end);
-    if (result != FONTX_OK) return result;
-    if (start <= code) {
-      found_start = start;
-      found_end = end;
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  if (low == 0 || code > found_end) return FONTX_MISSING;
+  if (font->areas == 0) return FONTX_MISSING;
+  result = font->data != NULL ? find_in_memory(font, code, &area, &start)
+                              : find_by_reading(font, code, &area, &start);
+  if (result != FONTX_OK) return result;
   if (font->index != NULL) {
-    first = font->index[low - 1];
+    first = font->index[area];
   } else {
-    for (i = 0; i + 1 < low; ++i) {
-      result = get_area(font, i, &start, &end);
+    for (i = 0; i < area; ++i) {
+      result = get_area(font, i, &first_code, &end);
       if (result != FONTX_OK) return result;
-      first += (uint32_t)(end - start) + 1u;
+      first += (uint32_t)(end - first_code) + 1u;
     }
   }
-  *offset = get_data_offset(font) + (first + (uint32_t)(code - found_start)) * font->glyph_bytes;
+  *offset = get_data_offset(font) + (first + (uint32_t)(code - start)) * font->glyph_bytes;
   return FONTX_OK;
 }
 

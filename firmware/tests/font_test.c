@@ -184,8 +184,9 @@ static void read_failures_are_results(void) {
 }
 
 static void lookups_take_log_areas_reads_with_an_index(void) {
-  /* Through the callback, a lookup reads at most 9 area records of 255 (and
-   * the glyph) with the index; without, it walks the areas before. */
+  /* Through the callback, a lookup of 255 areas with the index reads 8
+   * records as it halves them, the one found and the glyph; without, it
+   * also walks the areas before. */
   const struct fx_font *f = NULL;
   fontx_font font;
   struct test_source source;
@@ -200,7 +201,7 @@ static void lookups_take_log_areas_reads_with_an_index(void) {
         FONTX_OK);
   source.reads = 0;
   CHECK(fontx_glyph(&font, 0xFE41, &glyph, buffer, sizeof buffer) == FONTX_OK);
-  CHECK(source.reads <= 9);
+  CHECK(source.reads <= 10);
   test_source_init(&source, f->bytes, f->length);
   CHECK(fontx_open_read(&font, test_read, &source, f->length, NULL, 0) == FONTX_OK);
   source.reads = 0;
