@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
       {"bdf.txt", args({"--encoding=raw", "--type", "single", "in.fnt", "out.bdf"})},
       {"stdout.txt", args({"--name", "NAME", "--offset", "-1,2", "--pixel-size", "15", "a", "-"})},
       {"bad.txt", args({"--size", "0", "--codes", "7E-20", "a", "b.png"})},
+      {"map.txt", args({"--map", "--header", "--symbol", "text_map", "H.FNT", "F.FNT", "m.c"})},
   };
   // Maps of the layout firmware/fontx.h gives: "FXMP", version 1, zero, the
   // counts of entries up to and above FFFF, then the entries.
