@@ -4,7 +4,9 @@
 // memory; then vindrel-conv on IPA Gothic against otf2bdf, a JIS X 0208
 // font of the builder's to BDF and yaff text and back, and unifont's BDF in
 // glyphs per second, with their peak memory. Every figure is the median of
-// several runs of whole processes.
+// several runs of whole processes. Last, the firmware library: its code size
+// as cross-built for a Cortex-M0 and an AVR, and its glyph lookups per second
+// on a JIS X 0208 font against a walk of the areas.
 //
 //   vindrel_bench VINDREL [RUNS] [VINDREL_CONV]
 #include <sys/resource.h>
@@ -16,12 +18,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "font_builder.h"
+#include "fontx.h"
 
 namespace {
 
@@ -187,6 +191,166 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
   }
 }
 
+// The bytes of code (and read-only data) of an object, by nm: those of the
+// text functions (fontx_text_*, fontx_draw_*), and all the others. False
+// when nm cannot read it.
+bool code_sizes(const std::string& nm, const std::string& object, long& text, long& rest) {
+  text = rest = 0;
+  if (nm.empty() || !fs::exists(object)) return false;
+  std::FILE* out = popen(("'" + nm + "' -S --size-sort '" + object + "'").c_str(), "r");
+  if (out == nullptr) return false;
+  char line[512];
+  while (std::fgets(line, sizeof line, out) != nullptr) {
+    char name[256];
+    unsigned long address = 0, size = 0;
+    char type = 0;
+    if (std::sscanf(line, "%lx %lx %c %255s", &address, &size, &type, name) != 4) continue;
+    std::string symbol = name;
+    (symbol.find("text") != std::string::npos || symbol.find("draw") != std::string::npos
+         ? text
+         : rest) += static_cast<long>(size);
+  }
+  return pclose(out) == 0 && rest > 0;
+}
+
+// The way readers commonly find a glyph: area after area from the first,
+// counting the glyphs before the code's.
+std::uint32_t walk_areas(const unsigned char* font, std::uint16_t code) {
+  const unsigned areas = font[17];
+  const std::uint32_t glyph_bytes = (font[14] + 7u) / 8u * font[15];
+  std::uint32_t before = 0;
+  for (unsigned i = 0; i < areas; ++i) {
+    const unsigned char* record = font + 18 + 4 * i;
+    std::uint32_t start = record[0] | record[1] << 8, end = record[2] | record[3] << 8;
+    if (start <= code && code <= end) return 18 + 4 * areas + (before + code - start) * glyph_bytes;
+    before += end - start + 1;
+  }
+  return 0;
+}
+
+// A font read through the callback, as from flash or a file: each read
+// copies the bytes asked for.
+struct Reader {
+  const unsigned char* bytes;
+  std::size_t size;
+};
+
+int read_bytes(void* context, std::uint32_t offset, void* buffer, std::size_t length) {
+  const Reader* reader = static_cast<const Reader*>(context);
+  if (offset > reader->size || length > reader->size - offset) return -1;
+  std::memcpy(buffer, reader->bytes + offset, length);
+  return 0;
+}
+
+// The callback, called through its pointer as a reader calls it.
+fontx_read_fn volatile read_callback = read_bytes;
+
+// The walk of the areas, each record read through the callback; the head
+// was read once.
+std::uint32_t walk_by_reading(Reader& reader, std::uint16_t code) {
+  const unsigned areas = reader.bytes[17];
+  const std::uint32_t glyph_bytes = (reader.bytes[14] + 7u) / 8u * reader.bytes[15];
+  std::uint32_t before = 0;
+  for (unsigned i = 0; i < areas; ++i) {
+    unsigned char record[4] = {};
+    if (read_callback(&reader, 18 + 4 * i, record, sizeof record) != 0) return 0;
+    std::uint32_t start = record[0] | record[1] << 8, end = record[2] | record[3] << 8;
+    if (start <= code && code <= end) return 18 + 4 * areas + (before + code - start) * glyph_bytes;
+    before += end - start + 1;
+  }
+  return 0;
+}
+
+// Lookups a second of `find` over `codes`, the median of `runs` runs.
+template <typename Find>
+double lookups_per_second(const std::vector<std::uint16_t>& codes, int runs, Find find) {
+  std::vector<double> rates;
+  volatile std::uint32_t sink = 0;
+  for (int run = 0; run < runs; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    std::uint32_t sum = 0;
+    const int rounds = 200;
+    for (int round = 0; round < rounds; ++round)
+      for (std::uint16_t code : codes) sum += find(code);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sink = sink + sum;
+    rates.push_back(static_cast<double>(codes.size()) * rounds / seconds);
+  }
+  return median(rates);
+}
+
+void fontx_figures(int runs) {
+  std::printf("\nfontx, the firmware library (firmware/fontx.c)\n\n");
+  std::printf("%-40s %12s %12s\n", "code in bytes", "Cortex-M0", "AVR");
+  long m0_text = 0, m0_rest = 0, avr_text = 0, avr_rest = 0;
+  bool m0 = code_sizes(ARM_NM, FONTX_CORTEX_M0_OBJECT, m0_text, m0_rest);
+  bool avr = code_sizes(AVR_NM, FONTX_AVR_OBJECT, avr_text, avr_rest);
+  auto cell = [](bool have, long value) { return have ? std::to_string(value) : std::string("-"); };
+  std::printf("%-40s %12s %12s\n", "reader, UTF-8 and map lookup", cell(m0, m0_rest).c_str(),
+              cell(avr, avr_rest).c_str());
+  std::printf("%-40s %12s %12s\n", "text through a pair", cell(m0, m0_text).c_str(),
+              cell(avr, avr_text).c_str());
+  std::printf("%-40s %12s %12s\n", "the whole library", cell(m0, m0_rest + m0_text).c_str(),
+              cell(avr, avr_rest + avr_text).c_str());
+  std::printf("goal: reader, UTF-8 and map lookup under 2048 bytes of Cortex-M0 code%s\n",
+              m0 ? "" : " (no arm-none-eabi-gcc: not built)");
+
+  // Every JIS X 0208 code, in an order that jumps about the font.
+  Font jis{.name = "JIS16", .x_size = 16, .y_size = 16, .type = 1,
+           .areas = builder::runs_of(builder::jis_x0208_codes())};
+  const std::string bytes = builder::font_bytes(jis, 1);
+  const auto* font_bytes = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::vector<std::uint16_t> codes = builder::jis_x0208_codes();
+  for (std::size_t i = codes.size() - 1; i > 0; --i)
+    std::swap(codes[i], codes[(i * 2654435761u) % (i + 1)]);
+  std::uint16_t index[FONTX_MAX_AREAS], read_index[FONTX_MAX_AREAS];
+  Reader reader{font_bytes, bytes.size()};
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  fontx_font indexed, plain, read;
+  if (fontx_open_memory(&indexed, font_bytes, size, index, FONTX_MAX_AREAS) != FONTX_OK ||
+      fontx_open_memory(&plain, font_bytes, size, nullptr, 0) != FONTX_OK ||
+      fontx_open_read(&read, read_bytes, &reader, size, read_index, FONTX_MAX_AREAS) != FONTX_OK) {
+    std::fprintf(stderr, "failed: fontx cannot open the JIS X 0208 font\n");
+    std::exit(1);
+  }
+  auto find_in = [](const fontx_font& font) {
+    return [&font](std::uint16_t code) {
+      std::uint32_t offset = 0;
+      fontx_find(&font, code, &offset);
+      return offset;
+    };
+  };
+  for (std::uint16_t code : codes) {
+    if (find_in(indexed)(code) != walk_areas(font_bytes, code) ||
+        find_in(read)(code) != walk_by_reading(reader, code)) {
+      std::fprintf(stderr, "failed: fontx and the walk disagree at %04X\n", code);
+      std::exit(1);
+    }
+  }
+  double fast = lookups_per_second(codes, runs, find_in(indexed));
+  double unindexed = lookups_per_second(codes, runs, find_in(plain));
+  double walk = lookups_per_second(codes, runs, [&](std::uint16_t code) {
+    return walk_areas(font_bytes, code);
+  });
+  std::printf("\nglyph lookups a second, JIS X 0208 in 16 x 16 dots (%zu glyphs, %zu areas), "
+              "medians of %d runs\n\n",
+              codes.size(), jis.areas.size(), runs);
+  std::printf("%-52s %14.0f\n", "fontx: binary search over the areas, with its index", fast);
+  std::printf("%-52s %14.0f\n", "fontx without an index", unindexed);
+  std::printf("%-52s %14.0f\n", "a walk of the areas from the first", walk);
+  std::printf("%-52s %14.1f\n", "ratio fontx / walk (goal: at least 5)", fast / walk);
+  // The same through the read callback, as a font in a file or behind
+  // PROGMEM is read: every record and glyph a copy.
+  double read_fast = lookups_per_second(codes, runs, find_in(read));
+  double read_walk = lookups_per_second(codes, runs, [&](std::uint16_t code) {
+    return walk_by_reading(reader, code);
+  });
+  std::printf("%-52s %14.0f\n", "through the read callback: fontx, with its index", read_fast);
+  std::printf("%-52s %14.0f\n", "through the read callback: a walk of the areas", read_walk);
+  std::printf("%-52s %14.1f\n", "ratio fontx / walk through the callback", read_fast / read_walk);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,5 +383,6 @@ int main(int argc, char** argv) {
               large.copy_kib);
   std::printf("\ngoal: ratio at most 1.5; merge memory the same for both fonts\n");
   if (argc > 3) conv_figures(fs::absolute(argv[3]).string(), dir / "conv", runs);
+  fontx_figures(runs);
   return 0;
 }

@@ -2,6 +2,7 @@
 // that go with it.
 #include "font_builder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -85,6 +86,42 @@ std::string with_area(std::string bytes, int i, Area area) {
 
 std::string font_bytes(const Font& font, int seed) {
   return font_bytes(font, pattern(seed, glyph_size(font)));
+}
+
+std::vector<std::uint16_t> jis_x0208_codes() {
+  // The defined cells of rows 1-8 (symbols, digits, kana, Greek, Cyrillic,
+  // box drawing), then the kanji: rows 16-46 full, 47 to cell 51, rows
+  // 48-83 full, 84 to cell 6.
+  struct Cells {
+    int row, first, last;
+  };
+  std::vector<Cells> cells = {{1, 1, 94},  {2, 1, 14},  {2, 26, 33}, {2, 42, 48}, {2, 60, 74},
+                              {2, 82, 89}, {2, 94, 94}, {3, 16, 25}, {3, 33, 58}, {3, 65, 90},
+                              {4, 1, 83},  {5, 1, 86},  {6, 1, 24},  {6, 33, 56}, {7, 1, 33},
+                              {7, 49, 81}, {8, 1, 32}};
+  for (int row = 16; row <= 83; ++row) cells.push_back({row, 1, row == 47 ? 51 : 94});
+  cells.push_back({84, 1, 6});
+  std::vector<std::uint16_t> codes;
+  for (const Cells& run : cells) {
+    for (int cell = run.first; cell <= run.last; ++cell) {
+      int lead = (run.row + 1) / 2 + (run.row <= 62 ? 0x80 : 0xC0);
+      int trail = run.row % 2 == 1 ? cell + 0x3F + (cell >= 64) : cell + 0x9E;
+      codes.push_back(static_cast<std::uint16_t>(lead << 8 | trail));
+    }
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+std::vector<Area> runs_of(const std::vector<std::uint16_t>& codes) {
+  std::vector<Area> areas;
+  for (std::uint16_t code : codes) {
+    if (!areas.empty() && areas.back().second + 1 == code)
+      areas.back().second = code;
+    else
+      areas.emplace_back(code, code);
+  }
+  return areas;
 }
 
 void write_file(const fs::path& path, const std::string& bytes) {

@@ -68,6 +68,14 @@ std::string with_area(std::string bytes, int i, Area area);
 /// font_bytes with pattern(seed, glyph_size(font)).
 std::string font_bytes(const Font& font, int seed);
 
+/// The Shift-JIS codes of the 6879 characters of JIS X 0208, ascending: the
+/// cells each row defines, placed by the row and cell arithmetic (two rows a
+/// lead byte, leads 81-9F then E0-EF).
+std::vector<std::uint16_t> jis_x0208_codes();
+
+/// The areas of ascending `codes`: their runs of consecutive codes.
+std::vector<Area> runs_of(const std::vector<std::uint16_t>& codes);
+
 /// Whole files; both throw std::runtime_error on failure.
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::string read_file(const std::filesystem::path& path);

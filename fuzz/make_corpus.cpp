@@ -7,7 +7,8 @@
 // the first font, then the second font. conv_source/ holds an em byte and a
 // font file for fuzz_conv_source; conv_options/ command lines, their
 // arguments split by zero bytes, for fuzz_conv_options; yaff/ yaff text for
-// fuzz_yaff.
+// fuzz_yaff; fontx/ fonts and maps for fuzz_fontx, which also reads them as
+// text.
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -193,11 +194,22 @@ int main(int argc, char** argv) {
       {"bdf.txt", args({"--encoding=raw", "--type", "single", "in.fnt", "out.bdf"})},
       {"stdout.txt", args({"--name", "NAME", "--offset", "-1,2", "--pixel-size", "15", "a", "-"})},
       {"bad.txt", args({"--size", "0", "--codes", "7E-20", "a", "b.png"})},
+      {"map.txt", args({"--map", "--header", "--symbol", "text_map", "H.FNT", "F.FNT", "m.c"})},
   };
+  // Maps of the layout firmware/fontx.h gives: "FXMP", version 1, zero, the
+  // counts of entries up to and above FFFF, then the entries.
+  const std::string map_head = std::string("FXMP\x01\0\0\0", 8);
+  std::map<std::string, std::string> fontx = fonts;
+  fontx["map.bin"] = map_head + std::string("\x02\0\0\0\x01\0\0\0", 8) +
+                     std::string("\x41\0\x41\0\x42\x30\xa0\x82", 8) +
+                     std::string("\x00\xf6\x01\0\xa0\x81", 6);
+  fontx["map_unsorted.bin"] = map_head + std::string("\x02\0\0\0\0\0\0\0", 8) +
+                              std::string("\x42\x30\xa0\x82\x41\0\x41\0", 8);
+  fontx["text.bin"] = full + "\xe6\xb8\xa9\xe5\xba\xa6 23.5\xe2\x84\x83 OK\xff\xc0\xed\xa0\x80";
   for (const auto& [folder, files] :
        {std::pair{"font", fonts}, std::pair{"run", std::map<std::string, std::string>(runs)},
         std::pair{"conv_source", conv_sources}, std::pair{"conv_options", conv_options},
-        std::pair{"yaff", yaff_texts}}) {
+        std::pair{"yaff", yaff_texts}, std::pair{"fontx", fontx}}) {
     fs::path path = fs::path(argv[1]) / folder;
     fs::remove_all(path);
     fs::create_directories(path);

@@ -55,6 +55,24 @@ TEST(ConvOptions, Accepted) {
     EXPECT_EQ(c.height, options.cell_height);
   }
 
+  // --map: a font or a pair, and the C output's options alone.
+  struct { std::vector<std::string> args; OutputFormat format; std::string input, full; } maps[] = {
+      {{"--map", "F.FNT", "f.map"}, OutputFormat::MAP, "F.FNT", ""},
+      {{"--map", "H.FNT", "F.FNT", "text.MAP"}, OutputFormat::MAP, "H.FNT", "F.FNT"},
+      {{"H.FNT", "--map", "F.FNT", "-"}, OutputFormat::MAP, "H.FNT", "F.FNT"},
+      {{"--map", "--header", "--symbol=m", "--attribute", "PROGMEM", "H", "F", "m.c"},
+       OutputFormat::C_SOURCE, "H", "F"},
+      {{"--map", "F.FNT", "m.h"}, OutputFormat::C_HEADER, "F.FNT", ""},
+  };
+  for (auto& c : maps) {
+    ConvOptions options;
+    ASSERT_EQ("", parse(c.args, options));
+    EXPECT_TRUE(options.map);
+    EXPECT_EQ(c.format, options.format);
+    EXPECT_EQ(c.input, options.input);
+    EXPECT_EQ(c.full, options.full);
+  }
+
   // C identifiers that only resemble keywords, or hold one, name the array.
   for (const char* symbol : {"Int", "int_", "classes", "_bool", "and_or", "font_8x16"}) {
     ConvOptions options;
@@ -119,6 +137,15 @@ TEST(ConvOptions, Refused) {
       {{"--columns", "300", "a", "b.png"}, "bad --columns '300': give 1 to 256"},
       {{"--name", "ABCDEFGH\n", "a", "b.fnt"}, "bad --name 'ABCDEFGH\\x0A': at most 8 bytes"},
       {{"-\n", "a", "b.fnt"}, "unknown option -\\x0A"},
+      {{"a", "b.map"}, "b.map: a map goes with --map"},
+      {{"--map", "a"}, "give FONT OUTPUT or HALF FULL OUTPUT with --map (see --help)"},
+      {{"--map", "a", "b", "c", "d.map"}, "give FONT OUTPUT or HALF FULL OUTPUT with --map (see --help)"},
+      {{"--map", "a", "b.fnt"}, "b.fnt: unknown map format (give .map, .c, .h or -)"},
+      {{"--map", "a", "b", "c.png"}, "c.png: unknown map format (give .map, .c, .h or -)"},
+      {{"--map", "--size", "16", "a", "b.map"}, "--size does not go with --map"},
+      {{"--map", "--codes=20-7E", "a", "b.map"}, "--codes does not go with --map"},
+      {{"--map", "--header", "a", "b.map"}, "--header goes with a .c output"},
+      {{"--map", "a", "", "b.map"}, "an empty file name"},
   };
   for (auto& c : cases) {
     ConvOptions options;

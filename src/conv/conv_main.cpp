@@ -13,6 +13,7 @@
 #include "conv.h"
 #include "conv_codes.h"
 #include "conv_font.h"
+#include "conv_map.h"
 #include "conv_options.h"
 #include "conv_output.h"
 #include "conv_plan.h"
@@ -47,6 +48,9 @@ std::unique_ptr<Source> open_test_font(ConvOptions& options);
 // and --allow-missing is not given, or no code is left.
 bool add_text(ConvOptions& options, std::string& error);
 
+// Prints the summary line of a map written.
+void print_map_summary(const ConvOptions& options, const ConvMap& map);
+
 // The run; see vindrel_conv_main().
 int convert(int argc, char** argv);
 
@@ -77,6 +81,16 @@ int convert(int argc, char** argv) {
   }
   if (options.version) {
     std::printf("%s Rev.%s\n", prog_name.c_str(), prog_rev.c_str());
+    return EXIT_SUCCESS;
+  }
+
+  // A map of the codes the font or the pair holds, for firmware.
+  if (options.map) {
+    ConvMap map;
+    if (!make_conv_map(options.input, options.full, map, error)) return fail(error);
+    long long written = 0;
+    if (!put_map_output(options, map, written, error)) return fail(error);
+    print_map_summary(options, map);
     return EXIT_SUCCESS;
   }
 
@@ -193,6 +207,15 @@ bool add_text(ConvOptions& options, std::string& error) {
 
 void warn(const std::string& what) {
   std::fprintf(stderr, "%s: warning: %s\n", prog_name.c_str(), one_line(what).c_str());
+}
+
+void print_map_summary(const ConvOptions& options, const ConvMap& map) {
+  // The map's own size, what it takes in flash, whatever form OUTPUT has.
+  std::fprintf(stderr,
+               "%s: %s: %zu characters, a map of %zu bytes, %d codes of no character, "
+               "%d of a character mapped already\n",
+               prog_name.c_str(), one_line(options.output).c_str(), map.entries.size(),
+               encode_conv_map(map.entries).size(), map.no_character, map.mapped_already);
 }
 
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,

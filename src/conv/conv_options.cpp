@@ -195,8 +195,51 @@ bool chk_conv_options(int argc, char** argv, ConvOptions& options, std::string& 
 
 namespace {
 
+// The format an output's name asks for: "" and the format, or the reason.
+std::string output_format(const ConvOptions& options, OutputFormat& format) {
+  if (options.output == "-") {
+    format = options.map ? OutputFormat::MAP : OutputFormat::FONTX2;
+    return "";
+  }
+  std::size_t dot = options.output.find_last_of('.');
+  std::size_t slash = options.output.find_last_of("/\\");
+  std::string extension =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash)
+          ? ""
+          : lower(std::string_view(options.output).substr(dot));
+  if (options.map) {
+    if (extension == ".map") {
+      format = OutputFormat::MAP;
+    } else if (extension == ".c") {
+      format = OutputFormat::C_SOURCE;
+    } else if (extension == ".h") {
+      format = OutputFormat::C_HEADER;
+    } else {
+      return options.output + ": unknown map format (give .map, .c, .h or -)";
+    }
+  } else if (extension == ".fnt") {
+    format = OutputFormat::FONTX2;
+  } else if (extension == ".bdf") {
+    format = OutputFormat::BDF;
+  } else if (extension == ".yaff") {
+    format = OutputFormat::YAFF;
+  } else if (extension == ".png") {
+    format = OutputFormat::PNG;
+  } else if (extension == ".c") {
+    format = OutputFormat::C_SOURCE;
+  } else if (extension == ".h") {
+    format = OutputFormat::C_HEADER;
+  } else if (extension == ".map") {
+    return options.output + ": a map goes with --map";
+  } else {
+    return options.output + ": unknown output format (give .fnt, .bdf, .yaff, .png, .c, .h or -)";
+  }
+  return "";
+}
+
 std::string parse_options(int argc, char** argv, ConvOptions& options) {
   std::vector<std::string> files;
+  std::vector<std::string> given;  // the options with a value, by name
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -215,6 +258,10 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
       options.allow_missing = true;
       continue;
     }
+    if (arg == "--map") {
+      options.map = true;
+      continue;
+    }
     if (arg.size() > 2 && arg.substr(0, 2) == "--") {
       std::string_view name = arg.substr(2), value;
       std::size_t equals = name.find('=');
@@ -228,6 +275,7 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
       }
       std::string error = set_option(name, value, options);
       if (!error.empty()) return error;
+      given.emplace_back(name);
     } else if (arg.size() > 1 && arg[0] == '-') {
       return "unknown option " + std::string(arg);
     } else {
@@ -242,37 +290,25 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
       return "--test-font draws Shift-JIS codes: give --encoding sjis or raw";
     if (!options.encoding_given) options.encoding_given = true;  // sjis, also for BDF
   }
-  if (files.size() != 2) return "give INPUT and OUTPUT (see --help)";
-  if (files[0].empty() || files[1].empty()) return "an empty file name";
-  options.input = files[0];
-  options.output = files[1];
-  if (options.output == "-") {
-    options.format = OutputFormat::FONTX2;
-  } else {
-    std::size_t dot = options.output.find_last_of('.');
-    std::size_t slash = options.output.find_last_of("/\\");
-    std::string extension =
-        dot == std::string::npos || (slash != std::string::npos && dot < slash)
-            ? ""
-            : lower(std::string_view(options.output).substr(dot));
-    if (extension == ".fnt") {
-      options.format = OutputFormat::FONTX2;
-    } else if (extension == ".bdf") {
-      options.format = OutputFormat::BDF;
-    } else if (extension == ".yaff") {
-      options.format = OutputFormat::YAFF;
-    } else if (extension == ".png") {
-      options.format = OutputFormat::PNG;
-    } else if (extension == ".c") {
-      options.format = OutputFormat::C_SOURCE;
-    } else if (extension == ".h") {
-      options.format = OutputFormat::C_HEADER;
-    } else {
-      return options.output + ": unknown output format (give .fnt, .bdf, .yaff, .png, .c, .h or -)";
-    }
-    if (options.header && options.format != OutputFormat::C_SOURCE)
-      return "--header goes with a .c output";
+  if (options.map) {
+    // A map is made of the fonts' codes alone: only the C output's options
+    // shape it.
+    for (const std::string& name : given)
+      if (name != "symbol" && name != "attribute") return "--" + name + " does not go with --map";
+    if (files.size() != 2 && files.size() != 3)
+      return "give FONT OUTPUT or HALF FULL OUTPUT with --map (see --help)";
+    if (files.size() == 3) options.full = files[1];
+  } else if (files.size() != 2) {
+    return "give INPUT and OUTPUT (see --help)";
   }
+  for (const std::string& file : files)
+    if (file.empty()) return "an empty file name";
+  options.input = files.front();
+  options.output = files.back();
+  std::string error = output_format(options, options.format);
+  if (!error.empty()) return error;
+  if (options.header && options.format != OutputFormat::C_SOURCE)
+    return "--header goes with a .c output";
   if (options.allow_missing && options.text.empty()) return "--allow-missing goes with --text";
   if (!options.text.empty() && options.encoding == Encoding::RAW)
     return "--text needs codes of characters: give --encoding sjis or unicode";
@@ -284,10 +320,14 @@ std::string parse_options(int argc, char** argv, ConvOptions& options) {
 std::string conv_usage(const std::string& program) {
   return "Usage : " + program + " [options] INPUT OUTPUT\n"
          "        " + program + " --test-font WxH [options] OUTPUT\n"
+         "        " + program + " --map [--symbol NAME] [--attribute TEXT] [--header]\n"
+         "                     FONT | HALF FULL  OUTPUT\n"
          "Makes a FONTX2 font (OUTPUT.fnt, or - for standard output), a BDF font\n"
          "(OUTPUT.bdf), yaff text to edit (OUTPUT.yaff), a glyph sheet (OUTPUT.png) or\n"
          "C source of the FONTX2 bytes (OUTPUT.c, OUTPUT.h) from a FONTX2, yaff, BDF,\n"
-         "PCF, TrueType, OpenType or Windows FNT font.\n"
+         "PCF, TrueType, OpenType or Windows FNT font; with --map, a map from Unicode to\n"
+         "the codes of a FONTX2 font or of a half-width and full-width pair (OUTPUT.map,\n"
+         "or C source of it: .c, .h).\n"
          "\n"
          "  --size WxH | H          the cell in dots (outline fonts need it)\n"
          "  --type single|double    single-byte (00-FF) or double-byte (code areas)\n"
@@ -310,5 +350,6 @@ std::string conv_usage(const std::string& program) {
          "  --symbol NAME           the C array's name (default: from OUTPUT)\n"
          "  --attribute TEXT        a qualifier before the C array, such as PROGMEM\n"
          "  --header                with OUTPUT.c, also write OUTPUT.h\n"
+         "  --map                   make the map of FONT, or of HALF and FULL\n"
          "  --help, --version\n";
 }

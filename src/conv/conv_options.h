@@ -12,7 +12,7 @@
 inline constexpr char CONV_OPTIONS_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_options.h 1.1 $";
 inline constexpr char CONV_OPTIONS_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-enum class OutputFormat { FONTX2, BDF, YAFF, PNG, C_SOURCE, C_HEADER };
+enum class OutputFormat { FONTX2, BDF, YAFF, PNG, C_SOURCE, C_HEADER, MAP };
 enum class Encoding { SJIS, UNICODE, RAW };
 enum class CodeType { DEFAULT, SINGLE, DOUBLE };
 
@@ -36,6 +36,8 @@ struct ConvOptions {
   std::string text;             // --text: its file, "-" standard input
   bool allow_missing = false;   // --text: characters without a code only listed
   bool test_font = false;       // --test-font WxH: no INPUT, the cell given
+  bool map = false;             // --map: a map of `input` (and `full`) instead of a font
+  std::string full;             // --map of a pair: the full-width font; `input` the half
   bool help = false, version = false;
 };
 

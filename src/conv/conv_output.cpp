@@ -145,6 +145,9 @@ bool put_output(const ConvOptions& options, const CodePlan& plan, const ConvFont
     case OutputFormat::C_SOURCE:
     case OutputFormat::C_HEADER:
       return put_c_files(options, font, written, error);
+    case OutputFormat::MAP:  // put_map_output() writes maps, of no font
+      error = options.output + ": a map goes with --map";
+      return false;
   }
   return false;
 }

@@ -1,0 +1,47 @@
+/* fontx on an AVR: a half-width font and its map in flash (PROGMEM), which
+ * the library reads through its callback with memcpy_P, and a line of text
+ * whose glyphs go out on port B, as a display driver would send them.
+ *
+ * The arrays come from vindrel-conv --attribute PROGMEM (the font) and
+ * vindrel-conv --map --attribute PROGMEM (its map), both with --header; the
+ * unit is compiled with -include avr/pgmspace.h for their attribute. An
+ * array above 64 KiB needs memcpy_PF and a far address instead. */
+#include <avr/io.h>
+#include <avr/pgmspace.h>
+
+#include "fontx.h"
+#include "half_font.h"
+#include "half_map.h"
+
+#define AVR_PROGMEM_C_HEADER_KEYWORD "$Header: firmware/examples/avr_progmem.c 1.1 $"
+#define AVR_PROGMEM_C_REVISION_KEYWORD "$Revision: 1.1 $"
+
+/* Reads bytes of the array in flash that `context` points at. */
+static int read_flash(void *context, uint32_t offset, void *buffer, size_t length) {
+  memcpy_P(buffer, (const unsigned char *)context + offset, length);
+  return 0;
+}
+
+/* Sends a glyph's bytes out, row by row. */
+static int send_glyph(void *context, const unsigned char *glyph, unsigned width,
+                      unsigned height) {
+  unsigned i, bytes = (width + 7) / 8 * height;
+  (void)context;
+  for (i = 0; i < bytes; ++i) PORTB = glyph[i];
+  return 0;
+}
+
+int main(void) {
+  static fontx_font font;
+  static fontx_map map;
+  static fontx_text text;
+  static unsigned char glyph[FONTX_MAX_GLYPH_BYTES / 8];
+  static const char line[] = "23.5 OK";
+  DDRB = 0xFF;
+  if (fontx_open_read(&font, read_flash, (void *)half_font, half_font_len, NULL, 0) != FONTX_OK ||
+      fontx_map_open_read(&map, read_flash, (void *)half_map, half_map_len) != FONTX_OK ||
+      font.glyph_bytes > sizeof glyph)
+    return 1;
+  fontx_text_init(&text, &font, NULL, &map, glyph, sizeof glyph);
+  for (;;) fontx_draw_text(&text, line, sizeof line - 1, send_glyph, 0);
+}

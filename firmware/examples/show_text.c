@@ -1,0 +1,75 @@
+/* A line of UTF-8 text drawn from a half-width and full-width pair of
+ * FONTX2 fonts and their map, all three C arrays that vindrel-conv made, as
+ * rows of '#' (a dot set) and '.': what a small display would show.
+ *
+ *   show_text [TEXT]            the default text: 温度 23.5℃ OK
+ *
+ * Built with the library and the arrays (see the demo):
+ *   vindrel-conv --header HALF16.FNT half16.c
+ *   vindrel-conv --header FULL16.FNT full16.c
+ *   vindrel-conv --map --header HALF16.FNT FULL16.FNT text_map.c
+ *   cc -std=c99 -Ifirmware firmware/examples/show_text.c half16.c full16.c \
+ *     text_map.c firmware/fontx.c -o show_text */
+#include <stdio.h>
+#include <string.h>
+
+#include "fontx.h"
+#include "full16.h"
+#include "half16.h"
+#include "text_map.h"
+
+#define SHOW_TEXT_C_HEADER_KEYWORD "$Header: firmware/examples/show_text.c 1.1 $"
+#define SHOW_TEXT_C_REVISION_KEYWORD "$Revision: 1.1 $"
+
+#define SCREEN_WIDTH 320
+
+/* The screen: one byte a dot, filled from the left. */
+struct screen {
+  unsigned char dots[FONTX_MAX_DOTS][SCREEN_WIDTH];
+  unsigned width, height;
+};
+
+/* Puts a glyph right of the last; refuses it when the line is full. */
+static int put_glyph(void *context, const unsigned char *glyph, unsigned width,
+                     unsigned height) {
+  struct screen *screen = (struct screen *)context;
+  unsigned x, y, row_bytes = (width + 7) / 8;
+  if (screen->width + width > SCREEN_WIDTH) return 1;
+  for (y = 0; y < height; ++y)
+    for (x = 0; x < width; ++x)
+      screen->dots[y][screen->width + x] = (glyph[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
+  screen->width += width;
+  if (height > screen->height) screen->height = height;
+  return 0;
+}
+
+int main(int argc, char **argv) {
+  static fontx_font half, full;
+  static fontx_map map;
+  static uint16_t index[FONTX_MAX_AREAS];
+  static unsigned char buffer[FONTX_MAX_GLYPH_BYTES];
+  static fontx_text text;
+  static struct screen screen;
+  const char *line = argc > 1 ? argv[1] : "\xE6\xB8\xA9\xE5\xBA\xA6 23.5\xE2\x84\x83 OK";
+  unsigned x, y;
+  long drawn;
+  int result = fontx_open_memory(&half, half16, half16_len, NULL, 0);
+  if (result == FONTX_OK) result = fontx_open_memory(&full, full16, full16_len, index, FONTX_MAX_AREAS);
+  if (result == FONTX_OK) result = fontx_map_open_memory(&map, text_map, text_map_len);
+  if (result != FONTX_OK) {
+    fprintf(stderr, "show_text: the fonts or the map do not open: %d\n", result);
+    return 1;
+  }
+  fontx_text_init(&text, &half, &full, &map, buffer, sizeof buffer);
+  drawn = fontx_draw_text(&text, line, strlen(line), put_glyph, &screen);
+  if (drawn < 0) {
+    fprintf(stderr, "show_text: drawing failed: %ld\n", drawn);
+    return 1;
+  }
+  for (y = 0; y < screen.height; ++y) {
+    for (x = 0; x < screen.width; ++x) putchar(screen.dots[y][x] ? '#' : '.');
+    putchar('\n');
+  }
+  printf("%ld characters, %u x %u dots\n", drawn, screen.width, screen.height);
+  return 0;
+}
