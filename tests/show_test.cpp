@@ -430,7 +430,8 @@ TEST(ShowCoverage, FailuresAreOneLineAndStatusOne) {
        "double-byte one\n"},
       {{"--coverage", "NOT.FNT", "ui.txt"}, "", "vindrel-show: NOT.FNT: not a FONTX2 font\n"},
       {{"--coverage", "HALF.FNT", "none.txt"}, "",
-       "vindrel-show: none.txt: cannot open: No such file or directory\n"},
+       std::string("vindrel-show: none.txt: cannot open: ") +
+           (UNDER_WINE ? "File not found" : "No such file or directory") + "\n"},
       {{"--coverage", "ui.txt"}, "Usage : vindrel-show --coverage fontfile [fontfile] textfile\n",
        ""},
   };
@@ -438,7 +439,7 @@ TEST(ShowCoverage, FailuresAreOneLineAndStatusOne) {
     Result r = fonts.run(c.args);
     EXPECT_EQ(1, r.status) << c.args[1];
     EXPECT_EQ(c.out, r.out) << c.args[1];
-    EXPECT_EQ(c.err, r.err) << c.args[1];
+    EXPECT_EQ(c.err, UNDER_WINE ? unix_line_ends(r.err) : r.err) << c.args[1];
   }
 }
 
