@@ -61,71 +61,10 @@ bool copy_attributes_of(const std::string& like, std::FILE* file) {
   return ok;
 }
 
-// replace_with_new_file(), telling apart a failure before the rename, which
-// leaves `target` as it was, from one of the folder sync after it.
-Outcome put_new_file(const std::string& target, const char* stem, const std::string& like,
-                     const std::function<bool(std::FILE*)>& write, std::string& error) {
-  std::string path;
-  std::FILE* file = create_file_beside(target, stem, path);
-  if (file == nullptr) {
-    error = "cannot create a file beside it: " + last_system_error();
-    return Outcome::FAILED;
-  }
-  // Each reason is taken as its call fails, before the clean-up makes more.
-  const char* failed = nullptr;
-  std::string reason;
-  bool written = false, no_memory = false;
-  try {
-    written = write(file);
-  } catch (const std::bad_alloc&) {
-    no_memory = true;
-  }
-  if (no_memory)
-    failed = "out of memory";
-  else if (!written || std::fflush(file) != 0)
-    failed = "write error";
-  else if (!copy_attributes_of(like, file))
-    failed = "cannot give it its permissions";
-  else if (!sync_file(file))
-    failed = "cannot sync";
-  if (failed != nullptr && !no_memory) reason = last_system_error();
-  if (close_file(file) != 0 && failed == nullptr) {
-    failed = "cannot close";
-    reason = last_system_error();
-  }
-  if (failed == nullptr && rename_over(path.c_str(), target.c_str()) != RenameResult::DONE) {
-    failed = "cannot rename";
-    reason = last_system_error();
-  }
-  if (failed != nullptr) {
-    std::remove(path.c_str());
-    disarm_signal_removal();
-    error = std::string(failed) + (reason.empty() ? "" : ": " + reason);
-    return Outcome::FAILED;
-  }
-  disarm_signal_removal();
-  if (!sync_folder_of(target.c_str())) {
-    error = "written, but its folder cannot be synced: " + last_system_error();
-    return Outcome::IN_PLACE_UNSYNCED;
-  }
-  return Outcome::DONE;
-}
-
-// Copies what is left of `in` to `out`. Returns false on a failed read or
-// write.
-bool copy_bytes(std::FILE* in, std::FILE* out) {
-  static char buffer[STREAM_BUFFER_SIZE];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-    if (std::fwrite(buffer, 1, n, out) != n) return false;
-  return !std::ferror(in);
-}
-
-// Writes a new file beside `target` as put_new_file() does up to its rename:
-// written through `write`, given the attributes of `like`, put on the disk
-// and closed. Sets `path` to its name. On failure removes it, sets `path`
-// to "" and returns false with the step and the system's reason in
-// `error`, as put_new_file() words them.
+// Writes a new file beside `target` up to its rename: written through
+// `write`, given the attributes of `like`, put on the disk and closed. Sets
+// `path` to its name. On failure removes it, sets `path` to "" and returns
+// false with the step and the system's reason in `error`.
 bool stage_new_file(const std::string& target, const char* stem, const std::string& like,
                     const std::function<bool(std::FILE*)>& write, std::string& path,
                     std::string& error) {
@@ -161,6 +100,39 @@ bool stage_new_file(const std::string& target, const char* stem, const std::stri
   path.clear();
   error = std::string(failed) + (reason.empty() ? "" : ": " + reason);
   return false;
+}
+
+// replace_with_new_file(), telling apart a failure before the rename, which
+// leaves `target` as it was, from one of the folder sync after it.
+Outcome put_new_file(const std::string& target, const char* stem, const std::string& like,
+                     const std::function<bool(std::FILE*)>& write, std::string& error) {
+  std::string path;
+  if (!stage_new_file(target, stem, like, write, path, error)) {
+    disarm_signal_removal();
+    return Outcome::FAILED;
+  }
+  if (rename_over(path.c_str(), target.c_str()) != RenameResult::DONE) {
+    error = "cannot rename: " + last_system_error();
+    std::remove(path.c_str());
+    disarm_signal_removal();
+    return Outcome::FAILED;
+  }
+  disarm_signal_removal();
+  if (!sync_folder_of(target.c_str())) {
+    error = "written, but its folder cannot be synced: " + last_system_error();
+    return Outcome::IN_PLACE_UNSYNCED;
+  }
+  return Outcome::DONE;
+}
+
+// Copies what is left of `in` to `out`. Returns false on a failed read or
+// write.
+bool copy_bytes(std::FILE* in, std::FILE* out) {
+  static char buffer[STREAM_BUFFER_SIZE];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+    if (std::fwrite(buffer, 1, n, out) != n) return false;
+  return !std::ferror(in);
 }
 
 }  // namespace
