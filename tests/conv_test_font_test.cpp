@@ -4,6 +4,7 @@
 
 #include "conv_digits.h"
 #include "conv_tool.h"
+#include "fontx.h"
 
 namespace {
 
@@ -79,6 +80,57 @@ TEST(ConvTestFont, EachGlyphDrawsItsCode) {
           << std::hex << code;
     }
     EXPECT_EQ(c.type == 0 && c.args.back() == "ascii" ? 95u : c.glyphs, drawn);
+  }
+}
+
+TEST(ConvTestFont, ReadBackByTheFirmwareReader) {
+  // The firmware library finds every glyph of a test font by its code, as
+  // a display would draw it: the digits it finds are that code, the corners
+  // set; a code between areas is missing.
+  TempDir dir;
+  struct {
+    std::vector<std::string> args;
+    int digits;
+    std::vector<std::uint16_t> between;  // codes the font lacks
+  } cases[] = {
+      {{"--test-font", "16x16"}, 4, {0x817F, 0x81FD, 0xF040}},
+      {{"--test-font", "24x24", "--codes", "jis1"}, 4, {0x889E, 0x9873}},
+      {{"--test-font", "8x16"}, 2, {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = c.args;
+    args.push_back("T.FNT");
+    Result r = conv(dir.path(), args);
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::string bytes = fixture::read_file(dir / "T.FNT");
+    Fontx expected = read_fontx(bytes);
+    fontx_font font;
+    std::vector<std::uint16_t> index(FONTX_MAX_AREAS);
+    ASSERT_EQ(FONTX_OK, fontx_open_memory(&font, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                                          index.data(), static_cast<unsigned>(index.size())));
+    int row_bytes = (font.width + 7) / 8, found = 0;
+    for (const auto& [code, unused] : expected.glyphs) {
+      const unsigned char* glyph = nullptr;
+      ASSERT_EQ(FONTX_OK, fontx_glyph(&font, code, &glyph, nullptr, 0)) << std::hex << code;
+      std::vector<std::string> rows;
+      for (int y = 0; y < font.height; ++y) {
+        std::string row;
+        for (int x = 0; x < font.width; ++x)
+          row += glyph[y * row_bytes + x / 8] & (0x80 >> (x % 8)) ? '#' : '.';
+        rows.push_back(row);
+      }
+      int left = 0, top = 0;
+      if (ink(rows, left, top).empty()) continue;  // a blank between the codes asked for
+      ++found;
+      const long mask = c.digits == 4 ? 0xFFFF : 0xFF;
+      EXPECT_EQ(code & mask, read_code(rows, font.width, font.height, c.digits)) << std::hex << code;
+    }
+    EXPECT_GT(found, 250);
+    for (std::uint16_t code : c.between) {
+      const unsigned char* glyph = nullptr;
+      EXPECT_EQ(FONTX_MISSING, fontx_glyph(&font, code, &glyph, nullptr, 0)) << std::hex << code;
+    }
   }
 }
 
