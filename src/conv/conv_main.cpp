@@ -113,8 +113,8 @@ int convert(int argc, char** argv) {
   int ascent = 0, descent = 0;
   if (!source->set_size(options.pixel_size, height, ascent, descent, error))
     return fail(options.input + ": " + error);
-  if (options.cell_width == 0 && !info.fontx2 && get_widest_advance(*source, plan) > 0)
-    width = get_widest_advance(*source, plan);
+  if (options.cell_width == 0 && !info.fontx2)
+    if (int widest = get_widest_advance(*source, plan); widest > 0) width = widest;
   int baseline = ascent + (height - ascent - descent) / 2;
   ConvFont font = new_conv_font(width, height, plan.double_byte,
                                 options.name_given ? options.name : info.family);
