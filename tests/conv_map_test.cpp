@@ -162,7 +162,7 @@ TEST(ConvMap, CSourceThatTheFirmwareLibraryReads) {
     ASSERT_EQ(0, r.status) << r.err;
     std::string source = fixture::read_file(dir / c.output);
     EXPECT_EQ(0u, source.find("/* " + c.symbol + ": the map from Unicode to the codes of the "
-                              "FONTX2 fonts\n * \"H*\\/\" (single-byte) and \"FULL\" (double-byte):\n"
+                              "FONTX2 fonts\n * \"H*\\x2F\" (single-byte) and \"FULL\" (double-byte):\n"
                               " * 430 characters by code page 932, 1736 bytes.\n"))
         << source.substr(0, 300);
     EXPECT_NE(std::string::npos, source.find("const unsigned long " + c.symbol + "_len = 1736;\n"));

@@ -36,32 +36,11 @@ const char* const C_KEYWORDS[] = {
     "typeof_unqual", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
     "while", "xor", "xor_eq"};
 
-// The font's name as the comment gives it: printable ASCII as it stands,
-// but a backslash, a quote, any other byte and a '/' next to a '*' as \xHH,
-// so that no name ends the comment (or opens one inside it) and each reads
-// back as it was.
-std::string comment_name(std::string_view name) {
-  std::string out;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    auto byte = static_cast<unsigned char>(name[i]);
-    bool next_to_star = name[i] == '/' && ((i > 0 && name[i - 1] == '*') ||
-                                           (i + 1 < name.size() && name[i + 1] == '*'));
-    if (byte < 0x20 || byte > 0x7E || byte == '\\' || byte == '"' || next_to_star) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += name[i];
-    }
-  }
-  return out;
-}
-
 // The comment that heads the C files: the font, its size, type and areas.
 std::string c_comment(const ConvFont& font, const std::string& symbol, long long size) {
   const FontHeader& h = font.header;
   std::size_t glyphs = get_fontx2_codes(font).size();
-  std::string out = "/* " + symbol + ": the FONTX2 font \"" + comment_name(h.font_name) + "\", " +
+  std::string out = "/* " + symbol + ": the FONTX2 font \"" + c_comment_name(h.font_name) + "\", " +
                     std::to_string(h.x_size) + " x " + std::to_string(h.y_size) + " dots, " +
                     (h.font_type == FONT_TYPE_DOUBLE ? "double-byte" : "single-byte") + ", " +
                     std::to_string(glyphs) + " glyphs, " + std::to_string(size) + " bytes.\n";
@@ -139,10 +118,29 @@ std::string c_symbol_of(const std::string& path) {
   return name;
 }
 
-bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& symbol,
-                      const std::string& attribute, const std::string& include) {
-  const long long size = get_fontx2_size(font);
-  std::string head = c_comment(font, symbol, size);
+std::string c_comment_name(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto byte = static_cast<unsigned char>(name[i]);
+    bool next_to_star = name[i] == '/' && ((i > 0 && name[i - 1] == '*') ||
+                                           (i + 1 < name.size() && name[i + 1] == '*'));
+    if (byte < 0x20 || byte > 0x7E || byte == '\\' || byte == '"' || next_to_star) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += name[i];
+    }
+  }
+  return out;
+}
+
+
+namespace {
+
+bool wrt_c_source(std::FILE* file, const CArray& array, const std::string& symbol,
+                  const std::string& attribute, const std::string& include) {
+  std::string head = array.comment(symbol);
   // Declared before it is defined, the array has external linkage in C++
   // too, where a const object would otherwise be the unit's own.
   if (include.empty())
@@ -151,13 +149,14 @@ bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& 
     head += "#include \"" + include + "\"\n";
   head += "\n" + with_attribute(attribute) + "const unsigned char " + symbol + "[] = {\n";
   if (!put_text(file, head)) return false;
-  // The bytes as the font gives them, twelve a line, each line written as
-  // soon as it is full: the text is never held whole.
+  // The bytes as they come, twelve a line, each line written as soon as it
+  // is full: the text is never held whole.
   static const char HEX[] = "0123456789abcdef";
   char line[12 * 6 + 4];
   std::size_t used = 0;
   long long at = 0;
-  bool written = put_conv_fontx2_parts(font, [&](const unsigned char* bytes, std::size_t count) {
+  const long long size = array.size;
+  bool written = array.bytes([&](const unsigned char* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i, ++at) {
       line[used++] = ' ';
       if (at % 12 == 0) line[used++] = ' ';
@@ -179,29 +178,28 @@ bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& 
                             ";\n");
 }
 
-bool wrt_conv_cheader(std::FILE* file, const ConvFont& font, const std::string& symbol,
-                      const std::string& attribute) {
-  long long size = get_fontx2_size(font);
+bool wrt_c_header(std::FILE* file, const CArray& array, const std::string& symbol,
+                  const std::string& attribute) {
   std::string guard = guard_of(symbol);
-  std::string out = c_comment(font, symbol, size);
+  std::string out = array.comment(symbol);
   out += "#ifndef " + guard + "\n#define " + guard + "\n\n";
   out += declarations(symbol, attribute);
   out += "\n#endif  /* " + guard + " */\n";
   return put_text(file, out);
 }
 
-bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& written,
-                 std::string& error) {
+}  // namespace
+
+bool put_c_array_files(const ConvOptions& options, const CArray& array, long long& written,
+                       std::string& error) {
   std::string symbol = options.symbol.empty() ? c_symbol_of(options.output) : options.symbol;
-  auto write_header = [&](std::FILE* f) {
-    return wrt_conv_cheader(f, font, symbol, options.attribute);
-  };
+  auto write_header = [&](std::FILE* f) { return wrt_c_header(f, array, symbol, options.attribute); };
   if (options.format == OutputFormat::C_HEADER)
     return put_conv_output(options.output, write_header, written, error);
   if (!options.header)
     return put_conv_output(
         options.output,
-        [&](std::FILE* f) { return wrt_conv_csource(f, font, symbol, options.attribute, ""); },
+        [&](std::FILE* f) { return wrt_c_source(f, array, symbol, options.attribute, ""); },
         written, error);
   // The .h beside the .c, included by its name in the folder they share.
   std::string header_path = options.output;
@@ -214,8 +212,17 @@ bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& wr
   long long header_bytes = 0;
   return put_conv_pair(
       header_path, write_header, header_bytes, options.output,
-      [&](std::FILE* f) {
-        return wrt_conv_csource(f, font, symbol, options.attribute, include);
-      },
+      [&](std::FILE* f) { return wrt_c_source(f, array, symbol, options.attribute, include); },
       written, error);
+}
+
+bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& written,
+                 std::string& error) {
+  CArray array;
+  array.size = get_fontx2_size(font);
+  array.comment = [&](const std::string& symbol) { return c_comment(font, symbol, array.size); };
+  array.bytes = [&](const std::function<bool(const unsigned char*, std::size_t)>& put) {
+    return put_conv_fontx2_parts(font, put);
+  };
+  return put_c_array_files(options, array, written, error);
 }

@@ -4,6 +4,7 @@
 #define VINDREL_CONV_CONV_CSOURCE_H_
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,21 +14,6 @@
 // Version keywords of this header.
 inline constexpr char CONV_CSOURCE_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_csource.h 1.1 $";
 inline constexpr char CONV_CSOURCE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-/// Writes the FONTX2 file of `font` as C source: a comment naming the font
-/// (its name escaped so that it cannot end the comment), the header
-/// `include` or else (with none) the declarations it would hold, then
-/// `const unsigned char SYMBOL[]` of the bytes, twelve a line, each line
-/// written as it is made, and `const unsigned long SYMBOL_len`;
-/// `attribute` (if any) stands before the array. Returns false on a failed
-/// write.
-bool wrt_conv_csource(std::FILE* file, const ConvFont& font, const std::string& symbol,
-                      const std::string& attribute, const std::string& include);
-
-/// Writes the declarations that match, `extern` and of C linkage in C++,
-/// with an include guard. Returns false on a failed write.
-bool wrt_conv_cheader(std::FILE* file, const ConvFont& font, const std::string& symbol,
-                      const std::string& attribute);
 
 /// Whether `name` is a keyword of C (to C23) or C++ (to C++20), such
 /// alternative tokens as `and` included.
@@ -44,12 +30,40 @@ std::string c_symbol_of(const std::string& path);
 /// Returns false and fills in `error` with what it holds.
 bool chk_include_name(const std::string& name, std::string& error);
 
-/// Writes the C output OUTPUT that `options` ask for: a .h alone, a .c, or
-/// with --header the .c and the .h of its name, which it includes by the
-/// name after the folder, as a pair that takes its place only whole (see
-/// put_conv_pair()). Sets `written` to the bytes of OUTPUT. Returns false
-/// and fills in `error`, naming the file, when a file cannot be written or
-/// the .h's name cannot be included.
+/// Gives the bytes of a C array to `put` in order; stops at the first `put`
+/// that returns false (a failed write), and returns false then.
+using CArrayBytes =
+    std::function<bool(const std::function<bool(const unsigned char*, std::size_t)>& put)>;
+
+/// What C files hold: an array of `size` bytes that `bytes` gives, under the
+/// comment `comment` makes for the array's symbol (a closed C comment, its
+/// names escaped with c_comment_name(), ending in a line end).
+struct CArray {
+  std::function<std::string(const std::string& symbol)> comment;
+  long long size = 0;
+  CArrayBytes bytes;
+};
+
+/// `name` as a C comment holds it: printable ASCII as it stands, but a
+/// backslash, a quote, any other byte and a '/' next to a '*' as \xHH, so
+/// that no name ends the comment (or opens one inside it).
+std::string c_comment_name(std::string_view name);
+
+/// Writes the C output OUTPUT that `options` ask for of `array`: a .h alone
+/// (the `extern` declarations, of C linkage in C++ too, in an include
+/// guard); a .c (the comment, the declarations or with --header the .h's
+/// #include, `const unsigned char SYMBOL[]` twelve bytes a line, each line
+/// written as it is made, and `const unsigned long SYMBOL_len`; --attribute
+/// before the array); or with --header the .c and the .h of its name, which
+/// it includes by the name after the folder, as a pair that takes its place
+/// only whole (see put_conv_pair()). Sets `written` to the bytes of OUTPUT.
+/// Returns false and fills in `error`, naming the file, when a file cannot
+/// be written or the .h's name cannot be included.
+bool put_c_array_files(const ConvOptions& options, const CArray& array, long long& written,
+                       std::string& error);
+
+/// put_c_array_files() of the FONTX2 file of `font`, under a comment naming
+/// the font, its size, type, glyphs and areas.
 bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& written,
                  std::string& error);
 
