@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "conv_digits.h"
+
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_sheet.cpp 1.1 $";
@@ -17,28 +19,11 @@ namespace {
 
 enum Colour : unsigned char { GROUND = 0, INK = 1, LINE = 2, LACKING = 3 };
 
-// The hexadecimal digits, 5 x 7 dots each, one row a string. B and D are
-// drawn as b and d, as seven-segment displays show them, so that no digit
-// can be taken for 8 or 0; the closest two, E and F, differ by four dots.
-constexpr int DIGIT_WIDTH = 5, DIGIT_HEIGHT = 7;
-const char* const DIGITS[16][DIGIT_HEIGHT] = {
-    {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},  // 0
-    {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},  // 1
-    {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},  // 2
-    {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."},  // 3
-    {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},  // 4
-    {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},  // 5
-    {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."},  // 6
-    {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},  // 7
-    {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},  // 8
-    {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},  // 9
-    {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},  // A
-    {"#....", "#....", "####.", "#...#", "#...#", "#...#", "####."},  // b
-    {".####", "#....", "#....", "#....", "#....", "#....", ".####"},  // C
-    {"....#", "....#", ".####", "#...#", "#...#", "#...#", ".####"},  // d
-    {"#####", "#....", "#....", "####.", "#....", "#....", "#####"},  // E
-    {"#####", "#....", "#....", "####.", "#....", "#....", "#...."},  // F
-};
+// The labels' digits: the 5 x 7 ones of the test font (conv_digits.h), B
+// and D drawn as b and d and 0 slashed, so that no digit can be taken for
+// another.
+constexpr DigitSize LABEL_DIGITS = DIGIT_SIZES[0];
+constexpr int DIGIT_WIDTH = LABEL_DIGITS.width, DIGIT_HEIGHT = LABEL_DIGITS.height;
 
 struct Layout {
   int columns, scale, label_scale, label_digits;
@@ -200,7 +185,7 @@ bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int sc
         for (int d = 0; d < l.label_digits; ++d) {
           int digit = label[d] <= '9' ? label[d] - '0' : label[d] - 'A' + 10;
           for (int px = 0; px < DIGIT_WIDTH * l.label_scale; ++px)
-            if (DIGITS[digit][dy][px / l.label_scale] == '#')
+            if (get_digit_dot(LABEL_DIGITS, digit, px / l.label_scale, dy))
               pixels[static_cast<std::size_t>(l.label_scale + d * pitch + px)] = INK;
         }
       }
