@@ -154,8 +154,8 @@ int fail(const std::string& reason) {
 
 std::unique_ptr<Source> open_test_font(ConvOptions& options) {
   if (options.type == CodeType::DEFAULT)
-    options.type = 4 * options.cell_width < 3 * options.cell_height ? CodeType::SINGLE
-                                                                      : CodeType::DOUBLE;
+    options.type = is_half_width(options.cell_width, options.cell_height) ? CodeType::SINGLE
+                                                                          : CodeType::DOUBLE;
   const bool double_byte = options.type == CodeType::DOUBLE;
   if (options.codes.empty()) {
     if (double_byte)
@@ -170,6 +170,9 @@ std::unique_ptr<Source> open_test_font(ConvOptions& options) {
                             is_sjis_trail(static_cast<unsigned char>(code & 0xFF))
                       : code <= 0xFF)
         codes.push_back(code);
+  // Ranges of --codes may overlap: each code once, ascending.
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   return open_test_font_source(options.cell_width, options.cell_height, std::move(codes));
 }
 

@@ -199,7 +199,7 @@ bool plan_codes(const ConvOptions& options, const SourceInfo& info,
     plan.double_byte = options.type == CodeType::DOUBLE;
   else if (info.fontx2)
     plan.double_byte = info.fontx2_type == FONT_TYPE_DOUBLE;
-  else if (!info.scalable && 4 * info.width < 3 * info.height)
+  else if (!info.scalable && is_half_width(info.width, info.height))
     plan.double_byte = false;  // a font of half-width glyphs
   else
     plan.double_byte = !out_to_in.empty() && out_to_in.rbegin()->first > 0xFF;

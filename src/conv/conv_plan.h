@@ -44,6 +44,10 @@ struct CodePlan {
 /// The output's encoding: --encoding's; a BDF output without it is Unicode.
 Encoding get_output_encoding(const ConvOptions& options);
 
+/// Whether glyphs `width` dots wide on a line `height` dots tall are
+/// half-width: narrower than three quarters of the line.
+inline bool is_half_width(int width, int height) { return 4 * width < 3 * height; }
+
 /// Decides the plan of a conversion of an input that holds glyphs for
 /// `input_codes` (its own codes, ascending):
 /// - The encoding is --encoding's; a BDF output without it is Unicode.
