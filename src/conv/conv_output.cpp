@@ -19,6 +19,16 @@ bool wrt_conv_fontx2(std::FILE* file, const ConvFont& font) {
   return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
+// `write`, which then sets `bytes` to the size of the file it wrote.
+std::function<bool(std::FILE*)> counted(const std::function<bool(std::FILE*)>& write,
+                                        long long& bytes) {
+  return [&write, &bytes](std::FILE* file) {
+    if (!write(file)) return false;
+    bytes = std::ftell(file);
+    return bytes >= 0;
+  };
+}
+
 }  // namespace
 
 bool put_conv_output(const std::string& path, const std::function<bool(std::FILE*)>& write,
@@ -47,14 +57,7 @@ bool put_conv_output(const std::string& path, const std::function<bool(std::FILE
   Lock lock = NO_LOCK;
   std::FILE* old = open_locked_font(target.c_str(), lock);
   if (old != nullptr) close_file(old);  // the lock stays
-  bool ok = replace_with_new_file(
-      target, "~vindrel-conv", target,
-      [&](std::FILE* file) {
-        if (!write(file)) return false;
-        bytes = std::ftell(file);
-        return bytes >= 0;
-      },
-      &reason);
+  bool ok = replace_with_new_file(target, "~vindrel-conv", target, counted(write, bytes), &reason);
   release_lock(lock);
   if (!ok) error = path + ": " + reason;
   return ok;
@@ -64,13 +67,6 @@ bool put_conv_pair(const std::string& first, const std::function<bool(std::FILE*
                    long long& first_bytes, const std::string& second,
                    const std::function<bool(std::FILE*)>& write_second, long long& second_bytes,
                    std::string& error) {
-  auto counted = [](const std::function<bool(std::FILE*)>& write, long long& bytes) {
-    return [&write, &bytes](std::FILE* file) {
-      if (!write(file)) return false;
-      bytes = std::ftell(file);
-      return bytes >= 0;
-    };
-  };
   NewFile files[2];
   const std::string* paths[2] = {&first, &second};
   for (int i = 0; i < 2; ++i) {
