@@ -1,9 +1,9 @@
 # FreeType, the reader of every font that is not FONTX2. On Linux it is the
-# system's (Debian's libfreetype-dev). The Windows build makes a static
-# FreeType from Debian's source package (VINDREL_FREETYPE_SOURCE) with the
-# same MinGW-w64 toolchain, on the zlib of cmake/zlib.cmake.
+# system's (Debian's libfreetype-dev). The Windows and browser builds make a
+# static FreeType from Debian's source package (VINDREL_FREETYPE_SOURCE) with
+# their own toolchain (MinGW-w64, emscripten), on the zlib of cmake/zlib.cmake.
 include_guard(GLOBAL)
-if(NOT WIN32)
+if(NOT WIN32 AND NOT EMSCRIPTEN)
   find_package(Freetype REQUIRED)
   return()
 endif()
@@ -14,13 +14,13 @@ vindrel_debian_source(VINDREL_FREETYPE_SOURCE freetype freetype)
 
 include(ExternalProject)
 set(freetype_prefix ${CMAKE_BINARY_DIR}/freetype)
-vindrel_debian_source_build(freetype_windows
+vindrel_debian_source_build(freetype_static
   SOURCES ${VINDREL_FREETYPE_SOURCE} ${VINDREL_ZLIB_SOURCE}
   FOLDERS ${freetype_prefix} ${freetype_prefix}-build)
 set(freetype_library ${freetype_prefix}-build/libfreetype.a)
 get_target_property(freetype_zlib_include vindrel_zlib INTERFACE_INCLUDE_DIRECTORIES)
 get_target_property(freetype_zlib_library vindrel_zlib IMPORTED_LOCATION)
-ExternalProject_Add(freetype_windows
+ExternalProject_Add(freetype_static
   SOURCE_DIR ${VINDREL_FREETYPE_SOURCE}
   BINARY_DIR ${freetype_prefix}-build
   INSTALL_DIR ${freetype_prefix}
@@ -35,7 +35,7 @@ ExternalProject_Add(freetype_windows
     -DZLIB_LIBRARY=${freetype_zlib_library}
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-  DEPENDS zlib_windows
+  DEPENDS zlib_static
   BUILD_BYPRODUCTS ${freetype_library})
 file(MAKE_DIRECTORY ${freetype_prefix}/include/freetype2)
 add_library(Freetype::Freetype STATIC IMPORTED GLOBAL)
@@ -43,4 +43,4 @@ set_target_properties(Freetype::Freetype PROPERTIES
   IMPORTED_LOCATION ${freetype_library}
   INTERFACE_INCLUDE_DIRECTORIES ${freetype_prefix}/include/freetype2
   INTERFACE_LINK_LIBRARIES vindrel_zlib)
-add_dependencies(Freetype::Freetype freetype_windows)
+add_dependencies(Freetype::Freetype freetype_static)

@@ -1,7 +1,7 @@
 # zlib, which libpng and FreeType (for gzipped PCF) both stand on. On Linux
-# the system's libpng and FreeType bring their own. The Windows build makes
-# one static zlib from Debian's source package (VINDREL_ZLIB_SOURCE) with the
-# same MinGW-w64 toolchain for both of them, as the imported target
+# the system's libpng and FreeType bring their own. The Windows and browser
+# builds make one static zlib from Debian's source package
+# (VINDREL_ZLIB_SOURCE) with their own toolchain for both of them, as the imported target
 # vindrel_zlib: its IMPORTED_LOCATION and INTERFACE_INCLUDE_DIRECTORIES are
 # what their own builds are given. FreeType's own copy of zlib would clash
 # with it.
@@ -11,7 +11,7 @@
 # step's files are written after the build checks what changed. The same
 # holds for libpng and FreeType.
 include_guard(GLOBAL)
-if(NOT WIN32)
+if(NOT WIN32 AND NOT EMSCRIPTEN)
   return()
 endif()
 
@@ -20,18 +20,24 @@ vindrel_debian_source(VINDREL_ZLIB_SOURCE zlib zlib)
 
 include(ExternalProject)
 set(zlib_prefix ${CMAKE_BINARY_DIR}/zlib)
-vindrel_debian_source_build(zlib_windows
+vindrel_debian_source_build(zlib_static
   SOURCES ${VINDREL_ZLIB_SOURCE}
   FOLDERS ${zlib_prefix} ${zlib_prefix}-build)
 # Only the static library: Debian's source leaves out the resource file of
-# the DLL.
-ExternalProject_Add(zlib_windows
-  SOURCE_DIR ${VINDREL_ZLIB_SOURCE}
+# the DLL, which zlib's own build asks for on any system but MinGW's.
+if(EMSCRIPTEN)
+  set(zlib_build ${CMAKE_CURRENT_LIST_DIR}/zlib-emscripten)
+else()
+  set(zlib_build ${VINDREL_ZLIB_SOURCE})
+endif()
+ExternalProject_Add(zlib_static
+  SOURCE_DIR ${zlib_build}
   BINARY_DIR ${zlib_prefix}-build
   INSTALL_DIR ${zlib_prefix}
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
     -DCMAKE_BUILD_TYPE=Release
+    -DZLIB_SOURCE=${VINDREL_ZLIB_SOURCE}
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zlibstatic
   INSTALL_COMMAND
     ${CMAKE_COMMAND} -E copy <BINARY_DIR>/zconf.h ${VINDREL_ZLIB_SOURCE}/zlib.h
@@ -42,4 +48,4 @@ add_library(vindrel_zlib STATIC IMPORTED GLOBAL)
 set_target_properties(vindrel_zlib PROPERTIES
   IMPORTED_LOCATION ${zlib_prefix}-build/libzlibstatic.a
   INTERFACE_INCLUDE_DIRECTORIES ${zlib_prefix}/include)
-add_dependencies(vindrel_zlib zlib_windows)
+add_dependencies(vindrel_zlib zlib_static)

@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -195,6 +197,7 @@ std::FILE* create_new_file(const char* path) {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // A file system that keeps no such attribute.
 bool not_kept_here(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
 
@@ -225,6 +228,10 @@ bool copy_attributes(int from, int to) {
   }
   return true;
 }
+#else
+// The browser page's memory file system keeps no extended attributes.
+bool copy_attributes(int, int) { return true; }
+#endif
 
 }  // namespace
 

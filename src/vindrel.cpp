@@ -2,6 +2,7 @@
 #include "vindrel.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "common.h"
 
@@ -48,8 +49,14 @@ void print_usage() {
 }
 
 void print_error(int line, FontError code, const char* text) {
-  std::printf("%s Rev.%s : %05d : ", prog_name.c_str(), prog_rev.c_str(), line);
-  std::printf(MESSAGES[code], text);
+  std::printf("%s Rev.%s : %05d : %s", prog_name.c_str(), prog_rev.c_str(), line,
+              error_message(code, text).c_str());
+}
+
+std::string error_message(FontError code, const char* text) {
+  const char* message = MESSAGES[code];
+  const char* fill = std::strstr(message, "%s");
+  return std::string(message, fill) + text + (fill + 2);
 }
 
 int chk_arg(int argc, char** /*argv*/) { return argc == 4 ? 0 : -1; }

@@ -3,6 +3,8 @@
 #ifndef VINDREL_VINDREL_H_
 #define VINDREL_VINDREL_H_
 
+#include <string>
+
 #include "font.h"
 
 // Version keywords of this header.
@@ -25,6 +27,9 @@ void print_usage();
 /// Prints one failure report: "<name> Rev.<rev> : <line> : " and the message
 /// of `code` filled with `text`.
 void print_error(int line, FontError code, const char* text);
+
+/// The message of `code` filled with `text`, as a report ends: with "\n".
+std::string error_message(FontError code, const char* text);
 
 /// 0 when the program was given exactly three arguments, else -1.
 int chk_arg(int argc, char** argv);

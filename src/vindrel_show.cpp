@@ -15,7 +15,7 @@
 #include "common.h"
 #include "font.h"
 #include "platform.h"
-#include "vindrel.h"
+#include "vindrel_show.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int run_mode(int argc, char** argv);
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int vindrel_show_main(int argc, char** argv) {
   get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
   get_revision(prog_rev, REVISION_KEYWORD);
   if (int status = argc > 1 ? run_mode(argc, argv) : -1; status >= 0) return status;

@@ -130,22 +130,18 @@ bool chk_sheet_size(const SheetFont& sheet, int columns, int scale, std::string&
   return true;
 }
 
-bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale) {
-  const FontHeader& header = sheet.header;
-  const Layout l = layout_of(sheet, columns, scale);
-  if (l.width > MAX_WIDTH || l.height > MAX_HEIGHT) return false;
-  const int pitch = (DIGIT_WIDTH + 1) * l.label_scale;
+namespace {
 
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error,
-                                            on_png_warning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  std::vector<png_byte> pixels(static_cast<std::size_t>(l.width));
-  std::vector<png_byte> packed(static_cast<std::size_t>((l.width + 3) / 4));
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
+// Writes the sheet through `png`, into the rows `pixels` and `packed` of
+// the picture's width. libpng's errors come back here by longjmp, so this
+// frame and those it calls hold nothing that needs cleaning up. Returns
+// false after an error.
+bool put_sheet_png(png_structp png, png_infop info, std::FILE* file, const SheetFont& sheet,
+                   int columns, int scale, const Layout& l, std::vector<png_byte>& pixels,
+                   std::vector<png_byte>& packed) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  const FontHeader& header = sheet.header;
+  const int pitch = (DIGIT_WIDTH + 1) * l.label_scale;
   png_set_write_fn(png, file, write_to_file, flush_file);
   // Everything that shapes the bytes is set, so that every build writes
   // the same file.
@@ -209,6 +205,22 @@ bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int sc
     line();
   }
   png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
   return true;
+}
+
+}  // namespace
+
+bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale) {
+  const Layout l = layout_of(sheet, columns, scale);
+  if (l.width > MAX_WIDTH || l.height > MAX_HEIGHT) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error,
+                                            on_png_warning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_byte> pixels(static_cast<std::size_t>(l.width));
+  std::vector<png_byte> packed(static_cast<std::size_t>((l.width + 3) / 4));
+  const bool written =
+      info != nullptr && put_sheet_png(png, info, file, sheet, columns, scale, l, pixels, packed);
+  png_destroy_write_struct(&png, &info);
+  return written;
 }
