@@ -5,6 +5,7 @@
 // Every function here is called from page.js; strings cross as UTF-8 (font
 // names as bytes, escaped), glyphs as one byte a dot, row by row.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -102,6 +103,9 @@ extern "C" {
 /// of NUL-terminated arguments, argv[0] first, in the current folder, and
 /// gives its exit status; its output has gone to the page's streams.
 EMSCRIPTEN_KEEPALIVE int web_run(int tool, const char* args, int size) {
+  // The usual mask of a user's shell, in place of the runtime's 0777, which
+  // would leave every new file without permissions.
+  umask(022);
   std::vector<std::string> words;
   for (int at = 0; at < size;) {
     words.emplace_back(args + at);

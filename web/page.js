@@ -16,6 +16,10 @@ const NO_ERROR = 0;
 const TYPE_SINGLE = 0;
 const COLUMNS = 16;
 const UNDO_LIMIT = 200;
+// The sheet's row label and what a cell adds to its glyph (padding, border
+// and gap), in pixels, as page.css draws them.
+const LABEL_WIDTH = 64;
+const CELL_EDGES = 6;
 
 const $ = (id) => document.getElementById(id);
 const utf8 = new TextEncoder();
@@ -135,9 +139,12 @@ function safeName(name) {
   return base;
 }
 
+// A name without its extension, and without .gz before that: k14.pcf.gz
+// gives k14.
 function stem(name) {
-  const dot = name.lastIndexOf('.');
-  return dot > 0 ? name.slice(0, dot) : name;
+  const plain = /.\.gz$/i.test(name) ? name.slice(0, -3) : name;
+  const dot = plain.lastIndexOf('.');
+  return dot > 0 ? plain.slice(0, dot) : plain;
 }
 
 function hex(code) {
@@ -256,9 +263,12 @@ async function openFile(file) {
   let opened = name;
   let report = '';
   if (!fontx2 || options.length > 0) {
+    // Written beside the input, as the command line would write it, unless
+    // that is the input's own name.
     opened = `${stem(name)}.fnt`;
-    path = `/conv/${opened}`;
-    const result = run(TOOL_CONV, '/open', ['vindrel-conv', ...options, name, path]);
+    path = opened === name ? `/conv/${opened}` : `/open/${opened}`;
+    const result = run(TOOL_CONV, '/open', ['vindrel-conv', ...options, name,
+      opened === name ? path : opened]);
     report = printed(result, TOOL_CONV);
     if (result.status !== 0) {
       say(report);
@@ -339,7 +349,9 @@ function buildSheet() {
   sheet.replaceChildren();
   rendered = new Map();
   if (!font) return;
-  cellScale = Math.max(1, Math.min(4, Math.floor(32 / Math.max(font.width, font.height, 1))));
+  // Dots as large as fit 16 cells across the sheet, 1 to 4 pixels a dot.
+  const across = (sheet.clientWidth - LABEL_WIDTH - COLUMNS * CELL_EDGES) / (COLUMNS * Math.max(font.width, 1));
+  cellScale = Math.max(1, Math.min(4, Math.floor(across), Math.floor(48 / Math.max(font.height, 1))));
   rowHeight = Math.max(font.height * cellScale + 8, 20);
   sheet.style.setProperty('--cell-width', `${font.width * cellScale}px`);
   sheet.style.setProperty('--cell-height', `${font.height * cellScale}px`);
@@ -732,22 +744,26 @@ function save(extension) {
   if (extension === 'fnt') {
     bytes = fontBytes();
   } else {
+    // Written beside the font, as the command line would write it, unless
+    // that is the font's own name.
     placeFont();
     clearFolder('/save');
+    const outPath = outName === fontName ? `/save/${outName}` : outName;
     const args = ['vindrel-conv'];
     if (extension === 'c') {
       if ($('symbol').value.trim()) args.push('--symbol', $('symbol').value.trim());
       if ($('attribute').value.trim()) args.push('--attribute', $('attribute').value.trim());
     }
-    args.push(fontName, `/save/${outName}`);
+    args.push(fontName, outPath);
     const result = run(TOOL_CONV, '/page', args);
     report = printed(result, TOOL_CONV);
     if (result.status !== 0) {
       say(report);
       return;
     }
-    bytes = core.FS.readFile(`/save/${outName}`);
+    bytes = core.FS.readFile(outPath);
     clearFolder('/save');
+    clearFolder('/page');
   }
   download(outName, bytes, SAVES[extension]);
   if (extension === 'fnt' || extension === 'yaff' || extension === 'bdf') dirty = false;
@@ -778,7 +794,8 @@ function onClick(id, action) {
 function wire() {
   $('font-file').addEventListener('change', (event) => {
     const file = event.target.files[0];
-    if (file) step(() => openFile(file));
+    // Emptied, so that choosing the same file again opens it again.
+    if (file) step(() => openFile(file)).then(() => { event.target.value = ''; });
   });
   const drop = $('drop');
   for (const name of ['dragenter', 'dragover']) {
@@ -833,8 +850,8 @@ function wire() {
     event.preventDefault();
     editor.focus();
     const index = dotIndex(dot);
-    painting = { value: dots[index] ? 0 : 1, before: dots };
     cursor = { row: Number(dot.dataset.row), col: Number(dot.dataset.col) };
+    painting = { value: dots[index] ? 0 : 1, before: dots, last: { ...cursor } };
     editor.setPointerCapture(event.pointerId);
     setDot(index, painting.value);
     showCursor();
@@ -843,7 +860,17 @@ function wire() {
     if (!painting) return;
     const under = document.elementFromPoint(event.clientX, event.clientY);
     const dot = under && under.closest ? under.closest('.dot') : null;
-    if (dot && editor.contains(dot)) setDot(dotIndex(dot), painting.value);
+    if (!dot || !editor.contains(dot)) return;
+    // Every dot on the way from the last one, however fast the pointer went.
+    const to = { row: Number(dot.dataset.row), col: Number(dot.dataset.col) };
+    const from = painting.last;
+    const steps = Math.max(Math.abs(to.row - from.row), Math.abs(to.col - from.col));
+    for (let i = 1; i <= steps; i++) {
+      const row = Math.round(from.row + ((to.row - from.row) * i) / steps);
+      const col = Math.round(from.col + ((to.col - from.col) * i) / steps);
+      setDot(row * font.width + col, painting.value);
+    }
+    painting.last = to;
   });
   const endPainting = () => {
     if (!painting) return;

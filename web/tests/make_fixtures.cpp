@@ -5,6 +5,7 @@
 //   half2.fnt  single-byte 8 x 16, another pattern
 //   full.fnt   double-byte 16 x 16, three areas: 8140-817E, 8180-81AC, 889F-88FC
 //   full2.fnt  double-byte 16 x 16 of other glyphs, 8140-84BE
+//   wide.fnt   double-byte 16 x 16, every code of 8140-88FC
 //   jis.fnt    double-byte 16 x 16 of every JIS X 0208 character
 //   odd.fnt    double-byte 12 x 10, 8140-8150: rows of two bytes with pad bits
 //   broken.fnt a double-byte font whose table stops short
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     const builder::Font full2{.name = "FULL2", .x_size = 16, .y_size = 16, .type = 1,
                               .areas = {{0x8140, 0x84BE}}};
     builder::write_file(folder / "full2.fnt", builder::font_bytes(full2, 4));
+    const builder::Font wide{.name = "WIDE", .x_size = 16, .y_size = 16, .type = 1,
+                             .areas = {{0x8140, 0x88FC}}};
+    builder::write_file(folder / "wide.fnt", builder::font_bytes(wide, 7));
     const builder::Font jis{.name = "JIS16", .x_size = 16, .y_size = 16, .type = 1,
                             .areas = builder::runs_of(builder::jis_x0208_codes())};
     builder::write_file(folder / "jis.fnt", builder::font_bytes(jis, 5));

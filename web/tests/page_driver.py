@@ -1,0 +1,280 @@
+"""What the page's browser tests and its benchmark share: the page in a
+headless Chromium, driven by its controls' ids, and the native tools."""
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.common.exceptions import NoAlertPresentException
+
+WEB = Path(os.environ.get("VINDREL_WEB_DIR", "build-web")).resolve()
+NATIVE = Path(os.environ.get("VINDREL_NATIVE_DIR", WEB / "native")).resolve()
+CHROMIUM = os.environ.get("VINDREL_CHROMIUM") or shutil.which("chromium") or "chromium"
+CHROMEDRIVER = os.environ.get("VINDREL_CHROMEDRIVER") or shutil.which("chromedriver") or "chromedriver"
+WAIT_SECONDS = 60
+
+
+def temporary_folder(test):
+    folder = Path(tempfile.mkdtemp(prefix="vindrel-web-"))
+    test.addCleanup(shutil.rmtree, folder, True)
+    return folder
+
+
+def native(tool, *args, cwd, status=0):
+    """Runs a native tool in `cwd`; its exit status must be `status`."""
+    result = subprocess.run([str(NATIVE / tool), *map(str, args)], cwd=cwd, capture_output=True)
+    if result.returncode != status:
+        raise AssertionError(f"{tool} {' '.join(map(str, args))} ended {result.returncode}, not {status}:\n"
+                             f"{result.stdout.decode(errors='replace')}{result.stderr.decode(errors='replace')}")
+    return result
+
+
+def read_glyph(font, code):
+    """The glyph of `code` (hex, lower case) as vindrel-show draws it: rows of
+    True for a set dot."""
+    result = native("vindrel-show", Path(font).name, code, cwd=Path(font).parent)
+    lines = result.stdout.decode("ascii").split("\n")
+    at = lines.index(code) + 1
+    rows = []
+    while at < len(lines) and lines[at] and set(lines[at]) <= {"#", "."}:
+        rows.append([c == "#" for c in lines[at]])
+        at += 1
+    return rows
+
+
+class Page:
+    """The page in a headless Chromium of its own, downloads into a folder."""
+
+    CONTROL = Keys.CONTROL
+    RIGHT = Keys.ARROW_RIGHT
+    DOWN = Keys.ARROW_DOWN
+
+    def __init__(self, test, url, downloads):
+        self.downloads = Path(downloads)
+        self.downloads.mkdir(parents=True, exist_ok=True)
+        profile = tempfile.mkdtemp(prefix="vindrel-chromium-")
+        test.addCleanup(shutil.rmtree, profile, True)
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--window-size=1400,1000", f"--user-data-dir={profile}"):
+            options.add_argument(flag)
+        # Chromium will not start as root with its sandbox; users are not root.
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        options.add_experimental_option("prefs", {
+            "download.default_directory": str(self.downloads),
+            "download.prompt_for_download": False,
+        })
+        options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        test.addCleanup(self.driver.quit)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": str(self.downloads)})
+        self._requests = []
+        self.driver.get(url if "://" in str(url) else Path(url).resolve().as_uri())
+        self.wait(lambda: self.driver.execute_script("return document.body.dataset.ready === '1'"),
+                  "the page to load its core")
+
+    def wait(self, condition, what):
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not condition():
+            if time.monotonic() > deadline:
+                raise AssertionError(f"waited {WAIT_SECONDS} s for {what}; the page says: "
+                                     f"{self.text('message')!r}")
+            time.sleep(0.01)
+
+    def operations(self):
+        return int(self.driver.execute_script("return Number(document.body.dataset.operations || 0)"))
+
+    # Does `action`, then waits until the page has finished one more operation.
+    def _operation(self, action, what):
+        count = self.operations()
+        action()
+        self.wait(lambda: self.operations() > count, what)
+
+    def element(self, id):
+        return self.driver.find_element(By.ID, id)
+
+    def text(self, id):
+        return self.driver.execute_script("return document.getElementById(arguments[0]).textContent", id)
+
+    def value(self, id, attribute):
+        return self.element(id).get_attribute(attribute)
+
+    def set_value(self, id, text):
+        self.driver.execute_script(
+            "const e = document.getElementById(arguments[0]); e.value = arguments[1];"
+            "e.dispatchEvent(new Event('change'));", id, text)
+
+    def set_options(self, options):
+        fields = {"--size": "size", "--type": "type", "--encoding": "encoding", "--codes": "codes",
+                  "--face": "face"}
+        for field in fields.values():
+            self.set_value(field, "")
+        for flag, value in zip(options[::2], options[1::2]):
+            self.set_value(fields[flag], value)
+
+    def open(self, path, edits=None):
+        """Opens a font; with edits not saved, the page asks first, and
+        `edits` is the answer: "discard" or "keep"."""
+        def choose():
+            self.element("font-file").send_keys(str(Path(path).resolve()))
+            if edits is not None:
+                self.wait(lambda: self._alert() is not None, "the page to ask")
+                alert = self._alert()
+                alert.accept() if edits == "discard" else alert.dismiss()
+        self._operation(choose, f"{path} to open")
+
+    def _alert(self):
+        try:
+            alert = self.driver.switch_to.alert
+            alert.text
+            return alert
+        except NoAlertPresentException:
+            return None
+
+    def click(self, id):
+        self._operation(lambda: self.element(id).click(), f"#{id}")
+
+    def goto(self, code):
+        self.set_value("goto", code)
+        self._operation(lambda: self.element("goto").send_keys(Keys.ENTER), f"code {code}")
+
+    def keys(self, id, *keys):
+        self.element(id).send_keys(*keys)
+        self.wait(lambda: self.driver.execute_script("return document.body.dataset.busy === '0'"),
+                  f"keys in #{id}")
+
+    def dot(self, row, col):
+        return self.driver.find_element(By.CSS_SELECTOR, f'#editor [data-row="{row}"][data-col="{col}"]')
+
+    def click_dot(self, row, col):
+        self._operation(lambda: self.dot(row, col).click(), f"dot {row}, {col}")
+
+    def drag_dots(self, start, end):
+        chain = ActionChains(self.driver)
+        chain.click_and_hold(self.dot(*start)).move_to_element(self.dot(*end)).release()
+        self._operation(chain.perform, f"a drag from {start} to {end}")
+
+    def editor_dots(self):
+        return self.driver.execute_script("""
+            const rows = [];
+            for (const line of document.querySelectorAll('#editor .dot-row'))
+              rows.push([...line.querySelectorAll('.dot')].map((d) => d.dataset.set === '1'));
+            return rows;""")
+
+    def editor_size(self):
+        rows = self.editor_dots()
+        return (len(rows[0]) if rows else 0, len(rows))
+
+    def sheet_codes(self):
+        codes = self.driver.execute_script(
+            "return [...document.querySelectorAll('#sheet [data-code]')].map((c) => c.dataset.code)")
+        return sorted(codes, key=lambda code: int(code, 16))
+
+    def lacking_codes(self):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#sheet [data-lacking]')].map((c) => c.dataset.lacking)")
+
+    def sheet_cell_dots(self, code):
+        return self.driver.execute_script("""
+            const canvas = document.querySelector(`#sheet [data-code="${arguments[0]}"] canvas`);
+            const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const rows = [];
+            for (let y = 0; y < canvas.height; y++) {
+              const row = [];
+              for (let x = 0; x < canvas.width; x++) row.push(data[(y * canvas.width + x) * 4] < 128);
+              rows.push(row);
+            }
+            return rows;""", code)
+
+    def selected_code(self):
+        return self.driver.execute_script(
+            "const c = document.querySelector('#sheet .selected'); return c && (c.dataset.code || c.dataset.lacking)")
+
+    def merge(self, path, codes):
+        self.element("merge-file").send_keys(str(Path(path).resolve()))
+        self.set_value("merge-codes", codes)
+        self.click("merge")
+
+    def save(self, button, name):
+        """Clicks a save button and gives the bytes of the download `name`."""
+        target = self.downloads / name
+        target.unlink(missing_ok=True)
+        self.click(button)
+        self.wait(lambda: target.exists() and not any(self.downloads.glob("*.crdownload")),
+                  f"the download {name}")
+        size = -1
+        while target.stat().st_size != size:  # written to the end
+            size = target.stat().st_size
+            time.sleep(0.05)
+        return target.read_bytes()
+
+    def requests(self):
+        """Every address the page has asked for so far; the requests of the
+        browser's own pages (chrome://, such as the list of downloads) are not
+        the page's."""
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message.get("method") != "Network.requestWillBeSent":
+                continue
+            params = message["params"]
+            if params.get("documentURL", "").startswith(("chrome://", "chrome-untrusted://")):
+                continue
+            self._requests.append(params["request"]["url"])
+        return list(self._requests)
+
+    def run_async(self, script):
+        return self.driver.execute_async_script(script)
+
+    def would_ask_before_closing(self):
+        return self.driver.execute_script("""
+            const event = new Event('beforeunload', {cancelable: true});
+            window.dispatchEvent(event);
+            return event.defaultPrevented;""")
+
+    def screenshot(self, path):
+        self.driver.save_screenshot(str(path))
+
+    def measure(self, name):
+        return self.driver.execute_script(
+            "const m = performance.getEntriesByName(arguments[0]); return m.length ? m[m.length - 1].duration : null",
+            name)
+
+
+class StaticHost:
+    """The site's files served on a loopback port, as a static host serves them."""
+
+    def __init__(self, folder):
+        handler = functools.partial(_QuietHandler, directory=str(folder))
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+
+    def __enter__(self):
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass

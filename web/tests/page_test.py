@@ -1,0 +1,402 @@
+#!/usr/bin/env python3
+"""The page's tests in a real browser: Debian's chromium, headless, driven by
+chromedriver through selenium. What the page shows and saves is compared
+with what the native tools print and write for the same fonts, options and
+file names, byte for byte.
+
+Environment (set by ctest): VINDREL_WEB_DIR (build-web, with vindrel.html
+and site/), VINDREL_NATIVE_DIR (the native tools and the fixture maker),
+VINDREL_CHROMIUM and VINDREL_CHROMEDRIVER.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from page_driver import NATIVE, WEB, Page, StaticHost, native, read_glyph, temporary_folder  # noqa: E402
+
+IPA_GOTHIC = Path("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf")
+SPLEEN = Path("/usr/share/fonts/X11/misc/spleen-8x16.pcf.gz")
+K14 = Path("/usr/share/fonts/X11/misc/k14.pcf.gz")
+NOTO_CJK = Path("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.work = temporary_folder(self)
+        self.fixtures = self.work / "fixtures"
+        subprocess.run([str(NATIVE / "web" / "vindrel_web_fixtures"), str(self.fixtures)], check=True)
+        self.page = Page(self, WEB / "vindrel.html", self.work / "downloads")
+
+    def fixture(self, name):
+        return self.fixtures / name
+
+    # A copy of fixtures, under their names, for a native run.
+    def native_folder(self, *names):
+        folder = self.work / "native"
+        folder.mkdir(exist_ok=True)
+        for name in names:
+            shutil.copyfile(self.fixture(name), folder / name)
+        return folder
+
+    def test_OpensFontsOfBothTypes(self):
+        page = self.page
+        page.open(self.fixture("half.fnt"))
+        info = page.text("font-info")
+        self.assertIn("Cell   : 8 x 16 dots, 16 bytes a glyph", info)
+        self.assertIn("Type   : single-byte", info)
+        self.assertIn("Glyphs : 256", info)
+        codes = page.sheet_codes()
+        self.assertEqual(codes[:3], ["00", "01", "02"])
+        self.assertIn("FF", codes)
+        page.goto("7A")
+        self.assertEqual(page.editor_dots(), read_glyph(self.fixture("half.fnt"), "7a"))
+
+        page.open(self.fixture("full.fnt"))
+        info = page.text("font-info")
+        for line in ("Name   : FULL", "Cell   : 16 x 16 dots, 32 bytes a glyph", "Type   : double-byte",
+                     "Areas  : 3", "  8140-817E     63 glyphs", "  8180-81AC     45 glyphs",
+                     "  889F-88FC     94 glyphs", "Glyphs : 202"):
+            self.assertIn(line, info.splitlines())
+        codes = page.sheet_codes()
+        self.assertEqual(codes[:2], ["8140", "8141"])
+        self.assertIn("817E", codes)
+        self.assertNotIn("817F", codes)
+        self.assertIn("817F", page.lacking_codes())  # a code between two areas, shaded
+        self.assertIn("889E", page.lacking_codes())  # the start of a row no area starts at
+        page.goto("88A0")
+        self.assertEqual(page.editor_dots(), read_glyph(self.fixture("full.fnt"), "88a0"))
+        self.assertEqual(page.editor_size(), (16, 16))
+
+        # A full JIS X 0208 font: the sheet draws what is on screen, also at its end.
+        page.open(self.fixture("jis.fnt"))
+        self.assertIn("Glyphs : 6879", page.text("font-info"))
+        self.assertLess(len(page.sheet_codes()), 1000)
+        page.goto("EAA4")
+        self.assertIn("EAA4", page.sheet_codes())
+        self.assertEqual(page.editor_dots(), read_glyph(self.fixture("jis.fnt"), "eaa4"))
+        self.assertLess(len(page.sheet_codes()), 1000)
+
+        # Rows of two bytes, the last dots of each row pad.
+        page.open(self.fixture("odd.fnt"))
+        self.assertEqual(page.editor_size(), (12, 10))
+        page.goto("8150")
+        self.assertEqual(page.editor_dots(), read_glyph(self.fixture("odd.fnt"), "8150"))
+
+    def test_EditsAndSavesAsTheConverterMakesIt(self):
+        page = self.page
+        page.open(self.fixture("full.fnt"))
+        page.goto("8141")
+        dots = page.editor_dots()
+        for row, col in ((0, 0), (0, 15), (7, 8), (15, 0), (15, 15)):
+            page.click_dot(row, col)
+            dots[row][col] = not dots[row][col]
+        page.drag_dots((3, 2), (3, 9))  # sets or clears a run, as its first dot was
+        value = not dots[3][2]
+        for col in range(2, 10):
+            dots[3][col] = value
+        self.assertEqual(page.editor_dots(), dots)
+        saved_fnt = page.save("save-fnt", "full.fnt")
+        saved_yaff = page.save("save-yaff", "full.yaff")
+
+        # The same dots set through yaff text, on the command line.
+        folder = self.native_folder("full.fnt")
+        native("vindrel-conv", "full.fnt", "full.yaff", cwd=folder)
+        text = (folder / "full.yaff").read_text(encoding="utf-8")
+        (folder / "edited.yaff").write_text(set_yaff_glyph(text, "0x81, 0x41:", dots), encoding="utf-8")
+        native("vindrel-conv", "edited.yaff", "edited.fnt", cwd=folder)
+        self.assertEqual(saved_fnt, (folder / "edited.fnt").read_bytes())
+        native("vindrel-conv", "edited.fnt", "full.yaff", cwd=folder)
+        self.assertEqual(saved_yaff, (folder / "full.yaff").read_bytes())
+
+    def test_EditingTools(self):
+        page = self.page
+        page.open(self.fixture("full.fnt"))
+        page.goto("8142")
+        start = page.editor_dots()
+        cases = [
+            ("shift-up", start[1:] + [[False] * 16]),
+            ("shift-down", [[False] * 16] + start[:-1]),
+            ("shift-left", [row[1:] + [False] for row in start]),
+            ("shift-right", [[False] + row[:-1] for row in start]),
+            ("flip-h", [row[::-1] for row in start]),
+            ("flip-v", start[::-1]),
+            ("clear", [[False] * 16 for _ in start]),
+        ]
+        for button, expected in cases:
+            with self.subTest(button=button):
+                page.click(button)
+                self.assertEqual(page.editor_dots(), expected)
+                self.assertEqual(page.sheet_cell_dots("8142"), expected)
+                page.click("undo")
+                self.assertEqual(page.editor_dots(), start)
+        page.click("redo")  # the last one undone: clear
+        self.assertEqual(page.editor_dots(), [[False] * 16 for _ in start])
+        page.click("undo")
+
+        # Copy and paste between glyphs, with the keys too.
+        page.click("copy")
+        page.goto("8143")
+        page.click("paste")
+        self.assertEqual(page.editor_dots(), start)
+        page.goto("8144")
+        page.keys("editor", page.CONTROL + "v")
+        self.assertEqual(page.editor_dots(), start)
+        page.keys("editor", page.CONTROL + "z")
+        self.assertEqual(page.editor_dots(), read_glyph(self.fixture("full.fnt"), "8144"))
+
+        # The keyboard alone: the arrows move, the space bar flips a dot.
+        before = page.editor_dots()
+        page.keys("editor", page.RIGHT, page.RIGHT, page.DOWN, " ")
+        before[1][2] = not before[1][2]
+        self.assertEqual(page.editor_dots(), before)
+        # The sheet's arrows move the selection through its rows.
+        page.keys("sheet", page.RIGHT, page.DOWN)
+        self.assertEqual(page.selected_code(), "8155")
+
+    def test_AddsCodesAsTheMergeDoes(self):
+        page = self.page
+        page.open(self.fixture("full.fnt"))
+        for code in ("817F", "8200", "889E"):
+            page.goto(code)
+            self.assertEqual(page.value("add-code", "disabled"), None)
+            page.click("add-code")
+            self.assertIn(code, page.sheet_codes())
+            self.assertEqual(page.editor_dots(), [[False] * 16 for _ in range(16)])
+        saved = page.save("save-fnt", "full.fnt")
+
+        # The merge adds a code the second font lacks to its areas in the same
+        # way (and takes the first font's name, which the page leaves be).
+        folder = self.native_folder("full.fnt", "wide.fnt")
+        for code in ("817F", "8200", "889E"):
+            native("vindrel", "wide.fnt", "full.fnt", code, cwd=folder)
+        merged = (folder / "full.fnt").read_bytes()
+        areas = 18 + 4 * merged[17]
+        self.assertEqual(saved[:14], self.fixture("full.fnt").read_bytes()[:14])
+        self.assertEqual(saved[14:areas], merged[14:areas])
+        self.assertEqual(len(saved), len(merged))
+        # The glyphs agree but for the added ones, blank in the page.
+        added = [index_of(merged, int(code, 16)) for code in ("817F", "8200", "889E")]
+        for index in range((len(merged) - areas) // 32):
+            glyph = saved[areas + 32 * index: areas + 32 * index + 32]
+            if index in added:
+                self.assertEqual(glyph, bytes(32))
+            else:
+                self.assertEqual(glyph, merged[areas + 32 * index: areas + 32 * index + 32])
+
+        # Undo takes the code out again.
+        page.click("undo")
+        self.assertNotIn("889E", page.sheet_codes())
+        # A single-byte font holds every code it can.
+        page.open(self.fixture("half.fnt"), edits="discard")
+        page.goto("41")
+        self.assertEqual(page.value("add-code", "disabled"), "true")
+
+    def test_MergesAsTheMergeDoes(self):
+        page = self.page
+        page.open(self.fixture("full.fnt"))
+        page.goto("8150")
+        page.merge(self.fixture("full2.fnt"), "8150-8160")
+        folder = self.native_folder("full.fnt", "full2.fnt")
+        listing = native("vindrel", "full2.fnt", "full.fnt", "8150-8160", cwd=folder)
+        self.assertEqual(page.text("message"), listing.stdout.decode("shift_jis").rstrip("\n"))
+        self.assertEqual(page.editor_dots(), read_glyph(folder / "full.fnt", "8150"))
+        self.assertEqual(page.save("save-fnt", "full.fnt"), (folder / "full.fnt").read_bytes())
+
+        # Codes the page's font lacks join its areas, as they do natively.
+        page.merge(self.fixture("full2.fnt"), "81AD-81B0")
+        native("vindrel", "full2.fnt", "full.fnt", "81AD-81B0", cwd=folder)
+        self.assertEqual(page.save("save-fnt", "full.fnt"), (folder / "full.fnt").read_bytes())
+        self.assertIn("  8180-81B0     49 glyphs", page.text("font-info").splitlines())
+        page.click("undo")
+        self.assertIn("  8180-81AC     45 glyphs", page.text("font-info").splitlines())
+
+        # Single-byte fonts.
+        page.open(self.fixture("half.fnt"), edits="discard")
+        page.merge(self.fixture("half2.fnt"), "41-5A")
+        folder = self.native_folder("half.fnt", "half2.fnt")
+        native("vindrel", "half2.fnt", "half.fnt", "41-5A", cwd=folder)
+        self.assertEqual(page.save("save-fnt", "half.fnt"), (folder / "half.fnt").read_bytes())
+
+    def test_MergeFailuresAreTheMergesOwn(self):
+        page = self.page
+        folder = self.native_folder("full.fnt", "full2.fnt", "half.fnt", "odd.fnt", "broken.fnt")
+        (folder / "notes.txt").write_bytes(self.fixture("notes.txt").read_bytes())
+        page.open(self.fixture("full.fnt"))
+        before = page.text("font-info")
+        cases = [
+            ("half.fnt", "41"),            # font type is not the same
+            ("odd.fnt", "8140"),           # font size is not the same
+            ("full2.fnt", "8140-90FF"),    # codes not in the first font
+            ("full2.fnt", "81 40"),        # code format
+            ("full2.fnt", "81400"),
+            ("broken.fnt", "8140"),        # a table cut short
+            ("notes.txt", "8140"),         # not a FONTX2 font
+        ]
+        for source, codes in cases:
+            with self.subTest(source=source, codes=codes):
+                page.merge(self.fixture(source), codes)
+                result = native("vindrel", source, "full.fnt", codes, cwd=folder, status=1)
+                self.assertEqual(page.text("message"), result.stdout.decode("shift_jis").rstrip("\n"))
+                self.assertEqual(page.text("font-info"), before)
+        self.assertEqual(page.save("save-fnt", "full.fnt"), self.fixture("full.fnt").read_bytes())
+
+    def test_ConvertsADebianFontAsTheConverterDoes(self):
+        cases = [
+            (IPA_GOTHIC, ["--size", "16", "--codes", "8140-81FF,889F-88FC,9F40-9F7E"]),
+            (IPA_GOTHIC, ["--size", "8x16", "--type", "single"]),
+            (SPLEEN, ["--encoding", "sjis"]),
+            (K14, ["--codes", "jis1"]),
+            (NOTO_CJK, ["--size", "24", "--face", "1", "--codes", "ascii,8140-81AC"]),
+        ]
+        page = self.page
+        for font, options in cases:
+            with self.subTest(font=font.name, options=options):
+                page.set_options(options)
+                page.open(font)
+                self.assertIn("Opened " + font.name, page.text("message"))
+                saved = page.save("save-fnt", font.name.split(".")[0] + ".fnt")
+                folder = self.work / "native"
+                folder.mkdir(exist_ok=True)
+                shutil.copyfile(font, folder / font.name)
+                out = font.name.split(".")[0] + ".fnt"
+                native("vindrel-conv", *options, font.name, out, cwd=folder)
+                self.assertEqual(saved, (folder / out).read_bytes())
+                if font == IPA_GOTHIC and "16" in options:
+                    page.goto("88A0")  # the README's picture of the page
+                    page.screenshot(WEB / "screenshot.png")
+                page.set_options([])
+
+    def test_ChecksAsTheViewerDoes(self):
+        page = self.page
+        folder = self.native_folder("full.fnt", "odd.fnt", "half.fnt")
+        for name in ("full.fnt", "odd.fnt", "half.fnt"):
+            with self.subTest(font=name):
+                page.open(self.fixture(name))
+                page.click("check")
+                result = subprocess.run([str(NATIVE / "vindrel-show"), "--check", name], cwd=folder,
+                                        capture_output=True)
+                expected = (result.stdout + result.stderr).decode("shift_jis").rstrip("\n")
+                self.assertEqual(page.text("message"), expected)
+
+    def test_SavesEveryFormatAsTheConverterWritesIt(self):
+        page = self.page
+        folder = self.native_folder("full.fnt", "half.fnt")
+        cases = [
+            ("full.fnt", "save-yaff", "full.yaff", []),
+            ("full.fnt", "save-bdf", "full.bdf", []),
+            ("full.fnt", "save-png", "full.png", []),
+            ("full.fnt", "save-c", "full.c", []),
+            ("half.fnt", "save-c", "half.c", ["--symbol", "font_8x16", "--attribute", "PROGMEM"]),
+            ("half.fnt", "save-bdf", "half.bdf", []),
+        ]
+        for name, button, out, options in cases:
+            with self.subTest(font=name, out=out, options=options):
+                page.open(self.fixture(name))
+                page.set_value("symbol", options[1] if options else "")
+                page.set_value("attribute", options[3] if options else "")
+                saved = page.save(button, out)
+                native("vindrel-conv", *options, name, out, cwd=folder)
+                self.assertEqual(saved, (folder / out).read_bytes())
+
+    def test_BrokenFilesLeaveAWorkingPage(self):
+        page = self.page
+        folder = self.native_folder("notes.txt", "broken.fnt")
+        page.open(self.fixture("full.fnt"))
+        before = page.text("font-info")
+        page.open(self.fixture("broken.fnt"))
+        self.assertEqual(page.text("message"), "Font file[broken.fnt] read error !!")
+        self.assertEqual(page.text("font-info"), before)
+        page.open(self.fixture("notes.txt"))
+        result = native("vindrel-conv", "notes.txt", "notes.fnt", cwd=folder, status=1)
+        self.assertEqual(page.text("message"), result.stderr.decode("utf-8").rstrip("\n"))
+        self.assertEqual(page.text("font-info"), before)
+        # A glyph cut short is no font either.
+        cut = self.work / "cut.fnt"
+        cut.write_bytes(self.fixture("full.fnt").read_bytes()[:-1])
+        page.open(cut)
+        self.assertEqual(page.text("message"), "Font file[cut.fnt] read error !!")
+        # The page goes on working.
+        page.open(self.fixture("half.fnt"))
+        self.assertIn("Type   : single-byte", page.text("font-info"))
+        page.goto("41")
+        page.click_dot(0, 0)
+        self.assertEqual(len(page.save("save-fnt", "half.fnt")), 17 + 256 * 16)
+
+    def test_MakesNoRequestBeyondItsOwnFiles(self):
+        page = self.page
+        page.open(self.fixture("full.fnt"))
+        page.save("save-png", "full.png")
+        page.click("check")
+        requested = page.requests()
+        self.assertIn((WEB / "vindrel.html").as_uri(), requested)  # the watch sees the page itself
+        for url in requested:
+            self.assertTrue(url.startswith(("file://", "data:", "blob:")), url)
+        blocked = page.run_async("""
+            const done = arguments[arguments.length - 1];
+            const seen = [];
+            document.addEventListener('securitypolicyviolation', (e) => seen.push(e.violatedDirective));
+            fetch('http://127.0.0.1:9/font').then(() => done(['fetched', seen]),
+                () => setTimeout(() => done(['refused', seen]), 100));""")
+        self.assertEqual(blocked[0], "refused")
+        self.assertIn("connect-src", blocked[1])
+        for url in page.requests():
+            self.assertFalse(url.startswith("http://127.0.0.1:9/"), url)
+
+    def test_ServedFromAStaticHost(self):
+        with StaticHost(WEB / "site") as host:
+            page = Page(self, host.url + "index.html", self.work / "site-downloads")
+            page.open(self.fixture("full.fnt"))
+            self.assertIn("Glyphs : 202", page.text("font-info"))
+            self.assertEqual(page.save("save-fnt", "full.fnt"), self.fixture("full.fnt").read_bytes())
+            requested = page.requests()
+            self.assertIn(host.url + "core.wasm", requested)
+            for url in requested:
+                self.assertTrue(url.startswith((host.url, "data:", "blob:")), url)
+
+    def test_AsksBeforeLosingEdits(self):
+        page = self.page
+        page.open(self.fixture("half.fnt"))
+        self.assertFalse(page.would_ask_before_closing())
+        page.goto("41")
+        page.click_dot(2, 3)
+        self.assertTrue(page.would_ask_before_closing())
+        page.save("save-fnt", "half.fnt")
+        self.assertFalse(page.would_ask_before_closing())
+        # Opening another font asks too, and keeps the edits when told to.
+        page.click_dot(2, 4)
+        page.open(self.fixture("full.fnt"), edits="keep")
+        self.assertIn("Type   : single-byte", page.text("font-info"))
+        page.open(self.fixture("full.fnt"), edits="discard")
+        self.assertIn("Type   : double-byte", page.text("font-info"))
+
+
+def set_yaff_glyph(text, label, dots):
+    """The yaff text with the glyph under `label` drawn as `dots`."""
+    lines = text.split("\n")
+    at = lines.index(label) + 1
+    while not lines[at].startswith("    "):
+        at += 1
+    for row in dots:
+        lines[at] = "    " + "".join("@" if dot else "." for dot in row)
+        at += 1
+    return "\n".join(lines)
+
+
+def index_of(font, code):
+    """The glyph index of `code` in a double-byte FONTX2 font's bytes."""
+    index = 0
+    for area in range(font[17]):
+        start = int.from_bytes(font[18 + 4 * area: 20 + 4 * area], "little")
+        end = int.from_bytes(font[20 + 4 * area: 22 + 4 * area], "little")
+        if start <= code <= end:
+            return index + code - start
+        index += end - start + 1
+    raise KeyError(hex(code))
+
+
+if __name__ == "__main__":
+    unittest.main()
