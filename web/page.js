@@ -248,12 +248,12 @@ function putGlyph(code, newDots) {
 
 async function openFile(file) {
   if (dirty && !confirm('The font has edits that are not saved. Open another font all the same?')) return;
+  // The time from here to the sheet on screen is measured, for the benchmark.
+  performance.clearMarks();
+  performance.clearMeasures();
+  performance.mark('vindrel-open');
   const bytes = new Uint8Array(await file.arrayBuffer());
   const name = safeName(file.name);
-  say(`Opening ${name}…`);
-  await nextFrame();
-  performance.clearMarks();
-  performance.mark('vindrel-open');
   clearFolder('/open');
   clearFolder('/conv');
   core.FS.writeFile(`/open/${name}`, bytes);
@@ -267,8 +267,12 @@ async function openFile(file) {
     // that is the input's own name.
     opened = `${stem(name)}.fnt`;
     path = opened === name ? `/conv/${opened}` : `/open/${opened}`;
+    say(`Converting ${name}…`);
+    await nextFrame();
+    performance.mark('vindrel-convert');
     const result = run(TOOL_CONV, '/open', ['vindrel-conv', ...options, name,
       opened === name ? path : opened]);
+    performance.measure('vindrel-conversion', 'vindrel-convert');
     report = printed(result, TOOL_CONV);
     if (result.status !== 0) {
       say(report);

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""The page's figures: its weight, the time from opening a full JIS X 0208
+16 x 16 font to its sheet on screen in headless Chromium, and a conversion of
+every JIS X 0208 character of IPA Gothic in the page against vindrel-conv
+natively. It prints figures and the goals beside them; it fails only when
+it cannot measure.
+
+Goals: under 2 MB plain; under 300 ms to the sheet; at most 2 x native."""
+import gzip
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from page_driver import NATIVE, WEB, Page  # noqa: E402
+
+IPA_GOTHIC = Path("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf")
+JIS_X0208 = ["--size", "16", "--codes", "8140-84BE,889F-9872,989F-EAA4"]
+ROUNDS = 5
+
+
+def weight(path):
+    data = path.read_bytes()
+    return len(data), len(gzip.compress(data, 9))
+
+
+def kib(size):
+    return f"{size / 1024:8.1f} KiB"
+
+
+class Bench(unittest.TestCase):
+    def test_figures(self):
+        print("\n== page weight (plain, gzipped)")
+        plain, packed = weight(WEB / "vindrel.html")
+        print(f"vindrel.html (all in one)  {kib(plain)}  {kib(packed)}   goal: under 2048 KiB plain")
+        site_plain = site_packed = 0
+        for name in ("index.html", "page.js", "page.css", "core.js", "core.wasm"):
+            plain, packed = weight(WEB / "site" / name)
+            site_plain += plain
+            site_packed += packed
+            print(f"site/{name:22s}{kib(plain)}  {kib(packed)}")
+        print(f"site/ in all               {kib(site_plain)}  {kib(site_packed)}")
+
+        work = Path(tempfile.mkdtemp(prefix="vindrel-web-bench-"))
+        self.addCleanup(shutil.rmtree, work, True)
+        subprocess.run([str(NATIVE / "web" / "vindrel_web_fixtures"), str(work)], check=True)
+        page = Page(self, WEB / "vindrel.html", work / "downloads")
+
+        print("\n== a JIS X 0208 16 x 16 font (6879 glyphs) opened to its sheet on screen")
+        inside, outside = [], []
+        for _ in range(ROUNDS):
+            start = time.perf_counter()
+            page.open(work / "jis.fnt")
+            outside.append((time.perf_counter() - start) * 1000)
+            inside.append(page.measure("vindrel-open-to-sheet"))
+        print(f"in the page (file read to frame drawn): median {statistics.median(inside):6.1f} ms "
+              f"(min {min(inside):.1f})   goal: under 300 ms")
+        print(f"as the test driver sees it:             median {statistics.median(outside):6.1f} ms")
+
+        print("\n== every JIS X 0208 character of IPA Gothic at 16 x 16")
+        page.set_options(JIS_X0208)
+        in_page = []
+        for _ in range(ROUNDS):
+            page.open(IPA_GOTHIC)
+            in_page.append(page.measure("vindrel-conversion"))
+        shutil.copyfile(IPA_GOTHIC, work / IPA_GOTHIC.name)
+        natively = []
+        for _ in range(ROUNDS):
+            start = time.perf_counter()
+            subprocess.run([str(NATIVE / "vindrel-conv"), *JIS_X0208, IPA_GOTHIC.name, "ipag.fnt"],
+                           cwd=work, check=True, capture_output=True)
+            natively.append((time.perf_counter() - start) * 1000)
+        page_ms, native_ms = statistics.median(in_page), statistics.median(natively)
+        print(f"in the page: median {page_ms:7.1f} ms;  vindrel-conv natively: median {native_ms:7.1f} ms;  "
+              f"{page_ms / native_ms:.2f} x   goal: at most 2 x")
+
+
+if __name__ == "__main__":
+    unittest.main()
