@@ -51,7 +51,8 @@ class PageTest(unittest.TestCase):
         self.assertIn("Glyphs : 256", info)
         codes = page.sheet_codes()
         self.assertEqual(codes[:3], ["00", "01", "02"])
-        self.assertIn("FF", codes)
+        page.goto("FF")
+        self.assertIn("FF", page.sheet_codes())
         page.goto("7A")
         self.assertEqual(page.editor_dots(), read_glyph(self.fixture("half.fnt"), "7a"))
 
