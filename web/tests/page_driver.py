@@ -149,6 +149,11 @@ class Page:
     def click(self, id):
         self._operation(lambda: self.element(id).click(), f"#{id}")
 
+    def unfold(self, id):
+        """Opens a folded part of the page (a details element) by its summary."""
+        if self.element(id).get_attribute("open") is None:
+            self.element(id).find_element(By.TAG_NAME, "summary").click()
+
     def goto(self, code):
         self.set_value("goto", code)
         self._operation(lambda: self.element("goto").send_keys(Keys.ENTER), f"code {code}")

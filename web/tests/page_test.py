@@ -358,6 +358,37 @@ class PageTest(unittest.TestCase):
             for url in requested:
                 self.assertTrue(url.startswith((host.url, "data:", "blob:")), url)
 
+    def test_MakesNewFonts(self):
+        page = self.page
+        page.unfold("new-font-panel")
+        for field, value in (("new-width", "12"), ("new-height", "10"), ("new-type", "double"),
+                             ("new-name", "NEW")):
+            page.set_value(field, value)
+        page.click("new-font")
+        self.assertIn("Areas  : 0", page.text("font-info"))
+        for code in ("8141", "8140"):
+            page.goto(code)
+            page.click("add-code")
+        page.click_dot(0, 11)  # the last dot of the row, before its pad bits
+        page.click_dot(9, 0)
+        saved = page.save("save-fnt", "NEW.fnt")
+        glyph = bytearray(20)
+        glyph[1], glyph[18] = 0x10, 0x80
+        self.assertEqual(saved, b"FONTX2NEW\0\0\0\0\0" + bytes([12, 10, 1, 1, 0x40, 0x81, 0x41, 0x81])
+                         + bytes(glyph) + bytes(20))
+        # What the page's yaff text makes on the command line is the same font.
+        yaff = page.save("save-yaff", "NEW.yaff")
+        (self.work / "NEW.yaff").write_bytes(yaff)
+        native("vindrel-conv", "NEW.yaff", "again.fnt", cwd=self.work)
+        self.assertEqual((self.work / "again.fnt").read_bytes(), saved)
+
+        page.set_value("new-type", "single")
+        page.set_value("new-width", "8")
+        page.set_value("new-height", "16")
+        page.click("new-font")
+        self.assertEqual(page.save("save-fnt", "NEW.fnt"),
+                         b"FONTX2NEW\0\0\0\0\0" + bytes([8, 16, 0]) + bytes(256 * 16))
+
     def test_AsksBeforeLosingEdits(self):
         page = self.page
         page.open(self.fixture("half.fnt"))
