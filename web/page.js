@@ -141,6 +141,12 @@ function safeName(name) {
 
 // A name without its extension, and without .gz before that: k14.pcf.gz
 // gives k14.
+// A file name as a tool's argument: one that starts with "-" goes as ./-…,
+// so that it is not taken for an option.
+function argument(name) {
+  return name.startsWith('-') ? `./${name}` : name;
+}
+
 function stem(name) {
   const plain = /.\.gz$/i.test(name) ? name.slice(0, -3) : name;
   const dot = plain.lastIndexOf('.');
@@ -270,8 +276,8 @@ async function openFile(file) {
     say(`Converting ${name}…`);
     await nextFrame();
     performance.mark('vindrel-convert');
-    const result = run(TOOL_CONV, '/open', ['vindrel-conv', ...options, name,
-      opened === name ? path : opened]);
+    const result = run(TOOL_CONV, '/open', ['vindrel-conv', ...options, argument(name),
+      opened === name ? path : argument(opened)]);
     performance.measure('vindrel-conversion', 'vindrel-convert');
     report = printed(result, TOOL_CONV);
     if (result.status !== 0) {
@@ -728,7 +734,7 @@ async function merge() {
 function check() {
   if (!font) throw new Error('Open a font to check first.');
   placeFont();
-  const result = run(TOOL_SHOW, '/page', ['vindrel-show', '--check', fontName]);
+  const result = run(TOOL_SHOW, '/page', ['vindrel-show', '--check', argument(fontName)]);
   say(printed(result, TOOL_SHOW));
 }
 
@@ -758,7 +764,7 @@ function save(extension) {
       if ($('symbol').value.trim()) args.push('--symbol', $('symbol').value.trim());
       if ($('attribute').value.trim()) args.push('--attribute', $('attribute').value.trim());
     }
-    args.push(fontName, outPath);
+    args.push(argument(fontName), argument(outPath));
     const result = run(TOOL_CONV, '/page', args);
     report = printed(result, TOOL_CONV);
     if (result.status !== 0) {

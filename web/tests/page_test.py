@@ -294,13 +294,18 @@ class PageTest(unittest.TestCase):
             ("half.fnt", "save-c", "half.c", ["--symbol", "font_8x16", "--attribute", "PROGMEM"]),
             ("half.fnt", "save-bdf", "half.bdf", []),
         ]
+        # A name that starts with "-" is a file's, not an option.
+        shutil.copyfile(self.fixture("half.fnt"), self.fixtures / "-half.fnt")
+        shutil.copyfile(self.fixture("half.fnt"), folder / "-half.fnt")
+        cases.append(("-half.fnt", "save-yaff", "-half.yaff", []))
         for name, button, out, options in cases:
             with self.subTest(font=name, out=out, options=options):
                 page.open(self.fixture(name))
                 page.set_value("symbol", options[1] if options else "")
                 page.set_value("attribute", options[3] if options else "")
                 saved = page.save(button, out)
-                native("vindrel-conv", *options, name, out, cwd=folder)
+                as_file = lambda name: "./" + name if name.startswith("-") else name  # noqa: E731
+                native("vindrel-conv", *options, as_file(name), as_file(out), cwd=folder)
                 self.assertEqual(saved, (folder / out).read_bytes())
 
     def test_BrokenFilesLeaveAWorkingPage(self):
