@@ -15,7 +15,10 @@ const TOOL_SHOW = 2;
 const NO_ERROR = 0;
 const TYPE_SINGLE = 0;
 const COLUMNS = 16;
+// Undo keeps the last 200 steps, and no more than 64 MiB of them: a step
+// that adds a code or merges holds the whole font before and after.
 const UNDO_LIMIT = 200;
+const UNDO_BYTES = 64 << 20;
 // The sheet's row label and what a cell adds to its glyph (padding, border
 // and gap), in pixels, as page.css draws them.
 const LABEL_WIDTH = 64;
@@ -573,9 +576,17 @@ function showCursor() {
   if (dot) dot.classList.add('cursor');
 }
 
+// Bytes of what an undo step holds: a glyph's dots, or two whole fonts.
+function entryBytes(entry) {
+  return entry.code !== undefined ? entry.before.length * 2 : entry.before.length + entry.after.length;
+}
+
 function remember(entry) {
   undoStack.push(entry);
-  if (undoStack.length > UNDO_LIMIT) undoStack.shift();
+  let held = undoStack.reduce((sum, e) => sum + entryBytes(e), 0);
+  while (undoStack.length > 1 && (undoStack.length > UNDO_LIMIT || held > UNDO_BYTES)) {
+    held -= entryBytes(undoStack.shift());
+  }
   redoStack = [];
 }
 

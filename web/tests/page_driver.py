@@ -1,5 +1,6 @@
 """What the page's browser tests and its benchmark share: the page in a
 headless Chromium, driven by its controls' ids, and the native tools."""
+import base64
 import functools
 import http.server
 import json
@@ -145,6 +146,18 @@ class Page:
             return alert
         except NoAlertPresentException:
             return None
+
+    def drop(self, path, id="drop"):
+        """Drops a file on an element, as a file dragged from the desktop is."""
+        data = base64.b64encode(Path(path).read_bytes()).decode()
+        self._operation(lambda: self.driver.execute_script("""
+            const bytes = Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0));
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([bytes], arguments[2]));
+            const target = document.getElementById(arguments[0]);
+            for (const type of ['dragenter', 'dragover', 'drop'])
+              target.dispatchEvent(new DragEvent(type, {dataTransfer: transfer, bubbles: true, cancelable: true}));""",
+            id, data, Path(path).name), f"{path} dropped")
 
     def click(self, id):
         self._operation(lambda: self.element(id).click(), f"#{id}")

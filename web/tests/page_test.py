@@ -81,6 +81,12 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.editor_dots(), read_glyph(self.fixture("jis.fnt"), "eaa4"))
         self.assertLess(len(page.sheet_codes()), 1000)
 
+        # A font dropped on the page opens as a chosen one does.
+        page.drop(self.fixture("half2.fnt"))
+        self.assertIn("File   : half2.fnt", page.text("font-info"))
+        page.goto("30")
+        self.assertEqual(page.editor_dots(), read_glyph(self.fixture("half2.fnt"), "30"))
+
         # Rows of two bytes, the last dots of each row pad.
         page.open(self.fixture("odd.fnt"))
         self.assertEqual(page.editor_size(), (12, 10))
