@@ -162,6 +162,13 @@ FontError decode_font_table(const unsigned char* bytes, std::size_t size, AreaTa
 /// position of `file` and decodes them as decode_font_table() does.
 FontError get_font_table(std::FILE* file, AreaTable& table);
 
+/// Sets `offset` to where the glyph of `code` starts in the file: for a
+/// double-byte font in the first area that holds the code, for a
+/// single-byte font at 17 + code * glyph_size. Returns ERR_CODE_MISSING when
+/// no area holds the code (`offset` untouched).
+FontError find_glyph_offset(std::uint16_t code, const FontHeader& header, const AreaTable& table,
+                            std::uint32_t& offset);
+
 /// Reads the glyph of `code` into `buffer`, which holds at least
 /// header.glyph_size bytes. Returns ERR_CODE_MISSING when no area holds the
 /// code, ERR_SEEK when the file cannot be positioned, ERR_READ when the glyph

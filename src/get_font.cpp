@@ -88,24 +88,29 @@ FontError get_font_table(std::FILE* file, AreaTable& table) {
   return decode_font_table(bytes, got, table);
 }
 
+FontError find_glyph_offset(std::uint16_t code, const FontHeader& header, const AreaTable& table,
+                            std::uint32_t& offset) {
+  if (header.font_type != FONT_TYPE_DOUBLE) {
+    offset = font_data_offset(header.font_type, 0) + std::uint32_t{header.glyph_size} * code;
+    return ERR_NONE;
+  }
+  int i = 0;
+  while (i < table.area_count &&
+         !(table.areas[i].start_code <= code && code <= table.areas[i].end_code))
+    ++i;
+  if (i == table.area_count) return ERR_CODE_MISSING;
+  auto glyph = static_cast<std::uint16_t>(
+      table.glyph_index[i].first_glyph + code - table.areas[i].start_code);
+  offset = font_data_offset(FONT_TYPE_DOUBLE, table.area_count) +
+           std::uint32_t{header.glyph_size} * glyph;
+  return ERR_NONE;
+}
+
 FontError get_font_glyph(std::FILE* file, unsigned char* buffer,
                          std::uint16_t code, const FontHeader& header,
                          const AreaTable& table) {
-  std::uint32_t offset;
-  if (header.font_type == FONT_TYPE_DOUBLE) {
-    int i = 0;
-    while (i < table.area_count &&
-           !(table.areas[i].start_code <= code &&
-             code <= table.areas[i].end_code))
-      ++i;
-    if (i == table.area_count) return ERR_CODE_MISSING;
-    auto glyph = static_cast<std::uint16_t>(
-        table.glyph_index[i].first_glyph + code - table.areas[i].start_code);
-    offset = font_data_offset(FONT_TYPE_DOUBLE, table.area_count) +
-             std::uint32_t{header.glyph_size} * glyph;
-  } else {
-    offset = font_data_offset(header.font_type, 0) + std::uint32_t{header.glyph_size} * code;
-  }
+  std::uint32_t offset = 0;
+  if (FontError err = find_glyph_offset(code, header, table, offset); err != ERR_NONE) return err;
 
   // The largest offset a header can ask for (8160-byte glyphs of a 255 x 255
   // font, glyph 65535) is below 2^31, so it fits fseek's long everywhere.

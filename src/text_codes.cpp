@@ -113,13 +113,7 @@ bool get_cp932_code(std::uint32_t code_point, std::uint16_t& code) {
   return true;
 }
 
-std::string utf8_of(std::uint32_t code_point) {
-  std::string out;
-  if (code_point < 0x20 || code_point == 0x7F) {
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", code_point);
-    return escaped;
-  }
+void put_utf8(std::string& out, std::uint32_t code_point) {
   if (code_point < 0x80) {
     out += static_cast<char>(code_point);
   } else if (code_point < 0x800) {
@@ -135,5 +129,15 @@ std::string utf8_of(std::uint32_t code_point) {
     out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (code_point & 0x3F));
   }
+}
+
+std::string utf8_of(std::uint32_t code_point) {
+  if (code_point < 0x20 || code_point == 0x7F) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", code_point);
+    return escaped;
+  }
+  std::string out;
+  put_utf8(out, code_point);
   return out;
 }

@@ -39,6 +39,10 @@ bool read_text_file(const std::string& path, std::string& bytes, std::string& er
 /// for a character that has no code.
 bool get_cp932_code(std::uint32_t code_point, std::uint16_t& code);
 
+/// Appends `code_point`, at most 0x10FFFF, to `out` in UTF-8: one to four
+/// bytes, controls too.
+void put_utf8(std::string& out, std::uint32_t code_point);
+
 /// `code_point` written in UTF-8; a control character as \xHH, so that a
 /// report stays one line.
 std::string utf8_of(std::uint32_t code_point);

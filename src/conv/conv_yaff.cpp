@@ -25,6 +25,7 @@
 
 #include "conv_codes.h"
 #include "font.h"
+#include "text_codes.h"
 
 namespace {
 
@@ -33,24 +34,6 @@ namespace {
 
 constexpr int AREAS_A_LINE = 8;
 const char INDENT[] = "    ";
-
-void put_utf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Whether a character reads well in quotes: no control, space, format or
 // combining character, no quote, no surrogate or private-use one.
