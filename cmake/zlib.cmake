@@ -1,9 +1,9 @@
 # zlib, which libpng and FreeType (for gzipped PCF) both stand on. On Linux
 # the system's libpng and FreeType bring their own. The Windows and browser
 # builds make one static zlib from Debian's source package
-# (VINDREL_ZLIB_SOURCE) with their own toolchain for both of them, as the imported target
-# vindrel_zlib: its IMPORTED_LOCATION and INTERFACE_INCLUDE_DIRECTORIES are
-# what their own builds are given. FreeType's own copy of zlib would clash
+# (VINDREL_ZLIB_SOURCE) with their own toolchain for both of them, as the
+# imported target vindrel_zlib: its IMPORTED_LOCATION and
+# INTERFACE_INCLUDE_DIRECTORIES are what their own builds are given. FreeType's own copy of zlib would clash
 # with it.
 #
 # The library is taken from the build folder, where the build step writes

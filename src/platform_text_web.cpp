@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "common.h"
@@ -48,14 +49,17 @@ EM_JS(int, web_decode, (const char* label, const char* bytes, int length), {
   return code_point;
 });
 
-// The Encoding standard's label of a charset named as iconv names it, empty
-// for one the browser does not decode as iconv does: ISO-8859-1, which
-// browsers read as windows-1252, is left to latin1 below.
-std::string label_of(const char* charset) {
-  std::string name;
-  for (const char* c = charset; *c != '\0'; ++c)
-    name += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+// What stands for ISO-8859-1, which browsers read as windows-1252: the
+// first 256 characters of Unicode, one byte each, decoded here. No decoder
+// has this label.
+const char FIRST_256[] = "first 256 code points";
+
+// The Encoding standard's label of a charset named as iconv names it (in
+// upper case), FIRST_256 for ISO-8859-1, and empty for one the browser does
+// not decode.
+std::string label_of(const std::string& name) {
   std::string label;
+  if (name == "ISO-8859-1") return FIRST_256;
   if (name == "CP932") {
     label = "shift_jis";
   } else if (name == "CP866") {
@@ -64,7 +68,7 @@ std::string label_of(const char* charset) {
     label = "windows-" + name.substr(2);
   } else if (name == "CP874") {
     label = "windows-874";
-  } else if (name.rfind("ISO-8859-", 0) == 0 && name != "ISO-8859-1") {
+  } else if (name.rfind("ISO-8859-", 0) == 0) {
     label = "iso-8859-" + name.substr(9);
   } else if (name == "KOI8-R" || name == "KOI8-U") {
     label = name == "KOI8-R" ? "koi8-r" : "koi8-u";
@@ -72,26 +76,29 @@ std::string label_of(const char* charset) {
   return !label.empty() && web_has_decoder(label.c_str()) ? label : "";
 }
 
-// ISO-8859-1 is the first 256 characters of Unicode, one byte each.
-bool is_latin1(const char* charset) {
+// The label of `charset`, found once for each charset asked for.
+const std::string& cached_label(const char* charset) {
+  static std::map<std::string, std::string> labels;
   std::string name;
   for (const char* c = charset; *c != '\0'; ++c)
     name += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-  return name == "ISO-8859-1";
+  auto found = labels.find(name);
+  if (found == labels.end()) found = labels.emplace(name, label_of(name)).first;
+  return found->second;
 }
 
 }  // namespace
 
-bool has_charset(const char* charset) { return is_latin1(charset) || !label_of(charset).empty(); }
+bool has_charset(const char* charset) { return !cached_label(charset).empty(); }
 
 bool decode_charset(const char* charset, const char* bytes, std::size_t length,
                     std::uint32_t& code_point) {
-  if (is_latin1(charset)) {
+  const std::string& label = cached_label(charset);
+  if (label == FIRST_256) {
     if (length != 1) return false;
     code_point = static_cast<unsigned char>(bytes[0]);
     return true;
   }
-  const std::string label = label_of(charset);
   if (label.empty() || length == 0 || length > 4) return false;
   int decoded = web_decode(label.c_str(), bytes, static_cast<int>(length));
   if (decoded < 0) return false;

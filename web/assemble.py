@@ -16,7 +16,6 @@ inline script and style (by their hashes), the site its own files.
 import argparse
 import base64
 import hashlib
-import shutil
 import sys
 from pathlib import Path
 
@@ -75,7 +74,7 @@ def main():
     write(site / "page.js", script)
     write(site / "page.css", style)
     write(site / "core.js", core)
-    shutil.copyfile(args.core.with_suffix(".wasm"), site / "core.wasm")
+    (site / "core.wasm").write_bytes(wasm)
 
     single_policy = (f"default-src 'none'; script-src {digest(core)} {digest(script)} "
                      f"'wasm-unsafe-eval'; style-src {digest(style)}; img-src blob: data:; "

@@ -23,56 +23,45 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: web/binding.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-// The font of the page: its whole file, and its header and table as the
-// font module decodes them.
+// The font of the page: its whole file, its header and table as the font
+// module decodes them, and how many glyphs they count.
 struct PageFont {
   bool open = false;
   std::string bytes;
   FontHeader header{};
   AreaTable table{};
+  long long glyphs = 0;
 };
 
 PageFont page;
 std::string reply;  // the last string handed to the page
 
 // Offset in page.bytes of the glyph of `code`, or -1 when the font has no
-// such code: for a double-byte font the first area that holds it, as the
-// merge finds glyphs.
+// such code, found as the merge finds glyphs.
 long glyph_offset(unsigned code) {
-  if (!page.open) return -1;
-  const std::uint32_t data = font_data_offset(page.header.font_type, page.table.area_count);
-  long index = -1;
-  if (page.header.font_type != FONT_TYPE_DOUBLE) {
-    if (code <= 0xFF) index = static_cast<long>(code);
-  } else {
-    for (int i = 0; i < page.table.area_count && index < 0; ++i) {
-      const CodeRange& area = page.table.areas[i];
-      if (code >= area.start_code && code <= area.end_code)
-        index = page.table.glyph_index[i].first_glyph + static_cast<long>(code - area.start_code);
-    }
-  }
-  return index < 0 ? -1 : static_cast<long>(data) + index * page.header.glyph_size;
+  std::uint32_t offset = 0;
+  if (!page.open || code > (page.header.font_type == FONT_TYPE_DOUBLE ? 0xFFFFu : 0xFFu) ||
+      find_glyph_offset(static_cast<std::uint16_t>(code), page.header, page.table, offset) != ERR_NONE)
+    return -1;
+  return static_cast<long>(offset);
 }
 
 // Decodes `bytes` as the page's font. Returns the font module's result; on
 // failure the page's font stays as it was.
 FontError take_font(std::string bytes) {
   PageFont font;
-  FontError err = decode_font_header(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     bytes.size(), font.header);
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  FontError err = decode_font_header(data, bytes.size(), font.header);
   if (err != ERR_NONE) return err;
+  font.glyphs = 256;
   if (font.header.font_type == FONT_TYPE_DOUBLE) {
-    err = decode_font_table(reinterpret_cast<const unsigned char*>(bytes.data()) + FONT_HEADER_SIZE,
-                            bytes.size() - FONT_HEADER_SIZE, font.table);
+    err = decode_font_table(data + FONT_HEADER_SIZE, bytes.size() - FONT_HEADER_SIZE, font.table);
     if (err != ERR_NONE) return err;
-  }
-  long long glyphs = 256;
-  if (font.header.font_type == FONT_TYPE_DOUBLE) {
-    glyphs = 0;
-    for (int i = 0; i < font.table.area_count; ++i) glyphs += font.table.glyph_index[i].glyph_count;
+    font.glyphs = 0;
+    for (int i = 0; i < font.table.area_count; ++i) font.glyphs += font.table.glyph_index[i].glyph_count;
   }
   if (static_cast<long long>(bytes.size()) <
-      font_file_size(font.header, font.table.area_count, glyphs))
+      font_file_size(font.header, font.table.area_count, font.glyphs))
     return ERR_READ;
   font.bytes = std::move(bytes);
   font.open = true;
@@ -126,30 +115,16 @@ EMSCRIPTEN_KEEPALIVE int web_run(int tool, const char* args, int size) {
   return status;
 }
 
-/// Opens the FONTX2 file `path` as the page's font. Returns the font
-/// module's result (0 when opened); on failure the page's font stays.
-EMSCRIPTEN_KEEPALIVE int web_open(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return ERR_OPEN;
-  std::string bytes;
-  char buffer[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return ERR_READ;
-  return take_font(std::move(bytes));
+/// Makes the `size` FONTX2 bytes at `bytes` the page's font. Returns the
+/// font module's result (0 when taken); on failure the page's font stays.
+EMSCRIPTEN_KEEPALIVE int web_take(const char* bytes, int size) {
+  return take_font(std::string(bytes, static_cast<std::size_t>(size)));
 }
 
-/// Writes the page's font to `path`, byte for byte. Returns 0, or ERR_WRITE.
-EMSCRIPTEN_KEEPALIVE int web_write(const char* path) {
-  if (!page.open) return ERR_WRITE;
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return ERR_OPEN;
-  bool ok = std::fwrite(page.bytes.data(), 1, page.bytes.size(), file) == page.bytes.size();
-  ok = std::fclose(file) == 0 && ok;
-  return ok ? ERR_NONE : ERR_WRITE;
-}
+/// The page's font's bytes, web_size() of them, until it next changes.
+EMSCRIPTEN_KEEPALIVE const char* web_bytes() { return page.bytes.data(); }
+
+EMSCRIPTEN_KEEPALIVE int web_size() { return static_cast<int>(page.bytes.size()); }
 
 /// Makes a new font of blank glyphs the page's font: single-byte with its
 /// 256 codes, or double-byte with no code yet. Returns 0, or ERR_SIZE_OVER
@@ -176,28 +151,24 @@ EMSCRIPTEN_KEEPALIVE int web_new_font(int width, int height, int type, const cha
 }
 
 /// The page's font's header and areas as JSON: name, width, height, type
-/// (0 single-byte, 1 double-byte), glyphSize, areas ([start, end] in file
-/// order), glyphs and bytes; "null" when no font is open.
+/// (0 single-byte, 1 double-byte), glyphSize, areas ([start, end, glyphs]
+/// in file order), glyphs and bytes; "null" when no font is open.
 EMSCRIPTEN_KEEPALIVE const char* web_info() {
   reply.clear();
   if (!page.open) return (reply = "null").c_str();
   const FontHeader& h = page.header;
   reply = "{\"name\":\"";
   put_json_text(reply, h.font_name);
-  long long glyphs = 256;
   reply += "\",\"width\":" + std::to_string(h.x_size) + ",\"height\":" + std::to_string(h.y_size) +
            ",\"type\":" + std::to_string(h.font_type) +
            ",\"glyphSize\":" + std::to_string(h.glyph_size) + ",\"areas\":[";
-  if (h.font_type == FONT_TYPE_DOUBLE) {
-    glyphs = 0;
-    for (int i = 0; i < page.table.area_count; ++i) {
-      if (i > 0) reply += ',';
-      reply += '[' + std::to_string(page.table.areas[i].start_code) + ',' +
-               std::to_string(page.table.areas[i].end_code) + ']';
-      glyphs += page.table.glyph_index[i].glyph_count;
-    }
+  for (int i = 0; i < page.table.area_count; ++i) {
+    if (i > 0) reply += ',';
+    reply += '[' + std::to_string(page.table.areas[i].start_code) + ',' +
+             std::to_string(page.table.areas[i].end_code) + ',' +
+             std::to_string(page.table.glyph_index[i].glyph_count) + ']';
   }
-  reply += "],\"glyphs\":" + std::to_string(glyphs) +
+  reply += "],\"glyphs\":" + std::to_string(page.glyphs) +
            ",\"bytes\":" + std::to_string(page.bytes.size()) + "}";
   return reply.c_str();
 }

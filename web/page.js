@@ -12,7 +12,9 @@
 const TOOL_MERGE = 0;
 const TOOL_CONV = 1;
 const TOOL_SHOW = 2;
+// The font module's results the page tells apart.
 const NO_ERROR = 0;
+const NOT_FONTX2 = 5;
 const TYPE_SINGLE = 0;
 const COLUMNS = 16;
 // Undo keeps the last 200 steps, and no more than 64 MiB of them: a step
@@ -66,19 +68,27 @@ function base64Bytes(text) {
   return bytes;
 }
 
-// Runs a tool in `folder` and gives its exit status and what it printed.
-function run(tool, folder, args) {
-  const bytes = utf8.encode(args.join('\0') + '\0');
-  const pointer = core._malloc(bytes.length);
+// Lends `bytes` to the core for the call `action(pointer)`.
+function withBytes(bytes, action) {
+  const pointer = core._malloc(Math.max(1, bytes.length));
   core.HEAPU8.set(bytes, pointer);
-  captured = { out: [], err: [] };
-  core.FS.chdir(folder);
-  let status;
   try {
-    status = core._web_run(tool, pointer, bytes.length);
+    return action(pointer);
   } finally {
     core._free(pointer);
   }
+}
+
+function withText(text, action) {
+  return withBytes(utf8.encode(text + '\0'), action);
+}
+
+// Runs a tool in `folder` and gives its exit status and what it printed.
+function run(tool, folder, args) {
+  const bytes = utf8.encode(args.join('\0') + '\0');
+  captured = { out: [], err: [] };
+  core.FS.chdir(folder);
+  const status = withBytes(bytes, (pointer) => core._web_run(tool, pointer, bytes.length));
   return { status, out: Uint8Array.from(captured.out), err: Uint8Array.from(captured.err) };
 }
 
@@ -87,17 +97,6 @@ function run(tool, folder, args) {
 function printed(result, tool) {
   const decoder = tool === TOOL_CONV ? utf8Text : sjisText;
   return (decoder.decode(result.out) + decoder.decode(result.err)).replace(/\n$/, '');
-}
-
-function withText(text, action) {
-  const bytes = utf8.encode(text + '\0');
-  const pointer = core._malloc(bytes.length);
-  core.HEAPU8.set(bytes, pointer);
-  try {
-    return action(pointer);
-  } finally {
-    core._free(pointer);
-  }
 }
 
 function errorText(code, text) {
@@ -110,29 +109,21 @@ function clearFolder(folder) {
   }
 }
 
-// The page's font as FONTX2 bytes, from the core.
+// A copy of the page's FONTX2 bytes, from the core.
 function fontBytes() {
-  clearFolder('/save');
-  const err = withText('/save/font', (pointer) => core._web_write(pointer));
-  if (err !== NO_ERROR) throw new Error(errorText(err, fontName));
-  const bytes = core.FS.readFile('/save/font');
-  core.FS.unlink('/save/font');
-  return bytes;
+  const at = core._web_bytes();
+  return core.HEAPU8.slice(at, at + core._web_size());
 }
 
 // Makes `bytes` the page's font; gives the core's result.
 function takeBytes(bytes) {
-  core.FS.writeFile('/save/font', bytes);
-  const err = withText('/save/font', (pointer) => core._web_open(pointer));
-  core.FS.unlink('/save/font');
-  return err;
+  return withBytes(bytes, (pointer) => core._web_take(pointer, bytes.length));
 }
 
 // Puts the page's font in /page under its name, for a tool to read.
 function placeFont() {
   clearFolder('/page');
-  const err = withText(`/page/${fontName}`, (pointer) => core._web_write(pointer));
-  if (err !== NO_ERROR) throw new Error(errorText(err, fontName));
+  core.FS.writeFile(`/page/${fontName}`, fontBytes());
 }
 
 // A name the core's folders can hold: the file's own, or font.fnt.
@@ -142,14 +133,14 @@ function safeName(name) {
   return base;
 }
 
-// A name without its extension, and without .gz before that: k14.pcf.gz
-// gives k14.
 // A file name as a tool's argument: one that starts with "-" goes as ./-…,
 // so that it is not taken for an option.
 function argument(name) {
   return name.startsWith('-') ? `./${name}` : name;
 }
 
+// A name without its extension, and without .gz before that: k14.pcf.gz
+// gives k14.
 function stem(name) {
   const plain = /.\.gz$/i.test(name) ? name.slice(0, -3) : name;
   const dot = plain.lastIndexOf('.');
@@ -218,8 +209,7 @@ function showInfo() {
   ];
   if (font.type !== TYPE_SINGLE) {
     lines.push(`Areas  : ${font.areas.length}`);
-    for (const [start, end] of font.areas) {
-      const count = end >= start ? end - start + 1 : 0;
+    for (const [start, end, count] of font.areas) {
       lines.push(`  ${hex(start)}-${hex(end)}  ${String(count).padStart(5)} glyphs`);
     }
   }
@@ -263,19 +253,20 @@ async function openFile(file) {
   performance.mark('vindrel-open');
   const bytes = new Uint8Array(await file.arrayBuffer());
   const name = safeName(file.name);
-  clearFolder('/open');
-  clearFolder('/conv');
-  core.FS.writeFile(`/open/${name}`, bytes);
   const options = conversionOptions();
-  const fontx2 = bytes.length >= 6 && String.fromCharCode(...bytes.subarray(0, 6)) === 'FONTX2';
-  let path = `/open/${name}`;
+  // A FONTX2 font with no option set opens as it is; the core tells which
+  // files are FONTX2, and the converter makes one of any other.
+  let err = options.length > 0 ? NOT_FONTX2 : takeBytes(bytes);
   let opened = name;
   let report = '';
-  if (!fontx2 || options.length > 0) {
+  if (err === NOT_FONTX2) {
+    clearFolder('/open');
+    clearFolder('/conv');
+    core.FS.writeFile(`/open/${name}`, bytes);
     // Written beside the input, as the command line would write it, unless
     // that is the input's own name.
     opened = `${stem(name)}.fnt`;
-    path = opened === name ? `/conv/${opened}` : `/open/${opened}`;
+    const path = opened === name ? `/conv/${opened}` : `/open/${opened}`;
     say(`Converting ${name}…`);
     await nextFrame();
     performance.mark('vindrel-convert');
@@ -287,8 +278,8 @@ async function openFile(file) {
       say(report);
       return;
     }
+    err = takeBytes(core.FS.readFile(path));
   }
-  const err = withText(path, (pointer) => core._web_open(pointer));
   if (err !== NO_ERROR) {
     say(errorText(err, name));
     return;
@@ -500,7 +491,8 @@ function selectCode(code) {
   showGlyph();
 }
 
-// The code `step` cells from the selected one, through the sheet's rows.
+// The code `columns` cells on or `rowsDown` rows down from the selected one,
+// through the sheet's rows.
 function movedCode(columns, rowsDown) {
   if (selected === null) return firstCode();
   const index = rowOf(selected);
@@ -519,7 +511,7 @@ function movedCode(columns, rowsDown) {
 
 let dotElements = [];
 let cursor = { row: 0, col: 0 };
-let painting = null;  // {value, before} while a drag sets or clears dots
+let painting = null;  // {value, before, last dot} while a drag sets or clears dots
 
 function buildEditor() {
   const editor = $('editor');
@@ -528,7 +520,6 @@ function buildEditor() {
   if (!font) return;
   const size = Math.max(6, Math.min(24, Math.floor(400 / Math.max(font.width, font.height, 1))));
   editor.style.setProperty('--dot', `${size}px`);
-  editor.style.setProperty('--columns', String(font.width));
   for (let row = 0; row < font.height; row++) {
     const line = document.createElement('div');
     line.className = 'dot-row';
@@ -684,12 +675,9 @@ function redo() {
   showGlyph();
 }
 
-function addCode() {
-  if (!font || selected === null || dots) return;
-  const before = fontBytes();
-  const code = selected;
-  const err = core._web_add_code(code);
-  if (err !== NO_ERROR) throw new Error(errorText(err, ''));
+// After a change to the whole font (`before` its bytes until then): one
+// step to undo, and the page drawn anew where it was, `code` selected.
+function fontChanged(before, code) {
   remember({ before, after: fontBytes(), select: code });
   dirty = true;
   const top = $('sheet').scrollTop;
@@ -697,6 +685,15 @@ function addCode() {
   $('sheet').scrollTop = top;
   drawVisibleRows();
   selectCode(code);
+}
+
+function addCode() {
+  if (!font || selected === null || dots) return;
+  const before = fontBytes();
+  const code = selected;
+  const err = core._web_add_code(code);
+  if (err !== NO_ERROR) throw new Error(errorText(err, ''));
+  fontChanged(before, code);
   say(`Added ${hex(code)}: the font has ${font.areas.length} areas and ${font.glyphs} glyphs.`);
 }
 
@@ -733,13 +730,9 @@ async function merge() {
   const result = run(TOOL_MERGE, '/page', ['vindrel', sourceName, fontName, codes]);
   say(printed(result, TOOL_MERGE));
   if (result.status !== 0) return;
-  const err = withText(`/page/${fontName}`, (pointer) => core._web_open(pointer));
+  const err = takeBytes(core.FS.readFile(`/page/${fontName}`));
   if (err !== NO_ERROR) throw new Error(errorText(err, fontName));
-  const keep = selected;
-  remember({ before, after: fontBytes(), select: keep });
-  dirty = true;
-  refreshFont();
-  selectCode(keep ?? firstCode());
+  fontChanged(before, selected ?? firstCode());
 }
 
 function check() {
