@@ -752,7 +752,8 @@ const SAVES = {
 
 function save(extension) {
   if (!font) throw new Error('Open a font to save first.');
-  const outName = `${stem(fontName)}.${extension}`;
+  // A FONTX2 font saves under its own name, FONT.FNT as DOS named it too.
+  const outName = extension === 'fnt' && /\.fnt$/i.test(fontName) ? fontName : `${stem(fontName)}.${extension}`;
   let bytes;
   let report = '';
   if (extension === 'fnt') {

@@ -87,6 +87,11 @@ class PageTest(unittest.TestCase):
         page.goto("30")
         self.assertEqual(page.editor_dots(), read_glyph(self.fixture("half2.fnt"), "30"))
 
+        # A font saves under its own name, whatever the case of its extension.
+        shutil.copyfile(self.fixture("half.fnt"), self.fixtures / "HALF16.FNT")
+        page.open(self.fixtures / "HALF16.FNT")
+        self.assertEqual(page.save("save-fnt", "HALF16.FNT"), self.fixture("half.fnt").read_bytes())
+
         # Rows of two bytes, the last dots of each row pad.
         page.open(self.fixture("odd.fnt"))
         self.assertEqual(page.editor_size(), (12, 10))
