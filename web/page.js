@@ -21,10 +21,12 @@ const COLUMNS = 16;
 // that adds a code or merges holds the whole font before and after.
 const UNDO_LIMIT = 200;
 const UNDO_BYTES = 64 << 20;
-// The sheet's row label and what a cell adds to its glyph (padding, border
-// and gap), in pixels, as page.css draws them.
+// The sheet's geometry in pixels: the room of a row's label, and what a
+// cell adds to its glyph on each side (page.css: a border and a padding of
+// 1) and between two cells.
 const LABEL_WIDTH = 64;
-const CELL_EDGES = 6;
+const CELL_INSET = 2;
+const CELL_GAP = 2;
 
 const $ = (id) => document.getElementById(id);
 const utf8 = new TextEncoder();
@@ -345,6 +347,7 @@ function firstCode() {
 
 let cellScale = 2;
 let rowHeight = 40;
+let cellPitch = 38;  // from one cell's left edge to the next one's
 let rendered = new Map();  // row index to its element
 let sheetInner = null;
 
@@ -354,15 +357,18 @@ function buildSheet() {
   rendered = new Map();
   if (!font) return;
   // Dots as large as fit 16 cells across the sheet, 1 to 4 pixels a dot.
-  const across = (sheet.clientWidth - LABEL_WIDTH - COLUMNS * CELL_EDGES) / (COLUMNS * Math.max(font.width, 1));
+  const edges = 2 * CELL_INSET + CELL_GAP;
+  const across = (sheet.clientWidth - LABEL_WIDTH - COLUMNS * edges) / (COLUMNS * Math.max(font.width, 1));
   cellScale = Math.max(1, Math.min(4, Math.floor(across), Math.floor(48 / Math.max(font.height, 1))));
   rowHeight = Math.max(font.height * cellScale + 8, 20);
+  cellPitch = font.width * cellScale + edges;
   sheet.style.setProperty('--cell-width', `${font.width * cellScale}px`);
   sheet.style.setProperty('--cell-height', `${font.height * cellScale}px`);
   sheet.style.setProperty('--row-height', `${rowHeight}px`);
   sheetInner = document.createElement('div');
   sheetInner.className = 'sheet-inner';
   sheetInner.style.height = `${rows.length * rowHeight}px`;
+  sheetInner.style.width = `${LABEL_WIDTH + COLUMNS * cellPitch}px`;
   sheet.append(sheetInner);
   sheet.scrollTop = 0;
   drawVisibleRows();
@@ -389,6 +395,9 @@ function drawVisibleRows() {
   sheetInner.append(fragment);
 }
 
+// A row: its label, one canvas with its 16 glyphs (a canvas a glyph makes
+// the first frame of a full sheet several times slower), and over it a cell
+// for each code, which takes the clicks and carries the code.
 function makeRow(index) {
   const row = document.createElement('div');
   row.className = 'sheet-row';
@@ -399,21 +408,28 @@ function makeRow(index) {
   label.setAttribute('role', 'rowheader');
   label.textContent = hex(rows[index]);
   row.append(label);
+  const cellTop = Math.floor((rowHeight - font.height * cellScale) / 2) - CELL_INSET;
+  const canvas = document.createElement('canvas');
+  canvas.width = COLUMNS * cellPitch;
+  canvas.height = font.height * cellScale + 2 * CELL_INSET;
+  canvas.style.left = `${LABEL_WIDTH}px`;
+  canvas.style.top = `${cellTop}px`;
+  canvas.style.width = `${canvas.width}px`;
+  canvas.style.height = `${canvas.height}px`;
+  row.append(canvas);
   for (let column = 0; column < COLUMNS; column++) {
     const code = rows[index] + column;
     const cell = document.createElement('div');
     cell.setAttribute('role', 'gridcell');
     cell.id = `cell-${code}`;
+    cell.style.left = `${LABEL_WIDTH + column * cellPitch}px`;
+    cell.style.top = `${cellTop}px`;
     const glyph = glyphDots(code);
     if (glyph) {
       cell.className = 'cell';
       cell.dataset.code = hex(code);
-      const canvas = document.createElement('canvas');
-      canvas.width = font.width;
-      canvas.height = font.height;
-      drawDots(canvas, glyph);
-      cell.append(canvas);
       cell.title = hex(code);
+      drawGlyph(canvas, column, glyph);
     } else {
       cell.className = 'cell lacking';
       cell.dataset.lacking = hex(code);
@@ -426,25 +442,32 @@ function makeRow(index) {
   return row;
 }
 
-function drawDots(canvas, glyph) {
-  if (canvas.width === 0 || canvas.height === 0) return;
+// Draws a glyph into its row's canvas, in the cell of `column`: its dots
+// `cellScale` pixels square, ink on white.
+function drawGlyph(canvas, column, glyph) {
+  const width = font.width * cellScale;
+  const height = font.height * cellScale;
+  if (width === 0 || height === 0) return;
   const context = canvas.getContext('2d');
-  const image = context.createImageData(canvas.width, canvas.height);
-  for (let i = 0; i < glyph.length; i++) {
-    const value = glyph[i] ? 0 : 255;
-    image.data[i * 4] = value;
-    image.data[i * 4 + 1] = value;
-    image.data[i * 4 + 2] = value;
-    image.data[i * 4 + 3] = 255;
+  const image = context.createImageData(width, height);
+  for (let y = 0; y < height; y++) {
+    const rowAt = Math.floor(y / cellScale) * font.width;
+    for (let x = 0; x < width; x++) {
+      const value = glyph[rowAt + Math.floor(x / cellScale)] ? 0 : 255;
+      const at = (y * width + x) * 4;
+      image.data[at] = value;
+      image.data[at + 1] = value;
+      image.data[at + 2] = value;
+      image.data[at + 3] = 255;
+    }
   }
-  context.putImageData(image, 0, 0);
+  context.putImageData(image, column * cellPitch + CELL_INSET, CELL_INSET);
 }
 
 function redrawCell(code) {
-  const cell = document.getElementById(`cell-${code}`);
-  const canvas = cell && cell.querySelector('canvas');
+  const element = rendered.get(rowOf(code));
   const glyph = glyphDots(code);
-  if (canvas && glyph) drawDots(canvas, glyph);
+  if (element && glyph) drawGlyph(element.querySelector('canvas'), code % COLUMNS, glyph);
 }
 
 // The index of the row that holds `code`, or -1.

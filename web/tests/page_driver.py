@@ -208,16 +208,30 @@ class Page:
             "return [...document.querySelectorAll('#sheet [data-lacking]')].map((c) => c.dataset.lacking)")
 
     def sheet_cell_dots(self, code):
+        """The dots the sheet shows in the cell of `code`: its row's canvas
+        read where the cell's content box lies over it, at the middle of
+        each dot."""
         return self.driver.execute_script("""
-            const canvas = document.querySelector(`#sheet [data-code="${arguments[0]}"] canvas`);
-            const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const cell = document.querySelector(`#sheet [data-code="${arguments[0]}"]`);
+            const canvas = cell.parentElement.querySelector('canvas');
+            const style = getComputedStyle(cell);
+            const box = cell.getBoundingClientRect(), under = canvas.getBoundingClientRect();
+            const left = box.left - under.left + parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft);
+            const top = box.top - under.top + parseFloat(style.borderTopWidth) + parseFloat(style.paddingTop);
+            const width = parseFloat(style.width), height = parseFloat(style.height);
+            const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const across = arguments[1], down = arguments[2];
             const rows = [];
-            for (let y = 0; y < canvas.height; y++) {
+            for (let y = 0; y < down; y++) {
               const row = [];
-              for (let x = 0; x < canvas.width; x++) row.push(data[(y * canvas.width + x) * 4] < 128);
+              for (let x = 0; x < across; x++) {
+                const px = Math.floor(left + (x + 0.5) * width / across);
+                const py = Math.floor(top + (y + 0.5) * height / down);
+                row.push(image[(py * canvas.width + px) * 4] < 128);
+              }
               rows.push(row);
             }
-            return rows;""", code)
+            return rows;""", code, *self.editor_size())
 
     def selected_code(self):
         return self.driver.execute_script(
