@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conv_options.h"
+#include "conv/conv_options.h"
 
 namespace {
 

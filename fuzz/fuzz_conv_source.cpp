@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "conv_layout.h"
-#include "conv_source.h"
+#include "conv/conv_layout.h"
+#include "conv/input/source.h"
 #include "font_builder.h"
 
 namespace {

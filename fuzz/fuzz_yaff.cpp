@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "conv_font.h"
-#include "conv_source.h"
-#include "conv_yaff.h"
+#include "conv/conv_font.h"
+#include "conv/input/source.h"
+#include "conv/output/yaff_writer.h"
 
 namespace {
 

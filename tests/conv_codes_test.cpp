@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "conv_codes.h"
-#include "platform.h"
+#include "conv/conv_codes.h"
+#include "text/charsets.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conv_layout.h"
+#include "conv/conv_layout.h"
 
 namespace {
 

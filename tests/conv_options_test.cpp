@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conv_options.h"
+#include "conv/conv_options.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conv_plan.h"
+#include "conv/conv_plan.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

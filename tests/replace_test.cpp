@@ -1,4 +1,4 @@
-#include "replace.h"
+#include "platform/replace.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform.h"
+#include "platform/files.h"
 
 namespace {
 

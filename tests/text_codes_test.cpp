@@ -1,7 +1,7 @@
 // The characters of text files and their codes in code page 932.
 #include <gtest/gtest.h>
 
-#include "text_codes.h"
+#include "text/text_codes.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "conv.h"
+#include "conv/conv.h"
 #include "font.h"
 #include "vindrel.h"
-#include "vindrel_show.h"
+#include "show/vindrel_show.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // system's converter, see platform.h, but for the user-defined area, whose
 // characters the systems do not agree on), the JIS arithmetic, and the code
 // areas of a double-byte font.
-#include "conv_codes.h"
+#include "conv/conv_codes.h"
 
 #include <algorithm>
 #include <string>
 
 #include "common.h"
-#include "platform.h"
+#include "text/charsets.h"
 
 namespace {
 

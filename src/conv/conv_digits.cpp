@@ -1,5 +1,5 @@
 // Hexadecimal digits in dots, 3 x 5 and 5 x 7, of our own.
-#include "conv_digits.h"
+#include "conv/conv_digits.h"
 
 #include <initializer_list>
 

@@ -1,11 +1,11 @@
 // A converted font in memory, and its FONTX2 bytes through the core's own
 // encoder.
-#include "conv_font.h"
+#include "conv/conv_font.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "conv_codes.h"
+#include "conv/conv_codes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Placing a glyph in the output cell: on the baseline, centred or at its own
 // bearing, moved by the offset; ink outside the cell is clipped, never
 // wrapped.
-#include "conv_layout.h"
+#include "conv/conv_layout.h"
 
 #include "font.h"
 

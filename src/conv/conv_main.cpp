@@ -10,17 +10,17 @@
 #include <new>
 
 #include "common.h"
-#include "conv.h"
-#include "conv_codes.h"
-#include "conv_font.h"
-#include "conv_map.h"
-#include "conv_options.h"
-#include "conv_output.h"
-#include "conv_plan.h"
-#include "conv_render.h"
-#include "conv_source.h"
-#include "conv_text.h"
-#include "platform.h"
+#include "conv/conv.h"
+#include "conv/conv_codes.h"
+#include "conv/conv_font.h"
+#include "conv/conv_map.h"
+#include "conv/conv_options.h"
+#include "conv/output/output.h"
+#include "conv/conv_plan.h"
+#include "conv/conv_render.h"
+#include "conv/input/source.h"
+#include "conv/conv_text.h"
+#include "platform/files.h"
 
 namespace {
 

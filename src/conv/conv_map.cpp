@@ -1,15 +1,15 @@
 // The map of a font or a pair: its codes read through the same input as a
 // conversion's, their characters by code page 932, its bytes and its C
 // source, put in place as every output is.
-#include "conv_map.h"
+#include "conv/conv_map.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "conv_codes.h"
-#include "conv_csource.h"
-#include "conv_output.h"
-#include "conv_source.h"
+#include "conv/conv_codes.h"
+#include "conv/output/csource_writer.h"
+#include "conv/output/output.h"
+#include "conv/input/source.h"
 #include "font.h"
 
 namespace {

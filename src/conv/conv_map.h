@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "conv_options.h"
+#include "conv/conv_options.h"
 
 // Version keywords of this header.
 inline constexpr char CONV_MAP_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_map.h 1.1 $";

@@ -1,13 +1,13 @@
 // The command line of vindrel-conv: options as "--name value" or
 // "--name=value", then INPUT and OUTPUT.
-#include "conv_options.h"
+#include "conv/conv_options.h"
 
 #include <cctype>
 #include <cstdio>
 #include <string_view>
 
-#include "conv_codes.h"
-#include "conv_csource.h"
+#include "conv/conv_codes.h"
+#include "conv/output/csource_writer.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The code plan; its rules are listed in conv_plan.h.
-#include "conv_plan.h"
+#include "conv/conv_plan.h"
 
 #include <algorithm>
 #include <map>
 
-#include "conv_codes.h"
-#include "platform.h"
+#include "conv/conv_codes.h"
+#include "text/charsets.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "conv_options.h"
-#include "conv_source.h"
+#include "conv/conv_options.h"
+#include "conv/input/source.h"
 
 // Version keywords of this header.
 inline constexpr char CONV_PLAN_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_plan.h 1.1 $";

@@ -1,5 +1,5 @@
 // Rendering: the output cell, and the planned glyphs drawn into it.
-#include "conv_render.h"
+#include "conv/conv_render.h"
 
 #include <algorithm>
 

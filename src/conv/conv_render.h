@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "conv_font.h"
-#include "conv_layout.h"
-#include "conv_options.h"
-#include "conv_plan.h"
-#include "conv_source.h"
+#include "conv/conv_font.h"
+#include "conv/conv_layout.h"
+#include "conv/conv_options.h"
+#include "conv/conv_plan.h"
+#include "conv/input/source.h"
 
 // Version keywords of this header.
 inline constexpr char CONV_RENDER_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_render.h 1.1 $";

@@ -1,5 +1,5 @@
 // --text: a text's characters as codes of the output.
-#include "conv_text.h"
+#include "conv/conv_text.h"
 
 #include <set>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "conv_options.h"
-#include "text_codes.h"
+#include "conv/conv_options.h"
+#include "text/text_codes.h"
 
 // Version keywords of this header.
 inline constexpr char CONV_TEXT_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_text.h 1.1 $";

@@ -1,6 +1,6 @@
 // The entry of vindrel-conv; the run itself is vindrel_conv_main, which the
 // tests and the fuzz targets call in-process.
-#include "conv.h"
+#include "conv/conv.h"
 
 namespace {
 

@@ -1,0 +1,295 @@
+// Any input but FONTX2, through FreeType: BDF, PCF (also gzipped), TrueType,
+// OpenType and Windows FNT, from the file's bytes in memory. Outlines are
+// hinted and rendered in monochrome, as otf2bdf renders them; bitmap fonts
+// give their strikes as they stand.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+#include FT_BITMAP_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "conv/input/source.h"
+#include "font.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/input/freetype_reader.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+// FreeType's own texts for its error codes.
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {e, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST \
+  { 0, nullptr }          \
+  }                       \
+  ;
+const struct {
+  int code;
+  const char* message;
+} FREETYPE_ERRORS[] =
+#include FT_ERRORS_H
+
+std::string freetype_reason(FT_Error error) {
+  for (const auto& e : FREETYPE_ERRORS)
+    if (e.message != nullptr && e.code == error) return e.message;
+  return "FreeType error " + std::to_string(error);
+}
+
+// Loaded as for FT_LOAD_RENDER | FT_LOAD_MONOCHROME, then rendered in mono.
+constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_MONOCHROME;
+
+// The largest outline rendered whole, in pixels each way. No ink farther
+// from the pen than half of it can reach a cell of at most 255 dots, even
+// moved by --offset; a larger outline (a hostile font's, whose bitmap could
+// take a gigabyte) is rendered into a bitmap of this size around the pen.
+constexpr int RENDER_LIMIT = 1024;
+
+class FreetypeSource : public Source {
+ public:
+  FreetypeSource(std::string bytes, std::string path)
+      : bytes_(std::move(bytes)), path_(std::move(path)) {}
+  ~FreetypeSource() override {
+    if (face_ != nullptr) FT_Done_Face(face_);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+  }
+  FreetypeSource(const FreetypeSource&) = delete;
+  FreetypeSource& operator=(const FreetypeSource&) = delete;
+
+  bool open(int face, std::string& error) {
+    FT_Error err = FT_Init_FreeType(&library_);
+    if (err == 0) err = new_face(face, &face_);
+    if (err != 0) {
+      // A face number past the last of a readable file says how many there are.
+      FT_Face first = nullptr;
+      if (face > 0 && new_face(0, &first) == 0) {
+        error = no_such_face(face, static_cast<int>(first->num_faces));
+        FT_Done_Face(first);
+      } else {
+        error = freetype_reason(err);
+      }
+      return false;
+    }
+    // Unicode where the font has it; else the font's own codes.
+    if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0) {
+      unicode_ = false;
+      if (face_->num_charmaps > 0) FT_Set_Charmap(face_, face_->charmaps[0]);
+    }
+    if (!FT_IS_SCALABLE(face_)) {
+      if (face_->num_fixed_sizes < 1) {
+        error = "a bitmap font without a bitmap size";
+        return false;
+      }
+      err = FT_Select_Size(face_, 0);
+      if (err != 0) {
+        error = freetype_reason(err);
+        return false;
+      }
+      // The font's metrics give a box that may be wider than any glyph (a
+      // BDF's FONTBOUNDINGBOX spans every glyph's ink): the widest advance
+      // is the glyphs' own.
+      for (std::uint32_t code : codes()) width_ = std::max(width_, advance(code));
+    }
+    return true;
+  }
+
+  SourceInfo info() const override {
+    SourceInfo info;
+    info.scalable = FT_IS_SCALABLE(face_);
+    info.unicode = unicode_;
+    if (face_->family_name != nullptr) info.family = face_->family_name;
+    if (!info.scalable) {
+      const FT_Size_Metrics& metrics = face_->size->metrics;
+      info.width = width_;
+      info.height = static_cast<int>((metrics.ascender - metrics.descender) >> 6);
+    }
+    const char* encoding = nullptr;
+    const char* registry = nullptr;
+    if (FT_Get_BDF_Charset_ID(face_, &encoding, &registry) == 0 && registry != nullptr &&
+        encoding != nullptr) {
+      info.charset_registry = registry;
+      info.charset_encoding = encoding;
+    }
+    return info;
+  }
+
+  std::vector<std::uint32_t> codes() override {
+    std::vector<std::uint32_t> codes;
+    FT_UInt index = 0;
+    FT_ULong code = FT_Get_First_Char(face_, &index);
+    while (index != 0) {
+      codes.push_back(static_cast<std::uint32_t>(code));
+      code = FT_Get_Next_Char(face_, code, &index);
+    }
+    return codes;
+  }
+
+  bool set_size(int pixel_size, int height, int& ascent, int& descent,
+                std::string& error) override {
+    FT_Error err;
+    if (FT_IS_SCALABLE(face_)) {
+      long up = 0, down = 0;
+      line_of(up, down);
+      long em_units = face_->units_per_EM > 0 ? face_->units_per_EM : 1;
+      long em = pixel_size;
+      if (em == 0) em = up + down > em_units ? std::max(1L, height * em_units / (up + down)) : height;
+      err = FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em));
+      if (err == 0) {
+        ascent = static_cast<int>((up * em + em_units / 2) / em_units);
+        descent = static_cast<int>((down * em + em_units / 2) / em_units);
+        return true;
+      }
+    } else {
+      int best = 0;
+      for (int i = 1; i < face_->num_fixed_sizes; ++i) {
+        int d = std::abs(face_->available_sizes[i].height - height);
+        if (d < std::abs(face_->available_sizes[best].height - height)) best = i;
+      }
+      err = FT_Select_Size(face_, best);
+      if (err == 0) {
+        ascent = static_cast<int>(face_->size->metrics.ascender >> 6);
+        descent = static_cast<int>(-face_->size->metrics.descender >> 6);
+        return true;
+      }
+    }
+    error = freetype_reason(err);
+    return false;
+  }
+
+  int advance(std::uint32_t code) override {
+    FT_UInt index = FT_Get_Char_Index(face_, code);
+    if (index == 0 || FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0) return 0;
+    return static_cast<int>((face_->glyph->advance.x + 32) >> 6);
+  }
+
+  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) override {
+    FT_UInt index = FT_Get_Char_Index(face_, code);
+    found = index != 0;
+    if (!found) return true;
+    FT_Error err = FT_Load_Glyph(face_, index, LOAD_FLAGS);
+    FT_GlyphSlot slot = face_->glyph;
+    FT_Bitmap clipped;
+    FT_Bitmap_Init(&clipped);
+    bool bounded = false;
+    if (err == 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_BBox box;
+      FT_Outline_Get_CBox(&slot->outline, &box);
+      if (box.xMax - box.xMin > RENDER_LIMIT * 64 || box.yMax - box.yMin > RENDER_LIMIT * 64)
+        bounded = true;
+      err = bounded ? render_bounded(slot, clipped) : FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
+    }
+    if (err != 0) {
+      error = freetype_reason(err);
+      return false;
+    }
+    glyph.left = bounded ? -RENDER_LIMIT / 2 : slot->bitmap_left;
+    glyph.top = bounded ? RENDER_LIMIT / 2 : slot->bitmap_top;
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    // Embedded strikes may come in 2, 4 or 8 bits a dot, or in colour; all
+    // but one bit and one byte a dot are converted to one byte a dot first.
+    const FT_Bitmap* bitmap = bounded ? &clipped : &slot->bitmap;
+    FT_Bitmap converted;
+    FT_Bitmap_Init(&converted);
+    bool mono = bitmap->pixel_mode == FT_PIXEL_MODE_MONO;
+    if (!mono && bitmap->pixel_mode != FT_PIXEL_MODE_GRAY && bitmap->buffer != nullptr) {
+      err = FT_Bitmap_Convert(library_, bitmap, &converted, 1);
+      if (err != 0) {
+        FT_Bitmap_Done(library_, &converted);
+        error = freetype_reason(err);
+        return false;
+      }
+      bitmap = &converted;
+    }
+    unsigned threshold = bitmap->num_grays > 1 ? bitmap->num_grays / 2u : 128u;
+    glyph.width = static_cast<int>(bitmap->width);
+    glyph.rows = static_cast<int>(bitmap->rows);
+    glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
+    // A bitmap font may give a glyph a box but no bitmap: it has no dots.
+    if (bitmap->buffer != nullptr) {
+      for (int y = 0; y < glyph.rows; ++y) {
+        const unsigned char* row = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
+        for (int x = 0; x < glyph.width; ++x) {
+          // A one-bit row is ordered as a FONTX2 row: the leftmost dot in
+          // the high bit.
+          bool set = mono ? get_glyph_dot(row, 0, x, 0) : row[x] >= threshold;
+          glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] = set;
+        }
+      }
+    }
+    FT_Bitmap_Done(library_, &converted);
+    return true;
+  }
+
+ private:
+  FT_Error new_face(int face, FT_Face* out) {
+    if (!path_.empty()) return FT_New_Face(library_, path_.c_str(), face, out);
+    return FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes_.data()),
+                              static_cast<FT_Long>(bytes_.size()), face, out);
+  }
+
+  // Renders the outline of `slot` in mono into `bitmap`, RENDER_LIMIT
+  // pixels square with the pen at its middle: FreeType's rendering of what
+  // lies there, the rest left out. The bitmap's buffer is this source's.
+  FT_Error render_bounded(FT_GlyphSlot slot, FT_Bitmap& bitmap) {
+    bounded_buffer_.assign(static_cast<std::size_t>(RENDER_LIMIT / 8) * RENDER_LIMIT, 0);
+    bitmap.rows = RENDER_LIMIT;
+    bitmap.width = RENDER_LIMIT;
+    bitmap.pitch = RENDER_LIMIT / 8;
+    bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+    bitmap.num_grays = 2;
+    bitmap.buffer = bounded_buffer_.data();
+    // The bitmap's lower left corner is the outline's origin.
+    FT_Outline_Translate(&slot->outline, RENDER_LIMIT / 2 * 64, RENDER_LIMIT / 2 * 64);
+    FT_Error err = FT_Outline_Get_Bitmap(library_, &slot->outline, &bitmap);
+    FT_Outline_Translate(&slot->outline, -RENDER_LIMIT / 2 * 64, -RENDER_LIMIT / 2 * 64);
+    return err;
+  }
+
+  // The font's line in font units, above and below the baseline: the
+  // typographic ascender and descender of its OS/2 table, else the Windows
+  // ones, else the horizontal header's.
+  void line_of(long& up, long& down) const {
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->sTypoAscender > 0 &&
+        os2->sTypoAscender - os2->sTypoDescender > 0) {
+      up = os2->sTypoAscender;
+      down = -os2->sTypoDescender;
+    } else if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent > 0) {
+      up = os2->usWinAscent;
+      down = os2->usWinDescent;
+    } else {
+      up = face_->ascender;
+      down = -face_->descender;
+    }
+    if (down < 0) down = 0;
+  }
+
+  // FreeType reads the face from these bytes for its life, or from the
+  // file at the path.
+  std::string bytes_;
+  std::string path_;
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+  bool unicode_ = true;
+  int width_ = 0;  // bitmap fonts: the widest advance
+  std::vector<unsigned char> bounded_buffer_;  // the bitmap of render_bounded()
+};
+
+}  // namespace
+
+std::unique_ptr<Source> open_freetype_source(std::string bytes, int face, std::string& error) {
+  auto source = std::make_unique<FreetypeSource>(std::move(bytes), "");
+  if (!source->open(face, error)) return nullptr;
+  return source;
+}
+
+std::unique_ptr<Source> open_freetype_file(const std::string& path, int face, std::string& error) {
+  auto source = std::make_unique<FreetypeSource>("", path);
+  if (!source->open(face, error)) return nullptr;
+  return source;
+}

@@ -1,0 +1,133 @@
+// Reading the input font, whatever its format, through one interface: a
+// FONTX2 font through the core's own reader (source_fontx2.cpp), yaff text
+// through a reader of its own (source_yaff.cpp), anything else through
+// FreeType (source_freetype.cpp), which reads BDF, PCF (also gzipped),
+// TrueType, OpenType and Windows FNT, renders outlines and picks embedded
+// bitmap strikes. A source reads its file through the file calls, so it
+// works wherever a file system is, also one held in memory.
+#ifndef VINDREL_CONV_INPUT_SOURCE_H_
+#define VINDREL_CONV_INPUT_SOURCE_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "font.h"
+
+// Version keywords of this header.
+inline constexpr char SOURCE_H_HEADER_KEYWORD[] = "$Header: src/conv/input/source.h 1.1 $";
+inline constexpr char SOURCE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// What an input font says of itself.
+struct SourceInfo {
+  // Its codes are a FONTX2 font's: a FONTX2 font, or a yaff text of code
+  // labels in windows-932 or of no stated encoding.
+  bool fontx2 = false;
+  bool scalable = false;      // an outline font, which needs a cell size
+  int fontx2_type = 0;        // FONTX2 codes: their code type
+  // Bitmap and FONTX2 fonts: the largest advance of any glyph, and the
+  // height of a line (ascent and descent).
+  int width = 0, height = 0;
+  std::string family;
+  std::string charset_registry, charset_encoding;  // BDF and PCF input
+  bool unicode = true;  // the input's codes are Unicode code points
+  // The code areas the input lists, in its order: a FONTX2 font's table, a
+  // yaff text's fontx2.areas (empty when it lists none).
+  std::vector<CodeRange> areas;
+  bool yaff = false;    // read from yaff text
+  std::string warning;  // yaff: what it left out, one line "line N: ..."
+};
+
+/// A glyph as a font gives it: `width` x `rows` dots, one byte each (0 or
+/// 1), drawn `left` dots right of the pen and with its top row `top` rows
+/// above the baseline; the pen then moves by `advance`.
+struct SourceGlyph {
+  int width = 0, rows = 0;
+  int left = 0, top = 0, advance = 0;
+  std::vector<std::uint8_t> dots;
+};
+
+/// The most a gzipped input may inflate to: far more than any font.
+constexpr std::size_t MAX_INFLATED = std::size_t{128} << 20;
+
+/// An open input font; closed when it goes.
+class Source {
+ public:
+  virtual ~Source() = default;
+
+  /// What the font says of itself.
+  virtual SourceInfo info() const = 0;
+
+  /// The input's own codes that hold a glyph, ascending.
+  virtual std::vector<std::uint32_t> codes() = 0;
+
+  /// Sets the size glyphs are rendered at for a cell `height` dots tall:
+  /// the strike of a bitmap font nearest `height`; an outline font's em of
+  /// `pixel_size` pixels, or with pixel_size 0 the largest em whose line (the
+  /// font's typographic ascender and descender, else its Windows or
+  /// horizontal ones) fits `height`, the em itself where it does. Sets
+  /// `ascent` and `descent` to the line's rows above and below the baseline
+  /// at that size. Returns false and fills in `error` when the size cannot
+  /// be set.
+  virtual bool set_size(int pixel_size, int height, int& ascent, int& descent,
+                        std::string& error) = 0;
+
+  /// The advance of the glyph of the input's own `code` at the size set, in
+  /// pixels; 0 when the input has none.
+  virtual int advance(std::uint32_t code) = 0;
+
+  /// Renders the glyph of the input's own `code` into `glyph`; `found` says
+  /// whether the input has one. Returns false and fills in `error` when the
+  /// glyph cannot be read.
+  virtual bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) = 0;
+};
+
+/// Opens face `face` (0 the first) of the input at `path`, told by its first
+/// bytes: FONTX2, which holds one face, is read by the core's reader; yaff
+/// text, which holds one face too, is told by its first property `yaff:`
+/// (after comments and blank lines) or else a name ending in .yaff; a format
+/// FreeType reads is given to FreeType to read as it needs, a gzipped one
+/// inflated once into memory (at most MAX_INFLATED bytes); anything else is
+/// refused before it is read further. Returns nullptr and fills in `error`
+/// when it cannot be read or holds no such face; a yaff error starts
+/// "line N: ".
+std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error);
+
+/// The FONTX2 font of the open stream `file`, read from its start; takes the
+/// stream, which is closed with the source. Returns nullptr and fills in
+/// `error` when the header or the table cannot be read.
+std::unique_ptr<Source> open_fontx2_source(std::FILE* file, std::string& error);
+
+/// The yaff text of the open stream `file`, read from its start and whole
+/// (the stream is closed before it returns). Returns nullptr and fills in
+/// `error` with "line N: reason" at the first line the text breaks a rule.
+std::unique_ptr<Source> open_yaff_source(std::FILE* file, std::string& error);
+
+/// The font FreeType makes of face `face` of `bytes` (the whole file).
+/// Returns nullptr and fills in `error`, FreeType's own text where it has
+/// one.
+std::unique_ptr<Source> open_freetype_source(std::string bytes, int face, std::string& error);
+
+/// The font FreeType makes of face `face` of the file at `path`, read as
+/// FreeType needs it. Returns nullptr and fills in `error`, FreeType's own
+/// text where it has one.
+std::unique_ptr<Source> open_freetype_file(const std::string& path, int face, std::string& error);
+
+/// The test font of a cell of `width` x `height` dots (at least
+/// MIN_TEST_CELL each way, see conv_digits.h): for each of `codes`, Shift-JIS
+/// codes, a glyph that fills the cell with a dot in each corner and the
+/// code's hexadecimal digits laid out by get_digit_layout(). Its codes are
+/// code page 932's (charset MICROSOFT-CP932).
+std::unique_ptr<Source> open_test_font_source(int width, int height,
+                                              std::vector<std::uint32_t> codes);
+
+/// The reason given for a face number the file does not hold.
+std::string no_such_face(int face, int faces);
+
+/// `text`, a reason or a warning about the input at `path`, as a report
+/// names it: "PATH:N: rest" for a text "line N: rest", else "PATH: text".
+std::string input_report(const std::string& path, const std::string& text);
+
+#endif  // VINDREL_CONV_INPUT_SOURCE_H_

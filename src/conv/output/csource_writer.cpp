@@ -1,0 +1,228 @@
+// C source of a converted font: its FONTX2 bytes as an array for firmware,
+// and the header that declares them.
+#include "conv/output/csource_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+
+#include "conv/output/output.h"
+#include "platform/files.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/output/csource_writer.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+bool put_text(std::FILE* file, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+// The keywords of C (to C23) and of C++ (to C++20), the alternative tokens
+// of C++ among them: none of them can name the array in either language.
+const char* const C_KEYWORDS[] = {
+    "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128",
+    "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
+    "_Thread_local", "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor",
+    "bool", "break", "case", "catch", "char", "char16_t", "char32_t", "char8_t", "class",
+    "co_await", "co_return", "co_yield", "compl", "concept", "const", "const_cast", "consteval",
+    "constexpr", "constinit", "continue", "decltype", "default", "delete", "do", "double",
+    "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
+    "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept",
+    "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
+    "register", "reinterpret_cast", "requires", "restrict", "return", "short", "signed",
+    "sizeof", "static", "static_assert", "static_cast", "struct", "switch", "template", "this",
+    "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "typeof",
+    "typeof_unqual", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
+    "while", "xor", "xor_eq"};
+
+// The comment that heads the C files: the font, its size, type and areas.
+std::string c_comment(const ConvFont& font, const std::string& symbol, long long size) {
+  const FontHeader& h = font.header;
+  std::size_t glyphs = get_fontx2_codes(font).size();
+  std::string out = "/* " + symbol + ": the FONTX2 font \"" + c_comment_name(h.font_name) + "\", " +
+                    std::to_string(h.x_size) + " x " + std::to_string(h.y_size) + " dots, " +
+                    (h.font_type == FONT_TYPE_DOUBLE ? "double-byte" : "single-byte") + ", " +
+                    std::to_string(glyphs) + " glyphs, " + std::to_string(size) + " bytes.\n";
+  if (h.font_type == FONT_TYPE_DOUBLE) {
+    out += " * " + std::to_string(font.areas.size()) + " code areas:";
+    for (std::size_t i = 0; i < font.areas.size(); ++i) {
+      char area[16];
+      std::snprintf(area, sizeof area, " %04X-%04X", font.areas[i].start_code, font.areas[i].end_code);
+      if (i % 6 == 0) out += "\n *";
+      out += area;
+    }
+    out += "\n";
+  }
+  return out + " * Made by vindrel-conv. */\n";
+}
+
+std::string guard_of(const std::string& symbol) {
+  std::string guard;
+  for (char c : symbol) guard += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return guard + "_H_";
+}
+
+std::string with_attribute(const std::string& attribute) {
+  return attribute.empty() ? "" : attribute + " ";
+}
+
+// The declarations of the array and its length, with C linkage in C++ too,
+// so that C and C++ units alike link to the same names.
+std::string declarations(const std::string& symbol, const std::string& attribute) {
+  return "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n"
+         "extern " + with_attribute(attribute) + "const unsigned char " + symbol + "[];\n" +
+         "extern const unsigned long " + symbol + "_len;\n\n" +
+         "#ifdef __cplusplus\n}\n#endif\n";
+}
+
+}  // namespace
+
+bool chk_include_name(const std::string& name, std::string& error) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      error = "its name holds a control character, which an #include line cannot hold";
+      return false;
+    }
+    if (name[i] == '"' || name[i] == '\\' || name[i] == '\'') {
+      const char* what = name[i] == '"'    ? "a quote"
+                         : name[i] == '\\' ? "a backslash"
+                                           : "an apostrophe";
+      error = std::string("its name holds ") + what + ", which an #include line cannot hold";
+      return false;
+    }
+    if (name.compare(i, 2, "??") == 0 && i + 2 < name.size() &&
+        std::string_view("=/'()!<>-").find(name[i + 2]) != std::string_view::npos) {
+      error = "its name holds '" + name.substr(i, 3) + "', which C reads as a trigraph";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool is_c_keyword(std::string_view name) {
+  return std::any_of(std::begin(C_KEYWORDS), std::end(C_KEYWORDS),
+                     [&](const char* keyword) { return name == keyword; });
+}
+
+std::string c_symbol_of(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\:");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.resize(dot);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) name = "font_" + name;
+  if (is_c_keyword(name)) name += "_font";
+  return name;
+}
+
+std::string c_comment_name(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto byte = static_cast<unsigned char>(name[i]);
+    bool next_to_star = name[i] == '/' && ((i > 0 && name[i - 1] == '*') ||
+                                           (i + 1 < name.size() && name[i + 1] == '*'));
+    if (byte < 0x20 || byte > 0x7E || byte == '\\' || byte == '"' || next_to_star) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += name[i];
+    }
+  }
+  return out;
+}
+
+
+namespace {
+
+bool wrt_c_source(std::FILE* file, const CArray& array, const std::string& symbol,
+                  const std::string& attribute, const std::string& include) {
+  std::string head = array.comment(symbol);
+  // Declared before it is defined, the array has external linkage in C++
+  // too, where a const object would otherwise be the unit's own.
+  if (include.empty())
+    head += "\n" + declarations(symbol, attribute);
+  else
+    head += "#include \"" + include + "\"\n";
+  head += "\n" + with_attribute(attribute) + "const unsigned char " + symbol + "[] = {\n";
+  if (!put_text(file, head)) return false;
+  // The bytes as they come, twelve a line, each line written as soon as it
+  // is full: the text is never held whole.
+  static const char HEX[] = "0123456789abcdef";
+  char line[12 * 6 + 4];
+  std::size_t used = 0;
+  long long at = 0;
+  const long long size = array.size;
+  bool written = array.bytes([&](const unsigned char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, ++at) {
+      line[used++] = ' ';
+      if (at % 12 == 0) line[used++] = ' ';
+      line[used++] = '0';
+      line[used++] = 'x';
+      line[used++] = HEX[bytes[i] >> 4];
+      line[used++] = HEX[bytes[i] & 0xF];
+      if (at + 1 < size) line[used++] = ',';
+      if (at % 12 == 11 || at + 1 == size) {
+        line[used++] = '\n';
+        if (std::fwrite(line, 1, used, file) != used) return false;
+        used = 0;
+      }
+    }
+    return true;
+  });
+  return written && at == size &&
+         put_text(file, "};\nconst unsigned long " + symbol + "_len = " + std::to_string(size) +
+                            ";\n");
+}
+
+bool wrt_c_header(std::FILE* file, const CArray& array, const std::string& symbol,
+                  const std::string& attribute) {
+  std::string guard = guard_of(symbol);
+  std::string out = array.comment(symbol);
+  out += "#ifndef " + guard + "\n#define " + guard + "\n\n";
+  out += declarations(symbol, attribute);
+  out += "\n#endif  /* " + guard + " */\n";
+  return put_text(file, out);
+}
+
+}  // namespace
+
+bool put_c_array_files(const ConvOptions& options, const CArray& array, long long& written,
+                       std::string& error) {
+  std::string symbol = options.symbol.empty() ? c_symbol_of(options.output) : options.symbol;
+  auto write_header = [&](std::FILE* f) { return wrt_c_header(f, array, symbol, options.attribute); };
+  if (options.format == OutputFormat::C_HEADER)
+    return put_conv_output(options.output, write_header, written, error);
+  if (!options.header)
+    return put_conv_output(
+        options.output,
+        [&](std::FILE* f) { return wrt_c_source(f, array, symbol, options.attribute, ""); },
+        written, error);
+  // The .h beside the .c, included by its name in the folder they share.
+  std::string header_path = options.output;
+  header_path.back() = 'h';
+  std::string include = header_path.substr(folder_of(header_path).size());
+  if (!chk_include_name(include, error)) {
+    error = header_path + ": " + error;
+    return false;
+  }
+  long long header_bytes = 0;
+  return put_conv_pair(
+      header_path, write_header, header_bytes, options.output,
+      [&](std::FILE* f) { return wrt_c_source(f, array, symbol, options.attribute, include); },
+      written, error);
+}
+
+bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& written,
+                 std::string& error) {
+  CArray array;
+  array.size = get_fontx2_size(font);
+  array.comment = [&](const std::string& symbol) { return c_comment(font, symbol, array.size); };
+  array.bytes = [&](const std::function<bool(const unsigned char*, std::size_t)>& put) {
+    return put_conv_fontx2_parts(font, put);
+  };
+  return put_c_array_files(options, array, written, error);
+}

@@ -1,0 +1,70 @@
+// A converted font as C source for firmware: the FONTX2 file's bytes as an
+// array, and a header that declares it.
+#ifndef VINDREL_CONV_OUTPUT_CSOURCE_WRITER_H_
+#define VINDREL_CONV_OUTPUT_CSOURCE_WRITER_H_
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "conv/conv_font.h"
+#include "conv/conv_options.h"
+
+// Version keywords of this header.
+inline constexpr char CSOURCE_WRITER_H_HEADER_KEYWORD[] = "$Header: src/conv/output/csource_writer.h 1.1 $";
+inline constexpr char CSOURCE_WRITER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// Whether `name` is a keyword of C (to C23) or C++ (to C++20), such
+/// alternative tokens as `and` included.
+bool is_c_keyword(std::string_view name);
+
+/// A C and C++ identifier from a file name: its last part without the final
+/// extension, other characters than letters, digits and '_' made '_',
+/// `font_` before a leading digit, `_font` after a keyword.
+std::string c_symbol_of(const std::string& path);
+
+/// Whether a header's file name `name` (without its folder) can stand in
+/// the quotes of an #include line alike for every C and C++ compiler: no
+/// control character, quote, backslash or apostrophe, and no trigraph.
+/// Returns false and fills in `error` with what it holds.
+bool chk_include_name(const std::string& name, std::string& error);
+
+/// Gives the bytes of a C array to `put` in order; stops at the first `put`
+/// that returns false (a failed write), and returns false then.
+using CArrayBytes =
+    std::function<bool(const std::function<bool(const unsigned char*, std::size_t)>& put)>;
+
+/// What C files hold: an array of `size` bytes that `bytes` gives, under the
+/// comment `comment` makes for the array's symbol (a closed C comment, its
+/// names escaped with c_comment_name(), ending in a line end).
+struct CArray {
+  std::function<std::string(const std::string& symbol)> comment;
+  long long size = 0;
+  CArrayBytes bytes;
+};
+
+/// `name` as a C comment holds it: printable ASCII as it stands, but a
+/// backslash, a quote, any other byte and a '/' next to a '*' as \xHH, so
+/// that no name ends the comment (or opens one inside it).
+std::string c_comment_name(std::string_view name);
+
+/// Writes the C output OUTPUT that `options` ask for of `array`: a .h alone
+/// (the `extern` declarations, of C linkage in C++ too, in an include
+/// guard); a .c (the comment, the declarations or with --header the .h's
+/// #include, `const unsigned char SYMBOL[]` twelve bytes a line, each line
+/// written as it is made, and `const unsigned long SYMBOL_len`; --attribute
+/// before the array); or with --header the .c and the .h of its name, which
+/// it includes by the name after the folder, as a pair that takes its place
+/// only whole (see put_conv_pair()). Sets `written` to the bytes of OUTPUT.
+/// Returns false and fills in `error`, naming the file, when a file cannot
+/// be written or the .h's name cannot be included.
+bool put_c_array_files(const ConvOptions& options, const CArray& array, long long& written,
+                       std::string& error);
+
+/// put_c_array_files() of the FONTX2 file of `font`, under a comment naming
+/// the font, its size, type, glyphs and areas.
+bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& written,
+                 std::string& error);
+
+#endif  // VINDREL_CONV_OUTPUT_CSOURCE_WRITER_H_

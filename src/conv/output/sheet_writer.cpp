@@ -1,0 +1,226 @@
+// A glyph sheet as PNG: the selected glyphs in a grid, each dot a square of
+// `scale` pixels, each row labelled with the code of its first cell in a
+// 5 x 7 digit font of our own; a code the font lacks is an empty, shaded
+// cell. The picture is a 2-bit palette image, written row by row by libpng.
+#include "conv/output/sheet_writer.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "conv/conv_digits.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/output/sheet_writer.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+enum Colour : unsigned char { GROUND = 0, INK = 1, LINE = 2, LACKING = 3 };
+
+// The labels' digits: the 5 x 7 ones of the test font (conv_digits.h), B
+// and D drawn as b and d and 0 slashed, so that no digit can be taken for
+// another.
+constexpr DigitSize LABEL_DIGITS = DIGIT_SIZES[0];
+constexpr int DIGIT_WIDTH = LABEL_DIGITS.width, DIGIT_HEIGHT = LABEL_DIGITS.height;
+
+struct Layout {
+  int columns, scale, label_scale, label_digits;
+  int cell_width, cell_height;  // in pixels, without the lines
+  int label_height;             // of a label's digits, in pixels
+  int row_height;               // the cells and the ground below them
+  int label_width;              // the margin left of the grid
+  long long width, height;
+};
+
+// The largest picture libpng writes: its limits on a picture's width and
+// height (a million pixels each, unless it was built with others), within
+// PNG's own of 2^31 - 1.
+#ifdef PNG_USER_WIDTH_MAX
+constexpr long long MAX_WIDTH = std::min<long long>(PNG_USER_WIDTH_MAX, PNG_UINT_31_MAX);
+constexpr long long MAX_HEIGHT = std::min<long long>(PNG_USER_HEIGHT_MAX, PNG_UINT_31_MAX);
+#else
+constexpr long long MAX_WIDTH = PNG_UINT_31_MAX;
+constexpr long long MAX_HEIGHT = PNG_UINT_31_MAX;
+#endif
+
+Layout layout_of(const SheetFont& sheet, int columns, int scale) {
+  const FontHeader& header = sheet.header;
+  Layout l{};
+  l.columns = columns;
+  l.scale = scale;
+  l.cell_width = header.x_size * scale;
+  l.cell_height = header.y_size * scale;
+  l.label_digits = header.font_type == FONT_TYPE_DOUBLE ? 4 : 2;
+  // A label's dot is as large as leaves a dot of room above and below it in
+  // the cell, 1 to 4 pixels; a row whose cells are shorter than the label
+  // gets rows of ground below them, so that no label reaches into the next.
+  l.label_scale = std::clamp(l.cell_height / (DIGIT_HEIGHT + 2), 1, 4);
+  l.label_height = DIGIT_HEIGHT * l.label_scale;
+  l.row_height = std::max(l.cell_height, l.label_height);
+  const int pitch = (DIGIT_WIDTH + 1) * l.label_scale;  // a digit and its gap
+  l.label_width = l.label_digits * pitch + 3 * l.label_scale;
+  l.width = l.label_width + static_cast<long long>(columns) * (l.cell_width + 1) + 1;
+  l.height = static_cast<long long>(sheet.rows.size()) * (l.row_height + 1) + 1;
+  return l;
+}
+
+void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_png_warning(png_structp, png_const_charp) {}
+
+void write_to_file(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, file) != length) png_error(png, "write error");
+}
+void flush_file(png_structp png) { std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))); }
+
+}  // namespace
+
+SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
+                     const std::vector<std::uint32_t>& shown) {
+  // One flag a code of the 16-bit space, so that the rows come out in order
+  // in one pass however the codes come: every code of the rows that hold a
+  // code of the font's FONTX2 form, or each code shown.
+  const auto width = static_cast<std::uint32_t>(columns);
+  std::vector<bool> on(0x10000, false);
+  if (whole_rows) {
+    for (std::uint32_t code : get_fontx2_codes(font)) {
+      std::uint32_t first = code - code % width;
+      if (on[first]) continue;  // the row is marked
+      for (std::uint32_t c = first; c < first + width && c <= 0xFFFF; ++c) on[c] = true;
+    }
+  } else {
+    for (std::uint32_t code : shown)
+      if (code <= 0xFFFF) on[code] = true;
+  }
+  SheetFont sheet;
+  sheet.header = font.header;
+  std::size_t next = 0;  // the first glyph of the font not yet passed
+  for (std::uint32_t first = 0; first <= 0xFFFF; first += width) {
+    std::uint32_t end = std::min<std::uint32_t>(first + width, 0x10000);
+    if (std::find(on.begin() + first, on.begin() + end, true) == on.begin() + end) continue;
+    SheetRow row{first, std::vector<SheetCell>(static_cast<std::size_t>(columns))};
+    for (std::uint32_t code = first; code < end; ++code) {
+      if (!on[code]) continue;
+      while (next < font.codes.size() && font.codes[next] < code) ++next;
+      SheetCell& cell = row.cells[code - first];
+      cell.shown = true;
+      if (next < font.codes.size() && font.codes[next] == code)
+        cell.glyph = font.glyphs.data() + next * std::size_t{font.header.glyph_size};
+    }
+    sheet.rows.push_back(std::move(row));
+  }
+  return sheet;
+}
+
+bool chk_sheet_size(const SheetFont& sheet, int columns, int scale, std::string& error) {
+  Layout l = layout_of(sheet, columns, scale);
+  if (l.width > MAX_WIDTH) {
+    error = "the sheet would be " + std::to_string(l.width) + " pixels wide, more than the " +
+            std::to_string(MAX_WIDTH) + " libpng writes; give fewer --columns or a smaller --scale";
+    return false;
+  }
+  if (l.height > MAX_HEIGHT) {
+    error = "the sheet would be " + std::to_string(l.height) + " pixels tall, more than the " +
+            std::to_string(MAX_HEIGHT) +
+            " libpng writes; give more --columns, a smaller --scale or fewer codes (--codes)";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Writes the sheet through `png`, into the rows `pixels` and `packed` of
+// the picture's width. libpng's errors come back here by longjmp, so this
+// frame and those it calls hold nothing that needs cleaning up. Returns
+// false after an error.
+bool put_sheet_png(png_structp png, png_infop info, std::FILE* file, const SheetFont& sheet,
+                   int columns, int scale, const Layout& l, std::vector<png_byte>& pixels,
+                   std::vector<png_byte>& packed) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  const FontHeader& header = sheet.header;
+  const int pitch = (DIGIT_WIDTH + 1) * l.label_scale;
+  png_set_write_fn(png, file, write_to_file, flush_file);
+  // Everything that shapes the bytes is set, so that every build writes
+  // the same file.
+  png_set_compression_level(png, 6);
+  png_set_compression_mem_level(png, 8);
+  png_set_compression_strategy(png, 0);
+  png_set_compression_window_bits(png, 15);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(l.width), static_cast<png_uint_32>(l.height), 2,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
+  png_color palette[4] = {{255, 255, 255}, {0, 0, 0}, {160, 160, 160}, {224, 224, 224}};
+  png_set_PLTE(png, info, palette, 4);
+  png_write_info(png, info);
+
+  const int row_bytes = row_bytes_of(header.x_size);
+  auto emit = [&]() {
+    std::fill(packed.begin(), packed.end(), 0);
+    for (int x = 0; x < l.width; ++x)
+      packed[static_cast<std::size_t>(x / 4)] |= static_cast<png_byte>(pixels[x] << (6 - 2 * (x % 4)));
+    png_write_row(png, packed.data());
+  };
+  auto line = [&]() {
+    std::fill(pixels.begin(), pixels.end(), GROUND);
+    std::fill(pixels.begin() + l.label_width, pixels.end(), LINE);
+    emit();
+  };
+  line();
+  for (const SheetRow& row : sheet.rows) {
+    char label[8];
+    std::snprintf(label, sizeof label, l.label_digits == 4 ? "%04X" : "%02X", row.first_code);
+    int label_top = (l.row_height - l.label_height) / 2;
+    for (int py = 0; py < l.row_height; ++py) {
+      std::fill(pixels.begin(), pixels.end(), GROUND);
+      if (py >= label_top && py < label_top + l.label_height) {
+        int dy = (py - label_top) / l.label_scale;
+        for (int d = 0; d < l.label_digits; ++d) {
+          int digit = label[d] <= '9' ? label[d] - '0' : label[d] - 'A' + 10;
+          for (int px = 0; px < DIGIT_WIDTH * l.label_scale; ++px)
+            if (get_digit_dot(LABEL_DIGITS, digit, px / l.label_scale, dy))
+              pixels[static_cast<std::size_t>(l.label_scale + d * pitch + px)] = INK;
+        }
+      }
+      int y = py / scale;
+      for (int c = 0; c < columns; ++c) {
+        int x0 = l.label_width + c * (l.cell_width + 1);
+        pixels[static_cast<std::size_t>(x0)] = LINE;
+        const SheetCell& cell = row.cells[static_cast<std::size_t>(c)];
+        if (!cell.shown || py >= l.cell_height) continue;
+        for (int px = 0; px < l.cell_width; ++px) {
+          int x = px / scale;
+          png_byte colour = LACKING;
+          if (cell.glyph != nullptr)
+            colour = get_glyph_dot(cell.glyph, row_bytes, x, y) ? INK : GROUND;
+          pixels[static_cast<std::size_t>(x0 + 1 + px)] = colour;
+        }
+      }
+      pixels[static_cast<std::size_t>(l.width - 1)] = LINE;
+      emit();
+    }
+    line();
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale) {
+  const Layout l = layout_of(sheet, columns, scale);
+  if (l.width > MAX_WIDTH || l.height > MAX_HEIGHT) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error,
+                                            on_png_warning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_byte> pixels(static_cast<std::size_t>(l.width));
+  std::vector<png_byte> packed(static_cast<std::size_t>((l.width + 3) / 4));
+  const bool written =
+      info != nullptr && put_sheet_png(png, info, file, sheet, columns, scale, l, pixels, packed);
+  png_destroy_write_struct(&png, &info);
+  return written;
+}

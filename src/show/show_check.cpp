@@ -1,0 +1,287 @@
+// Checking FONTX2 files as a whole. The header and the table are read by the
+// merge's own reader, so what the merge refuses the check names; the areas
+// are then looked at one by one for what that reader lets pass, and the
+// glyph data, read in large blocks, glyph by glyph.
+//
+// A glyph row is row_bytes_of(x_size) bytes, the leftmost dot the high bit
+// of its first byte; when x_size is not a multiple of 8, the low bits of the
+// row's last byte lie past its last dot. Those pad bits must be clear.
+#include "show/show_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+
+#include "common.h"
+#include "font.h"
+#include "platform/files.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/show/show_check.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+std::string range_text(const CodeRange& area) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X-%04X", area.start_code, area.end_code);
+  return text;
+}
+
+std::string code_text(std::uint32_t code, bool double_byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, double_byte ? "%04X" : "%02X", code);
+  return text;
+}
+
+std::string count_text(long long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Whether a double-byte code is one of Shift-JIS: a lead byte, then a trail
+// byte.
+bool is_sjis_code(std::uint32_t code) {
+  return is_sjis_lead(static_cast<unsigned char>(code >> 8)) &&
+         is_sjis_trail(static_cast<unsigned char>(code & 0xFF));
+}
+
+long long file_size(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+  long size = std::ftell(file);
+  std::rewind(file);
+  return size;
+}
+
+// The area records as stored, however many of them the file holds.
+std::vector<CodeRange> stored_areas(std::FILE* file, int count) {
+  std::vector<CodeRange> areas;
+  unsigned char record[AREA_RECORD_SIZE];
+  if (std::fseek(file, FONT_HEADER_SIZE + 1, SEEK_SET) != 0) return areas;
+  for (int i = 0; i < count && std::fread(record, sizeof record, 1, file) == 1; ++i)
+    areas.push_back({decode_le16(record), decode_le16(record + 2)});
+  return areas;
+}
+
+void check_areas(const std::vector<CodeRange>& areas, std::vector<std::string>& problems) {
+  auto empty = [](const CodeRange& a) { return std::uint32_t{a.start_code} == a.end_code + 1u; };
+  auto broken = [](const CodeRange& a) { return std::uint32_t{a.start_code} > a.end_code + 1u; };
+  for (const CodeRange& a : areas)
+    if (broken(a)) problems.push_back("area " + range_text(a) + " starts above its end");
+  const CodeRange* previous = nullptr;
+  for (const CodeRange& a : areas) {
+    if (broken(a) || empty(a)) continue;
+    if (previous != nullptr && a.start_code < previous->start_code)
+      problems.push_back("areas out of order: " + range_text(*previous) + " before " +
+                         range_text(a));
+    previous = &a;
+  }
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    for (std::size_t j = i + 1; j < areas.size(); ++j) {
+      const CodeRange& a = areas[i];
+      const CodeRange& b = areas[j];
+      if (broken(a) || broken(b) || empty(a) || empty(b)) continue;
+      CodeRange both{std::max(a.start_code, b.start_code), std::min(a.end_code, b.end_code)};
+      if (both.start_code <= both.end_code)
+        problems.push_back("areas " + range_text(a) + " and " + range_text(b) + " overlap at " +
+                           range_text(both));
+    }
+}
+
+// The glyph data read in blocks of whole glyphs, in file order.
+struct GlyphBlocks {
+  std::FILE* file;
+  std::size_t glyph_size;
+  long long left;  // glyphs the table counts that are not read yet
+  std::vector<unsigned char> block;
+  std::size_t held = 0, next = 0;  // glyphs in the block, and the next to hand out
+  bool read_error = false;
+};
+
+// The next glyph, or nullptr after the last one the table counts or the
+// last one wholly in the file.
+const unsigned char* next_glyph(GlyphBlocks& data) {
+  if (data.next == data.held) {
+    std::size_t room = data.block.size() / data.glyph_size;
+    std::size_t want = static_cast<std::size_t>(std::min<long long>(data.left, room));
+    if (want == 0) return nullptr;
+    std::size_t got = std::fread(data.block.data(), 1, want * data.glyph_size, data.file);
+    if (got < want * data.glyph_size) {
+      data.read_error = std::ferror(data.file) != 0;
+      data.left = 0;
+    } else {
+      data.left -= static_cast<long long>(want);
+    }
+    data.held = got / data.glyph_size;
+    data.next = 0;
+    if (data.held == 0) return nullptr;
+  }
+  return data.block.data() + data.glyph_size * data.next++;
+}
+
+// Reads every glyph the header and areas describe, as far as the file holds
+// them, and adds the problems of their bits: pad bits set, and, in a
+// double-byte font, glyphs drawn at codes that Shift-JIS does not have (a
+// blank glyph there, as a table joining two runs of codes holds, is no
+// fault). REQUIRES: x_size and y_size above 0, no area above its end.
+void check_glyphs(std::FILE* file, const FontHeader& header, int area_count,
+                  const std::vector<CodeRange>& areas, long long glyphs,
+                  std::vector<std::string>& problems) {
+  const bool double_byte = header.font_type == FONT_TYPE_DOUBLE;
+  const int row_bytes = row_bytes_of(header.x_size);
+  const int last_dots = header.x_size - 8 * (row_bytes - 1);  // 1 to 8
+  const unsigned pad = 0xFFu >> last_dots;
+  const std::size_t size = header.glyph_size;
+  const std::size_t block_glyphs = std::max<std::size_t>(1, CHK_BLOCK_BYTES / size);
+  GlyphBlocks data{file, size, glyphs, std::vector<unsigned char>(block_glyphs * size)};
+  if (std::fseek(file, font_data_offset(header.font_type, area_count), SEEK_SET) != 0) {
+    problems.push_back("glyph data cannot be read");
+    return;
+  }
+
+  auto padded = [&](const unsigned char* glyph) {
+    for (int y = 0; pad != 0 && y < header.y_size; ++y)
+      if ((glyph[y * row_bytes + row_bytes - 1] & pad) != 0) return true;
+    return false;
+  };
+  auto drawn = [&](const unsigned char* glyph) {
+    for (int y = 0; y < header.y_size; ++y) {
+      const unsigned char* row = glyph + y * row_bytes;
+      for (int i = 0; i + 1 < row_bytes; ++i)
+        if (row[i] != 0) return true;
+      if ((row[row_bytes - 1] & ~pad & 0xFFu) != 0) return true;
+    }
+    return false;
+  };
+  long long padded_glyphs = 0;
+  std::uint32_t first_padded = 0;
+  std::vector<long long> foreign(areas.size(), 0);  // per area: glyphs drawn outside Shift-JIS
+  auto visit = [&](std::uint32_t code, long long* outside) {
+    const unsigned char* glyph = next_glyph(data);
+    if (glyph == nullptr) return false;
+    if (padded(glyph) && padded_glyphs++ == 0) first_padded = code;
+    if (outside != nullptr && !is_sjis_code(code) && drawn(glyph)) ++*outside;
+    return true;
+  };
+  if (!double_byte) {
+    for (std::uint32_t code = 0; code <= 0xFF && visit(code, nullptr); ++code) {
+    }
+  } else {
+    bool more = true;
+    for (std::size_t i = 0; more && i < areas.size(); ++i)
+      for (std::uint32_t code = areas[i].start_code; more && code <= areas[i].end_code; ++code)
+        more = visit(code, &foreign[i]);
+  }
+
+  if (data.read_error) problems.push_back("glyph data cannot be read");
+  if (padded_glyphs == 1)
+    problems.push_back("pad bits set in 1 glyph: " + code_text(first_padded, double_byte));
+  else if (padded_glyphs > 1)
+    problems.push_back("pad bits set in " + std::to_string(padded_glyphs) + " glyphs, the first " +
+                       code_text(first_padded, double_byte));
+  // One line for the font, which names the first area that holds such
+  // glyphs: a font of another code, such as JIS, has them in every area.
+  long long foreign_glyphs = 0, foreign_areas = 0;
+  const CodeRange* first_foreign = nullptr;
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    if (foreign[i] > 0) {
+      foreign_glyphs += foreign[i];
+      if (foreign_areas++ == 0) first_foreign = &areas[i];
+    }
+  if (first_foreign != nullptr)
+    problems.push_back((foreign_areas == 1 ? "area " + range_text(*first_foreign)
+                                           : "areas " + range_text(*first_foreign) + " and " +
+                                                 std::to_string(foreign_areas - 1) + " more") +
+                       ": " +
+                       count_text(foreign_glyphs, "glyph drawn at a code that is",
+                                  "glyphs drawn at codes that are") +
+                       " not Shift-JIS");
+}
+
+}  // namespace
+
+FileCheck chk_font_file(const char* path) {
+  FileCheck check;
+  std::FILE* file = open_font(path);
+  if (file == nullptr) {
+    check.problems.push_back("cannot be opened as a file");
+    return check;
+  }
+  long long size = file_size(file);
+  FontHeader header{};
+  FontError err = get_font_header(file, header);
+  if (err == ERR_READ) {
+    check.problems.push_back("header cut short: " + std::to_string(size) + " of 17 bytes");
+  } else if (err == ERR_NOT_FONTX2) {
+    check.problems.push_back("not a FONTX2 font");
+  } else if (err == ERR_TYPE_UNKNOWN) {
+    check.problems.push_back("code type " + std::to_string(header.font_type) + " is unknown");
+  }
+  if (err != ERR_NONE) {
+    close_file(file);
+    return check;
+  }
+  check.read = true;
+  check.x_size = header.x_size;
+  check.y_size = header.y_size;
+  check.font_type = header.font_type;
+  if (header.x_size > MAX_FONT_SIZE || header.y_size > MAX_FONT_SIZE)
+    check.notes.push_back(std::to_string(header.x_size) + " x " + std::to_string(header.y_size) +
+                          " dots: fine for display libraries; vindrel merges at most 32 x 32");
+  if (header.x_size == 0 || header.y_size == 0)
+    check.problems.push_back(std::string("glyphs of no dots (") +
+                             (header.x_size != 0   ? "height 0)"
+                              : header.y_size != 0 ? "width 0)"
+                                                   : "width 0, height 0)"));
+
+  long long glyphs = 256;
+  int count = 0;
+  bool sized = true;
+  std::vector<CodeRange> areas;
+  if (header.font_type == FONT_TYPE_DOUBLE) {
+    AreaTable table{};
+    err = get_font_table(file, table);
+    // get_font_table keeps the count it read, also when the records fall
+    // short; a missing count byte leaves it 0.
+    count = table.area_count;
+    areas = stored_areas(file, count);
+    if (err == ERR_READ) {
+      check.problems.push_back(size <= FONT_HEADER_SIZE
+                                   ? std::string("code area table missing")
+                                   : "code area table cut short: " +
+                                         std::to_string(areas.size()) + " of " +
+                                         std::to_string(count) + " areas");
+      sized = false;
+    }
+    check_areas(areas, check.problems);
+    glyphs = 0;
+    for (const CodeRange& a : areas) {
+      if (std::uint32_t{a.start_code} > a.end_code + 1u) sized = false;
+      else glyphs += static_cast<long long>(a.end_code) + 1 - a.start_code;
+    }
+  }
+  if (sized && header.glyph_size > 0) {
+    long long expected = font_file_size(header, count, glyphs);
+    if (size < expected)
+      check.problems.push_back("glyph data " + std::to_string(expected - size) + " bytes short");
+    else if (size > expected)
+      check.problems.push_back(std::to_string(size - expected) + " bytes after the last glyph");
+    // A glyph of width 0 has no dot: every bit of it lies past the width,
+    // which the problem above names already.
+    if (header.x_size > 0) check_glyphs(file, header, count, areas, glyphs, check.problems);
+  }
+  close_file(file);
+  return check;
+}
+
+std::vector<std::string> chk_font_pair(const FileCheck& half, const FileCheck& full) {
+  std::vector<std::string> problems;
+  if (!half.read || !full.read) return problems;
+  if (half.font_type != FONT_TYPE_SINGLE) problems.push_back("the half-width font is not single-byte");
+  if (full.font_type != FONT_TYPE_DOUBLE) problems.push_back("the full-width font is not double-byte");
+  if (half.y_size != full.y_size)
+    problems.push_back("heights differ: " + std::to_string(half.y_size) + " and " +
+                       std::to_string(full.y_size) + " dots");
+  if (full.x_size != 2 * half.x_size)
+    problems.push_back("the full width, " + std::to_string(full.x_size) +
+                       " dots, is not twice the half width, " + std::to_string(half.x_size));
+  return problems;
+}

@@ -1,0 +1,148 @@
+// vindrel-show --coverage: the characters of a text that fonts cannot draw.
+//
+// A font can draw a character when code page 932 gives it a code, the font
+// holds that code (a single-byte font 00-FF, a double-byte one the codes of
+// its areas), and the code's glyph has a dot set; a space (U+0020, U+3000)
+// may be blank. With a pair, single-byte codes are the half-width font's
+// and double-byte codes the full-width font's.
+#include "show/show_coverage.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common.h"
+#include "font.h"
+#include "platform/files.h"
+#include "text/text_codes.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/show/show_coverage.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+// Every failure of the tool ends 1, a character that cannot be drawn too:
+// the lines on standard error tell a broken check from a missing glyph.
+constexpr int STATUS_MISSING = 1, STATUS_FAILED = 1;
+
+// An open font whose header and table are read.
+struct CoverFont {
+  const char* path = nullptr;
+  std::FILE* file = nullptr;
+  FontHeader header{};
+  AreaTable table{};
+  bool double_byte() const { return header.font_type == FONT_TYPE_DOUBLE; }
+};
+
+std::string reason_of(FontError error) {
+  switch (error) {
+    case ERR_OPEN: return "cannot open: " + last_system_error();
+    case ERR_NOT_FONTX2: return "not a FONTX2 font";
+    case ERR_TYPE_UNKNOWN: return "an unknown code type";
+    case ERR_AREA_BROKEN: return "an area starts above its end";
+    case ERR_SEEK: return "cannot seek";
+    default: return "cut short";
+  }
+}
+
+int failed(const std::string& what, const std::string& reason) {
+  std::fprintf(stderr, "%s: %s: %s\n", prog_name.c_str(), what.c_str(), reason.c_str());
+  return STATUS_FAILED;
+}
+
+FontError open_cover_font(const char* path, CoverFont& font) {
+  font.path = path;
+  font.file = open_font(path);
+  if (font.file == nullptr) return ERR_OPEN;
+  FontError error = get_font_header(font.file, font.header);
+  if (error == ERR_NONE && font.double_byte()) error = get_font_table(font.file, font.table);
+  return error;
+}
+
+std::string code_text(std::uint16_t code) {
+  char text[8];
+  std::snprintf(text, sizeof text, code > 0xFF ? "%04X" : "%02X", code);
+  return text;
+}
+
+// Why `font` cannot draw the glyph of `code` ("" when it can). Sets `error`
+// when the glyph cannot be read.
+std::string lack_of(CoverFont& font, std::uint16_t code, bool space, FontError& error) {
+  error = ERR_NONE;
+  const bool double_code = code > 0xFF;
+  if (double_code != font.double_byte())
+    return code_text(code) + " not in " + font.path +
+           (font.double_byte() ? ", a double-byte font" : ", a single-byte font");
+  std::vector<unsigned char> glyph(font.header.glyph_size > 0 ? font.header.glyph_size : 1);
+  FontError got = get_font_glyph(font.file, glyph.data(), code, font.header, font.table);
+  if (got == ERR_CODE_MISSING) return code_text(code) + " not in " + font.path;
+  if (got != ERR_NONE) {
+    error = got;
+    return "";
+  }
+  bool blank = true;
+  for (std::size_t i = 0; i < font.header.glyph_size; ++i) blank = blank && glyph[i] == 0;
+  return blank && !space ? code_text(code) + " blank in " + font.path : "";
+}
+
+}  // namespace
+
+int show_coverage(int argc, char** argv) {
+  if (argc != 4 && argc != 5) {
+    std::printf("Usage : %s --coverage fontfile [fontfile] textfile\n", prog_name.c_str());
+    return STATUS_FAILED;
+  }
+  const bool pair = argc == 5;
+  const char* text_path = argv[argc - 1];
+  std::vector<CoverFont> fonts(pair ? 2 : 1);
+  int status = 0;
+  for (std::size_t i = 0; i < fonts.size() && status == 0; ++i) {
+    FontError error = open_cover_font(argv[2 + i], fonts[i]);
+    if (error != ERR_NONE) status = failed(argv[2 + i], reason_of(error));
+  }
+  if (status == 0 && pair && (fonts[0].double_byte() || !fonts[1].double_byte()))
+    status = failed(std::string(argv[2]) + " " + argv[3],
+                    "give the single-byte (half-width) font, then the double-byte one");
+
+  std::string bytes, error;
+  std::vector<TextChar> chars;
+  if (status == 0 && (!read_text_file(text_path, bytes, error) ||
+                      !read_utf8_text(bytes, chars, error)))
+    status = failed(text_path, error);
+
+  // What each character lacks, found once.
+  std::map<std::uint32_t, std::string> lacks;
+  std::size_t missing = 0;
+  for (const TextChar& c : chars) {
+    if (status != 0) break;
+    auto found = lacks.find(c.code_point);
+    if (found == lacks.end()) {
+      std::uint16_t code = 0;
+      std::string lack = "no code in code page 932";
+      if (get_cp932_code(c.code_point, code)) {
+        CoverFont& font = pair && code > 0xFF ? fonts[1] : fonts[0];
+        FontError read = ERR_NONE;
+        lack = lack_of(font, code, c.code_point == 0x20 || c.code_point == 0x3000, read);
+        if (read != ERR_NONE) {
+          status = failed(font.path, "the glyph of " + code_text(code) + ": " + reason_of(read));
+          break;
+        }
+      }
+      found = lacks.emplace(c.code_point, lack).first;
+    }
+    if (found->second.empty()) continue;
+    ++missing;
+    std::printf("%s:%d:%d: '%s' U+%04X: %s\n", text_path, c.line, c.column,
+                utf8_of(c.code_point).c_str(), c.code_point, found->second.c_str());
+  }
+  for (CoverFont& font : fonts)
+    if (font.file != nullptr) close_file(font.file);
+  if (status != 0) return status;
+  if (missing == 0) {
+    std::printf("%s: all %zu characters drawn\n", text_path, chars.size());
+    return 0;
+  }
+  std::printf("%s: %zu of %zu characters missing\n", text_path, missing, chars.size());
+  return STATUS_MISSING;
+}

@@ -1,0 +1,159 @@
+// vindrel-show [--yaff] FONT [CODE[-CODE]]: prints a FONTX2 font's header, its code
+// areas and each code's glyph: '#' (with --yaff '@', as in yaff text) a set dot, '.' a clear.
+// vindrel-show --check FONT... | --check --pair HALF FULL: checks fonts.
+// vindrel-show --coverage FONT [FONT] TEXT: the characters the fonts cannot draw.
+//
+// Failures are reported as by vindrel: one line whose number is the source
+// line of the reporting call below, and exit status 1.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "show/show_check.h"
+#include "common.h"
+#include "font.h"
+#include "platform/files.h"
+#include "show/vindrel_show.h"
+
+namespace {
+
+const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/show/vindrel_show.cpp 1.1 $";
+
+// Room for the largest glyph a header can describe (255 x 255 dots).
+constexpr int SHOW_BUFFER_SIZE = 32 * 255;
+
+FontHeader header;
+AreaTable table;
+std::FILE* font = nullptr;
+
+// Reports a failure, closes the font and gives the exit status.
+int fail(int line, FontError code, const char* text);
+
+// Prints the usage lines and gives the exit status.
+int usage();
+
+// Prints a glyph as rows of `set` and '.'.
+void print_glyph(const unsigned char* glyph, char set);
+
+// --check, --coverage: the status of the mode argv[1] names, else -1.
+int run_mode(int argc, char** argv);
+
+}  // namespace
+
+int vindrel_show_main(int argc, char** argv) {
+  get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
+  get_revision(prog_rev, REVISION_KEYWORD);
+  if (int status = argc > 1 ? run_mode(argc, argv) : -1; status >= 0) return status;
+  const bool yaff = argc > 1 && std::strcmp(argv[1], "--yaff") == 0;  // pastes into yaff text
+  if (yaff) --argc, ++argv;
+  if (argc != 2 && argc != 3) return usage();
+
+  font = open_font(argv[1]);
+  if (font == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
+  FontError err = get_font_header(font, header);
+  if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
+  bool double_byte = header.font_type == FONT_TYPE_DOUBLE;
+  if (double_byte) err = get_font_table(font, table);
+  if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
+
+  std::printf("Font name : %s\n", header.font_name);
+  std::printf("Size      : %d x %d dots, %d bytes a glyph\n", header.x_size,
+              header.y_size, header.glyph_size);
+  std::printf("Type      : %s\n", double_byte ? "double-byte" : "single-byte");
+  if (double_byte) {
+    std::printf("Areas     : %d\n", table.area_count);
+    for (int i = 0; i < table.area_count; ++i)
+      std::printf("  %04x-%04x  %5d glyphs\n", table.areas[i].start_code,
+                  table.areas[i].end_code, table.glyph_index[i].glyph_count);
+  }
+  if (argc == 2) {
+    close_file(font);
+    return EXIT_SUCCESS;
+  }
+
+  CodeRange range{};
+  err = chk_merge_code(header, table, argv[2], range);
+  if (err != ERR_NONE) return fail(__LINE__, err, argv[2]);
+  unsigned char glyph[SHOW_BUFFER_SIZE];
+  for (std::uint32_t code = range.start_code; code <= range.end_code; ++code) {
+    err = get_font_glyph(font, glyph, static_cast<std::uint16_t>(code), header,
+                         table);
+    if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
+    std::printf(double_byte ? "\n%04x\n" : "\n%02x\n", code);
+    print_glyph(glyph, yaff ? '@' : '#');
+  }
+  close_file(font);
+  return EXIT_SUCCESS;
+}
+
+// The coverage check's header is included here, below main, with the
+// helpers: an include above would move every report.
+#include "show/show_coverage.h"
+
+// The helpers stand below main, so that editing them moves no report.
+namespace {
+
+// --check: a line per problem and per note, then "FONT: ok" or status 1.
+int check_fonts(int argc, char** argv);
+
+int run_mode(int argc, char** argv) {
+  if (std::strcmp(argv[1], "--check") == 0) return check_fonts(argc, argv);
+  if (std::strcmp(argv[1], "--coverage") == 0) return show_coverage(argc, argv);
+  return -1;
+}
+
+int fail(int line, FontError code, const char* text) {
+  print_error(line, code, text);
+  if (font != nullptr) close_file(font);
+  font = nullptr;
+  return EXIT_FAILURE;
+}
+
+int usage() {
+  std::printf("Usage : %s [--yaff] fontfile [code[-code]]\n"
+              "        %s --check fontfile... | --check --pair half full\n",
+              prog_name.c_str(), prog_name.c_str());
+  return EXIT_FAILURE;
+}
+
+void print_glyph(const unsigned char* glyph, char set) {
+  int row_bytes = row_bytes_of(header.x_size);
+  for (int y = 0; y < header.y_size; ++y) {
+    for (int x = 0; x < header.x_size; ++x)
+      std::putchar(get_glyph_dot(glyph, row_bytes, x, y) ? set : '.');
+    std::putchar('\n');
+  }
+}
+
+int check_fonts(int argc, char** argv) {
+  bool pair = argc > 2 && std::strcmp(argv[2], "--pair") == 0;
+  int first = pair ? 3 : 2;
+  if (argc <= first || (pair && argc != 5)) {
+    std::printf("Usage : %s --check fontfile... | --check --pair half full\n", prog_name.c_str());
+    return EXIT_FAILURE;
+  }
+  bool sound = true;
+  std::vector<FileCheck> checks;
+  for (int i = first; i < argc; ++i) {
+    checks.push_back(chk_font_file(argv[i]));
+    for (const std::string& problem : checks.back().problems)
+      std::printf("%s: %s\n", argv[i], problem.c_str());
+    for (const std::string& note : checks.back().notes)
+      std::printf("%s: note: %s\n", argv[i], note.c_str());
+    if (checks.back().problems.empty()) std::printf("%s: ok\n", argv[i]);
+    sound = sound && checks.back().problems.empty();
+  }
+  if (pair) {
+    std::vector<std::string> problems = chk_font_pair(checks[0], checks[1]);
+    for (const std::string& problem : problems)
+      std::printf("%s %s: %s\n", argv[3], argv[4], problem.c_str());
+    if (problems.empty()) std::printf("%s %s: a pair\n", argv[3], argv[4]);
+    sound = sound && problems.empty();
+  }
+  return sound ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+}  // namespace
