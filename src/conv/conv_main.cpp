@@ -21,6 +21,7 @@
 #include "conv/input/source.h"
 #include "conv/conv_text.h"
 #include "platform/files.h"
+#include "text/escape.h"
 
 namespace {
 

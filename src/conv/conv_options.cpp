@@ -1,6 +1,7 @@
 // The command line of vindrel-conv: options as "--name value" or
 // "--name=value", then INPUT and OUTPUT.
 #include "conv/conv_options.h"
+#include "text/escape.h"
 
 #include <cctype>
 #include <cstdio>
@@ -165,21 +166,6 @@ bool chk_code_list(const std::string& text, std::vector<CodeRange>& codes, std::
     if (comma == std::string_view::npos) return true;
     rest.remove_prefix(comma + 1);
   }
-}
-
-std::string one_line(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 namespace {

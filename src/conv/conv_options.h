@@ -51,10 +51,6 @@ bool chk_conv_options(int argc, char** argv, ConvOptions& options, std::string& 
 /// false and fills in `error` on a bad item or one that starts above its end.
 bool chk_code_list(const std::string& text, std::vector<CodeRange>& codes, std::string& error);
 
-/// `text` with its control characters written as \xHH, so that a report
-/// naming a file or an argument stays one line.
-std::string one_line(std::string_view text);
-
 /// The usage text of --help.
 std::string conv_usage(const std::string& program);
 
