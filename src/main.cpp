@@ -21,9 +21,9 @@ const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 FontHeader header1, header2, header_out;
 AreaTable table1, table2, table_out;
 
-std::FILE* font1 = nullptr;
-std::FILE* font2 = nullptr;
-std::FILE* work = nullptr;
+// The open files, and why a step of the replace failed (reported by number).
+std::FILE *font1 = nullptr, *font2 = nullptr, *work = nullptr;
+std::string replace_error;
 
 // Closes every open file and releases the run's locks.
 void close_files();
@@ -46,7 +46,7 @@ int vindrel_main(int argc, char** argv) {
   // Check both fonts and list them side by side.
   font1 = open_font(argv[1]);
   if (font1 == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
-  font2 = open_second_font(argv[2]);
+  font2 = open_second_font(argv[2], replace_error);
   if (font2 == nullptr) return fail(__LINE__, ERR_OPEN, argv[2]);
   FontError err = get_font_header(font1, header1);
   if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
@@ -87,7 +87,7 @@ int vindrel_main(int argc, char** argv) {
   std::printf("merge_code.start_code=[%04x]\n", merge_code.start_code);
   std::printf("merge_code.end_code=[%04x]\n", merge_code.end_code);
 
-  work = open_work_file(WORK_FILE, font1, font2);
+  work = open_work_file(WORK_FILE, font1, font2, replace_error);
   if (work == nullptr) return fail(__LINE__, ERR_OPEN, WORK_FILE);
   header_out = header1;
   if (header1.font_type == FONT_TYPE_DOUBLE) {
@@ -107,7 +107,7 @@ int vindrel_main(int argc, char** argv) {
 
   // The merged font is whole on the disk, with the second font's owner and
   // permissions, before it takes the second font's place.
-  if (finish_work_file(work, font2) != ERR_NONE)
+  if (!finish_work_file(work, font2, replace_error))
     return fail(__LINE__, ERR_WRITE, WORK_FILE);
   close_file(font1);
   close_file(font2);
@@ -115,7 +115,7 @@ int vindrel_main(int argc, char** argv) {
   int closed = close_file(work);
   work = nullptr;
   if (closed != 0) return fail(__LINE__, ERR_WRITE, WORK_FILE);
-  if (replace_second_font(WORK_FILE) != ERR_NONE)
+  if (!replace_second_font(WORK_FILE, replace_error))
     return fail(__LINE__, ERR_WRITE, argv[2]);
   close_files();
   return EXIT_SUCCESS;

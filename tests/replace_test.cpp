@@ -26,7 +26,9 @@ TEST(ReplaceFont, RenamesOverTarget) {
   fixture::TempDir dir;
   fixture::write_file(dir / "work", "new");
   fixture::write_file(dir / "font", "old");
-  ASSERT_EQ(ERR_NONE, replace_font((dir / "work").c_str(), (dir / "font").c_str()));
+  std::string error = "untouched";
+  ASSERT_TRUE(replace_font((dir / "work").c_str(), (dir / "font").c_str(), error)) << error;
+  EXPECT_EQ("untouched", error);
   EXPECT_EQ("new", fixture::read_file(dir / "font"));
   EXPECT_FALSE(std::filesystem::exists(dir / "work"));
 }
@@ -36,12 +38,13 @@ TEST(ReplaceFont, FailureLeavesBoth) {
   fixture::write_file(dir / "work", "new");
   std::filesystem::create_directory(dir / "folder");
   fixture::write_file(dir / "folder" / "inside", "keep");
-  EXPECT_EQ(ERR_WRITE,
-            replace_font((dir / "work").c_str(), (dir / "folder").c_str()));
+  std::string error;
+  EXPECT_FALSE(replace_font((dir / "work").c_str(), (dir / "folder").c_str(), error));
+  EXPECT_EQ("cannot rename: Is a directory", error);
   EXPECT_EQ("new", fixture::read_file(dir / "work"));
   EXPECT_EQ("keep", fixture::read_file(dir / "folder" / "inside"));
-  EXPECT_EQ(ERR_WRITE, replace_font((dir / "missing").c_str(),
-                                    (dir / "font").c_str()));
+  EXPECT_FALSE(replace_font((dir / "missing").c_str(), (dir / "font").c_str(), error));
+  EXPECT_EQ("cannot rename: No such file or directory", error);
 }
 
 // The names in `dir`, in order: the target and whatever a replace left
@@ -73,7 +76,7 @@ TEST(ReplaceWithNewFile, TakesThePlaceWithTheModeOfLike) {
   ASSERT_EQ(0, chmod((dir / "FONT.FNT").c_str(), 0640));
   std::string error = "untouched";
   EXPECT_TRUE(replace_with_new_file((dir / "FONT.FNT").string(), "~stem",
-                                    (dir / "FONT.FNT").string(), writes(font), &error));
+                                    (dir / "FONT.FNT").string(), writes(font), error));
   EXPECT_EQ("untouched", error);
   EXPECT_TRUE(fixture::same_bytes(font, fixture::read_file(dir / "FONT.FNT")));
   EXPECT_EQ(0640u, mode_of(dir / "FONT.FNT"));
@@ -83,10 +86,11 @@ TEST(ReplaceWithNewFile, TakesThePlaceWithTheModeOfLike) {
 TEST(ReplaceWithNewFile, WithoutLikeTheModeOfANewFile) {
   fixture::TempDir dir;
   mode_t before = umask(027);
+  std::string error;
   bool done = replace_with_new_file((dir / "NEW.FNT").string(), "~stem", "",
-                                    writes("bytes"), nullptr);
+                                    writes("bytes"), error);
   umask(before);
-  EXPECT_TRUE(done);
+  EXPECT_TRUE(done) << error;
   EXPECT_EQ("bytes", fixture::read_file(dir / "NEW.FNT"));
   EXPECT_EQ(0640u, mode_of(dir / "NEW.FNT"));
   EXPECT_EQ(std::vector<std::string>{"NEW.FNT"}, names_in(dir.path()));
@@ -118,7 +122,7 @@ TEST(ReplaceWithNewFile, FailuresLeaveTheTargetAndNothingBeside) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
-    EXPECT_FALSE(replace_with_new_file(c.target, "~stem", "", c.write, &error));
+    EXPECT_FALSE(replace_with_new_file(c.target, "~stem", "", c.write, error));
     EXPECT_EQ(c.error, error);
     EXPECT_EQ("old", fixture::read_file(dir / "FONT.FNT"));
     EXPECT_EQ("keep", fixture::read_file(dir / "FOLDER" / "inside"));
@@ -148,7 +152,7 @@ TEST(ReplaceWithNewFile, FullFileSystemIsAWriteError) {
     };
     std::string error;
     EXPECT_FALSE(replace_with_new_file((dir / "small" / "FONT.FNT").string(), "~stem", "",
-                                       fill, &error));
+                                       fill, error));
     EXPECT_EQ(c.pieces == 200, write_failed);
     EXPECT_EQ("write error: No space left on device", error);
     EXPECT_EQ("old", fixture::read_file(dir / "small" / "FONT.FNT"));
@@ -165,6 +169,7 @@ TEST(ReplaceWithNewFile, ASignalRemovesTheNewFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::signal(signal_number, SIG_DFL);
+      std::string error;
       replace_with_new_file((dir / "FONT.FNT").string(), "~stem", "",
                             [signal_number](std::FILE* file) {
                               std::fputs("part", file);
@@ -172,7 +177,7 @@ TEST(ReplaceWithNewFile, ASignalRemovesTheNewFile) {
                               raise(signal_number);
                               return true;
                             },
-                            nullptr);
+                            error);
       _exit(0);
     }
     int status = 0;
@@ -203,12 +208,12 @@ TEST(ReplacePair, BothTakeTheirPlacesWithTheModesOfTheirOldFiles) {
     Pair pair;
     if (old_pair) pair.plant();
     mode_t umask_before = umask(022);
-    PairFailure failure;
-    bool done = replace_pair_with_new_files({pair.h(), pair.h(), writes("new h")},
-                                            {pair.c(), pair.c(), writes("new c")}, "~stem",
-                                            failure);
+    std::string error;
+    bool done = replace_pair_with_new_files({"x.h", pair.h(), pair.h(), writes("new h")},
+                                            {"x.c", pair.c(), pair.c(), writes("new c")}, "~stem",
+                                            error);
     umask(umask_before);
-    EXPECT_TRUE(done) << failure.reason;
+    EXPECT_TRUE(done) << error;
     EXPECT_EQ("new h", fixture::read_file(pair.dir / "x.h"));
     EXPECT_EQ("new c", fixture::read_file(pair.dir / "x.c"));
     EXPECT_EQ(old_pair ? 0640u : 0644u, mode_of(pair.dir / "x.h"));
@@ -233,40 +238,41 @@ TEST(ReplacePair, AFailureLeavesTheOldPairAndNothingBeside) {
     const char* what;
     std::function<void(const fs::path& dir)> plant;  // after the old pair
     std::function<bool(std::FILE*)> write_h, write_c;
-    int which;
-    std::string reason;
+    std::string error;  // the file the failure is of, the reason, and what the first is
     std::vector<std::string> names;  // what the folder holds after
   };
   const std::vector<std::string> pair_only = {"x.c", "x.h"};
   const Case cases[] = {
-      {"the first fails to be written", nullptr, fails, writes("new c"), 0,
-       "write error: Input/output error", pair_only},
-      {"the second fails to be written", nullptr, writes("new h"), fails, 1,
-       "write error: Input/output error", pair_only},
-      {"the first runs out of memory", nullptr, runs_out, writes("new c"), 0, "out of memory",
+      {"the first fails to be written", nullptr, fails, writes("new c"),
+       "x.h: write error: Input/output error", pair_only},
+      {"the second fails to be written", nullptr, writes("new h"), fails,
+       "x.c: write error: Input/output error; x.h is left as it was", pair_only},
+      {"the first runs out of memory", nullptr, runs_out, writes("new c"), "x.h: out of memory",
        pair_only},
-      {"the second runs out of memory", nullptr, writes("new h"), runs_out, 1, "out of memory",
-       pair_only},
+      {"the second runs out of memory", nullptr, writes("new h"), runs_out,
+       "x.c: out of memory; x.h is left as it was", pair_only},
       {"a FIFO at the first, which a rename would replace and no copy can keep",
        [](const fs::path& dir) {
          fs::remove(dir / "x.h");
          ASSERT_EQ(0, mkfifo((dir / "x.h").c_str(), 0640));
        },
-       writes("new h"), writes("new c"), 0,
-       "cannot keep a copy of it: it is not a readable regular file", pair_only},
+       writes("new h"), writes("new c"),
+       "x.h: cannot keep a copy of it: it is not a readable regular file", pair_only},
       {"a folder at the second: its rename fails, the old first is put back",
        [](const fs::path& dir) {
          fs::remove(dir / "x.c");
          fs::create_directory(dir / "x.c");
        },
-       writes("new h"), writes("new c"), 1, "cannot rename: Is a directory", pair_only},
+       writes("new h"), writes("new c"), "x.c: cannot rename: Is a directory; x.h is left as it was",
+       pair_only},
       {"a folder at the second and no first: the new first is removed",
        [](const fs::path& dir) {
          fs::remove(dir / "x.h");
          fs::remove(dir / "x.c");
          fs::create_directory(dir / "x.c");
        },
-       writes("new h"), writes("new c"), 1, "cannot rename: Is a directory", {"x.c"}},
+       writes("new h"), writes("new c"), "x.c: cannot rename: Is a directory; x.h is left as it was",
+       {"x.c"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,13 +286,11 @@ TEST(ReplacePair, AFailureLeavesTheOldPairAndNothingBeside) {
       return fixture::read_file(path) + " " + std::to_string(mode_of(path));
     };
     std::string h_before = kind("x.h"), c_before = kind("x.c");
-    PairFailure failure;
-    EXPECT_FALSE(replace_pair_with_new_files({pair.h(), pair.h(), c.write_h},
-                                             {pair.c(), pair.c(), c.write_c}, "~stem", failure));
-    EXPECT_EQ(c.which, failure.which);
-    EXPECT_EQ(c.reason, failure.reason);
-    EXPECT_FALSE(failure.mixed);
-    EXPECT_FALSE(failure.in_place);
+    std::string error;
+    EXPECT_FALSE(replace_pair_with_new_files({"x.h", pair.h(), pair.h(), c.write_h},
+                                             {"x.c", pair.c(), pair.c(), c.write_c}, "~stem",
+                                             error));
+    EXPECT_EQ(c.error, error);
     EXPECT_EQ(h_before, kind("x.h"));
     EXPECT_EQ(c_before, kind("x.c"));
     EXPECT_EQ(c.names, names_in(pair.dir.path()));
@@ -304,16 +308,16 @@ TEST(ReplacePair, ASignalRemovesBothNewFiles) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::signal(signal_number, SIG_DFL);
-      PairFailure failure;
-      replace_pair_with_new_files({pair.h(), pair.h(), writes("new h")},
-                                  {pair.c(), pair.c(),
+      std::string error;
+      replace_pair_with_new_files({"x.h", pair.h(), pair.h(), writes("new h")},
+                                  {"x.c", pair.c(), pair.c(),
                                    [signal_number](std::FILE* file) {
                                      std::fputs("part", file);
                                      std::fflush(file);
                                      raise(signal_number);
                                      return true;
                                    }},
-                                  "~stem", failure);
+                                  "~stem", error);
       _exit(0);
     }
     int status = 0;

@@ -4,6 +4,17 @@
 // (and the browser's memory file system) in files_posix.cpp, Windows in
 // files_windows.cpp; the stream buffers, the same everywhere, in
 // streams.cpp.
+//
+// Errors, here and in every room below the merge (the replace, text and
+// charsets, the viewer, the converter): an operation that can fail returns
+// bool (or a handle, nullptr on failure) and fills in the `std::string&
+// error` it is given with one line, the step that failed and the system's
+// reason ("cannot rename: Is a directory"); the caller puts the name the
+// user gave in front, and only a tool's driver reports. The file calls of
+// this header are the system's own calls made alike on every system, and
+// fail as those do: false or nullptr, the system's code kept for
+// last_system_error(). The merge keeps its FontError and its numbered
+// reports, and maps a failure of these to one of them.
 #ifndef VINDREL_PLATFORM_FILES_H_
 #define VINDREL_PLATFORM_FILES_H_
 

@@ -135,16 +135,39 @@ bool copy_bytes(std::FILE* in, std::FILE* out) {
   return !std::ferror(in);
 }
 
+// How replace_pair_with_new_files() failed, put in one line.
+struct PairOutcome {
+  int which = 0;          // the file the failure is of: 0 the first, 1 the second
+  std::string reason;     // the step that failed and the system's reason
+  bool in_place = false;  // both new files are in place: only a folder sync failed
+  bool mixed = false;     // the first target holds the new file, the second the old
+  std::string put_back;   // then: why the old first file could not be put back
+  std::string kept;       // and where it is kept ("" when there was none)
+
+  std::string text(const NewFile& first, const NewFile& second) const {
+    std::string line = (which == 0 ? first.name : second.name) + ": " + reason;
+    if (mixed && kept.empty())
+      line += "; " + first.name + " is the new one and cannot be removed: " + put_back;
+    else if (mixed)
+      line += "; " + first.name + " is the new one, and its old file, kept as " + kept +
+              ", cannot be put back: " + put_back;
+    else if (which == 1 && !in_place)
+      line += "; " + first.name + " is left as it was";
+    return line;
+  }
+};
+
 }  // namespace
 
 bool replace_pair_with_new_files(const NewFile& first, const NewFile& second, const char* stem,
-                                 PairFailure& failure) {
-  failure = PairFailure{};
+                                 std::string& error) {
+  PairOutcome failure;
   // The old first file, whose copy puts it back should the second rename
   // fail. What cannot be copied could not be put back: it is not replaced.
   std::FILE* old = open_font(first.target.c_str());
   if (old == nullptr && look_at_name(first.target.c_str(), nullptr, nullptr) != NameKind::NOTHING) {
     failure.reason = "cannot keep a copy of it: it is not a readable regular file";
+    error = failure.text(first, second);
     return false;
   }
   std::string first_path, second_path, kept_path;
@@ -171,6 +194,7 @@ bool replace_pair_with_new_files(const NewFile& first, const NewFile& second, co
   if (!staged) {
     remove_staged();
     disarm_signal_removal();
+    error = failure.text(first, second);
     return false;
   }
 
@@ -218,65 +242,96 @@ bool replace_pair_with_new_files(const NewFile& first, const NewFile& second, co
     done = false;
   }
   resume_ending_signals();
+  if (!done) error = failure.text(first, second);
   return done;
 }
 
 bool replace_with_new_file(const std::string& target, const char* stem, const std::string& like,
-                           const std::function<bool(std::FILE*)>& write, std::string* error) {
-  std::string text;
-  bool done = put_new_file(target, stem, like, write, text) == Outcome::DONE;
-  if (!done && error != nullptr) *error = text;
-  return done;
+                           const std::function<bool(std::FILE*)>& write, std::string& error) {
+  return put_new_file(target, stem, like, write, error) == Outcome::DONE;
 }
 
-std::FILE* open_second_font(const char* path) {
+std::FILE* open_second_font(const char* path, std::string& error) {
   target = resolve_links(path);
-  return open_locked_font(target.c_str(), font_lock);
+  std::FILE* file = open_locked_font(target.c_str(), font_lock);
+  if (file == nullptr) error = "cannot open: " + last_system_error();
+  return file;
 }
 
-std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2) {
-  if (!lock_folder_of(path, folder_lock)) return nullptr;
+std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2,
+                          std::string& error) {
+  if (!lock_folder_of(path, folder_lock)) {
+    error = "cannot take the lock of its folder";
+    return nullptr;
+  }
   switch (look_at_name(path, font1, font2)) {
     case NameKind::NOTHING:
       break;
     case NameKind::LEFTOVER:
-      if (!remove_leftover(path)) return nullptr;
+      if (!remove_leftover(path)) {
+        error = "cannot remove the leftover of an earlier run: " + last_system_error();
+        return nullptr;
+      }
       break;
     case NameKind::FONT:
+      error = "it is one of the fonts";
+      return nullptr;
     case NameKind::OTHER:
+      error = "a link, a folder, a special file or another user's file stands there";
       return nullptr;
   }
   std::FILE* file = create_new_file(path);
-  if (file != nullptr) buffer_stream(file);
+  if (file == nullptr) {
+    error = "cannot create it: " + last_system_error();
+    return nullptr;
+  }
+  buffer_stream(file);
   return file;
 }
 
-FontError finish_work_file(std::FILE* work, std::FILE* font2) {
-  return copy_owner_and_mode(font2, work) && sync_file(work) ? ERR_NONE : ERR_WRITE;
+bool finish_work_file(std::FILE* work, std::FILE* font2, std::string& error) {
+  if (!copy_owner_and_mode(font2, work)) {
+    error = "cannot give it its permissions: " + last_system_error();
+    return false;
+  }
+  if (!sync_file(work)) {
+    error = "cannot sync: " + last_system_error();
+    return false;
+  }
+  return true;
 }
 
-FontError replace_second_font(const char* work) {
-  return replace_font(work, target.c_str());
+bool replace_second_font(const char* work, std::string& error) {
+  return replace_font(work, target.c_str(), error);
 }
 
-FontError replace_font(const char* work, const char* to) {
+bool replace_font(const char* work, const char* to, std::string& error) {
   RenameResult renamed = rename_over(work, to);
-  if (renamed == RenameResult::FAILED) return ERR_WRITE;
+  if (renamed == RenameResult::FAILED) {
+    error = "cannot rename: " + last_system_error();
+    return false;
+  }
   if (renamed == RenameResult::CROSS_DEVICE) {
     std::FILE* in = open_font(work);
-    if (in == nullptr) return ERR_WRITE;
-    std::string error;
+    if (in == nullptr) {
+      error = "cannot open it for the copy: " + last_system_error();
+      return false;
+    }
     // The copy takes the attributes of the font it replaces, which lies on
     // its file system (the work file's may not hold them all).
     Outcome outcome = put_new_file(
         to, "~vindrel", to, [in](std::FILE* out) { return copy_bytes(in, out); }, error);
     close_file(in);
-    if (outcome == Outcome::FAILED) return ERR_WRITE;
+    if (outcome == Outcome::FAILED) return false;
     // The copy has taken the place, whether or not its folder was synced.
     std::remove(work);
-    return outcome == Outcome::DONE ? ERR_NONE : ERR_WRITE;
+    return outcome == Outcome::DONE;
   }
-  return sync_folder_of(to) ? ERR_NONE : ERR_WRITE;
+  if (!sync_folder_of(to)) {
+    error = "written, but its folder cannot be synced: " + last_system_error();
+    return false;
+  }
+  return true;
 }
 
 void release_locks() {

@@ -10,45 +10,53 @@
 #include <functional>
 #include <string>
 
-#include "font.h"
-
 // Version keywords of this header.
 inline constexpr char REPLACE_H_HEADER_KEYWORD[] = "$Header: src/platform/replace.h 1.1 $";
 inline constexpr char REPLACE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+// The operations here follow the error convention of platform/files.h:
+// false (or nullptr) and one line in `error`, the step that failed and the
+// system's reason.
 
 /// Opens the second font for reading and takes its lock, waiting while
 /// another run merges into the same file; a font replaced during the wait is
 /// read as that run left it. Through a symbolic link, the file it names is
 /// the one read and later replaced. Returns nullptr when the font cannot be
-/// opened.
-std::FILE* open_second_font(const char* path);
+/// opened, with "cannot open: ..." in `error`.
+std::FILE* open_second_font(const char* path, std::string& error);
 
 /// Takes the lock of the folder of `path` (a lock file beside `path` where
 /// the folder cannot be read; see lock_folder_of()), waiting while another
 /// run writes its work file there, and creates the work file afresh,
-/// readable by its owner only; a lock that cannot be taken is a refusal. A leftover of an earlier run (a regular file of this user with
-/// one link) is removed first; either font, a link of either kind, another
-/// user's file, a folder or a special file at `path` is refused. Returns
-/// nullptr on refusal or failure, having written nothing.
-std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2);
+/// readable by its owner only; a lock that cannot be taken is a refusal. A
+/// leftover of an earlier run (a regular file of this user with one link)
+/// is removed first; either font, a link of either kind, another user's
+/// file, a folder or a special file at `path` is refused. Returns nullptr
+/// on refusal or failure, having written nothing, with the reason in
+/// `error`.
+std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2,
+                          std::string& error);
 
 /// Gives the work file the owner, group (where allowed) and permission bits
-/// of the second font and puts all its data on the disk. Returns ERR_WRITE
-/// on failure.
-FontError finish_work_file(std::FILE* work, std::FILE* font2);
+/// of the second font and puts all its data on the disk. Returns false on
+/// failure, with "cannot give it its permissions: ..." or "cannot sync:
+/// ..." in `error`.
+bool finish_work_file(std::FILE* work, std::FILE* font2, std::string& error);
 
 /// Puts the closed work file `work` in the place of the second font that
 /// open_second_font() opened; see replace_font().
-FontError replace_second_font(const char* work);
+bool replace_second_font(const char* work, std::string& error);
 
 /// Puts the file `work` in the place of `target` in one step and syncs the
 /// folder of `target`. Where the two lie on different file systems the work
 /// file is copied in its place by replace_with_new_file() (stem "~vindrel",
 /// the owner and permissions of the work file), and removed once the copy
-/// has taken the place. Returns ERR_WRITE, leaving `target` and `work` as
-/// they were, when the replace fails; also when the folder cannot be synced
-/// after the rename.
-FontError replace_font(const char* work, const char* target);
+/// has taken the place. Returns false, leaving `target` and `work` as they
+/// were, when the replace fails ("cannot rename: ...", "cannot open it for
+/// the copy: ..." or a reason of replace_with_new_file()); also when the
+/// folder cannot be synced after the rename ("written, but its folder
+/// cannot be synced: ...").
+bool replace_font(const char* work, const char* target, std::string& error);
 
 /// Puts a file that `write` writes in the place of `target` in one step.
 /// Creates a new file beside `target` under a short name of this run's own,
@@ -63,33 +71,25 @@ FontError replace_font(const char* work, const char* target);
 /// disk, closes it, renames it over `target` and syncs the
 /// folder of `target`. Returns true when all of it is done. On a failure
 /// before the rename, removes the new file, leaves `target` as it was,
-/// returns false and sets `*error` (when error != nullptr) to the step that
-/// failed and the system's reason: "cannot create a file beside it: ...",
-/// "write error: ...", "cannot give it its permissions: ...", "cannot sync:
-/// ...", "cannot close: ..." or "cannot rename: ...". When only the folder
-/// sync after the rename fails, the file is in place and the result is
-/// false with "written, but its folder cannot be synced: ...".
+/// returns false and fills in `error` with the step that failed and the
+/// system's reason: "cannot create a file beside it: ...", "write error:
+/// ...", "cannot give it its permissions: ...", "cannot sync: ...",
+/// "cannot close: ..." or "cannot rename: ...". When only the folder sync
+/// after the rename fails, the file is in place and the result is false
+/// with "written, but its folder cannot be synced: ...".
 bool replace_with_new_file(const std::string& target, const char* stem, const std::string& like,
-                           const std::function<bool(std::FILE*)>& write, std::string* error);
+                           const std::function<bool(std::FILE*)>& write, std::string& error);
 
-/// A new file of replace_pair_with_new_files(): the file whose place it
-/// takes, its links resolved; the file whose owner, group, permissions and
-/// attributes it gets, open only meanwhile ("": those of a new file); and
-/// what writes it (false: the writing failed).
+/// A new file of replace_pair_with_new_files(): the name the user gave it,
+/// which a failure's reason names; the file whose place it takes, its links
+/// resolved; the file whose owner, group, permissions and attributes it
+/// gets, open only meanwhile ("": those of a new file); and what writes it
+/// (false: the writing failed).
 struct NewFile {
+  std::string name;
   std::string target;
   std::string like;
   std::function<bool(std::FILE*)> write;
-};
-
-/// How replace_pair_with_new_files() failed.
-struct PairFailure {
-  int which = 0;          // the file the failure is of: 0 the first, 1 the second
-  std::string reason;     // the step that failed and the system's reason
-  bool in_place = false;  // both new files are in place: only a folder sync failed
-  bool mixed = false;     // the first target holds the new file, the second the old
-  std::string put_back;   // then: why the old first file could not be put back
-  std::string kept;       // and where it is kept ("" when there was none)
 };
 
 /// Puts the files that `first.write` and `second.write` write in the places
@@ -103,17 +103,22 @@ struct PairFailure {
 /// copy is renamed back over the first target (or the new first file is
 /// removed, when there was no old one). The copy makes the first file the
 /// one to give the smaller of the two. Returns true when all of it is done.
-/// On failure returns false and fills in `failure`; the new files and the
-/// copy are removed and both targets are as they were, with two
-/// exceptions: when the old first file cannot be put back, `mixed` (and
-/// the copy is left at `kept`); when only a folder sync fails, `in_place`,
-/// with "written, but its folder cannot be synced: ...". The reasons are
+/// On failure returns false; the new files and the copy are removed and
+/// both targets are as they were, but when the old first file cannot be put
+/// back (the copy is then left where it was written) or only a folder sync
+/// fails. `error` is then one line: the name of the file the failure is of,
+/// ": ", the reason, and, when that file is the second, what the first is:
+/// "NAME2: REASON; NAME1 is left as it was", "...; NAME1 is the new one and
+/// cannot be removed: ..." or "...; NAME1 is the new one, and its old file,
+/// kept as COPY, cannot be put back: ..." (nothing more when both are in
+/// place and only a folder sync failed). The reasons are
 /// replace_with_new_file()'s ("out of memory" for a std::bad_alloc from a
-/// writer), and "cannot keep a copy of it: ..." for the copy; a first
-/// target that holds anything but a readable regular file is refused so
-/// before anything is written.
+/// writer, "written, but its folder cannot be synced: ..."), and "cannot
+/// keep a copy of it: ..." for the copy; a first target that holds
+/// anything but a readable regular file is refused so before anything is
+/// written.
 bool replace_pair_with_new_files(const NewFile& first, const NewFile& second, const char* stem,
-                                 PairFailure& failure);
+                                 std::string& error);
 
 /// Releases the locks of the second font and of the work file's folder.
 void release_locks();

@@ -57,7 +57,7 @@ bool put_conv_output(const std::string& path, const std::function<bool(std::FILE
   Lock lock = NO_LOCK;
   std::FILE* old = open_locked_font(target.c_str(), lock);
   if (old != nullptr) close_file(old);  // the lock stays
-  bool ok = replace_with_new_file(target, "~vindrel-conv", target, counted(write, bytes), &reason);
+  bool ok = replace_with_new_file(target, "~vindrel-conv", target, counted(write, bytes), reason);
   release_lock(lock);
   if (!ok) error = path + ": " + reason;
   return ok;
@@ -75,6 +75,7 @@ bool put_conv_pair(const std::string& first, const std::function<bool(std::FILE*
       error = *paths[i] + ": " + reason;
       return false;
     }
+    files[i].name = *paths[i];
     files[i].like = files[i].target;
   }
   // Two names of one file (a link from one to the other) make no pair.
@@ -96,19 +97,9 @@ bool put_conv_pair(const std::string& first, const std::function<bool(std::FILE*
     std::FILE* old = open_locked_font(files[i].target.c_str(), locks[i]);
     if (old != nullptr) close_file(old);  // the lock stays
   }
-  PairFailure failure;
-  bool ok = replace_pair_with_new_files(files[0], files[1], "~vindrel-conv", failure);
+  bool ok = replace_pair_with_new_files(files[0], files[1], "~vindrel-conv", error);
   for (Lock& lock : locks) release_lock(lock);
-  if (ok) return true;
-  error = *paths[failure.which] + ": " + failure.reason;
-  if (failure.mixed && failure.kept.empty())
-    error += "; " + first + " is the new one and cannot be removed: " + failure.put_back;
-  else if (failure.mixed)
-    error += "; " + first + " is the new one, and its old file, kept as " + failure.kept +
-             ", cannot be put back: " + failure.put_back;
-  else if (failure.which == 1 && !failure.in_place)
-    error += "; " + first + " is left as it was";
-  return false;
+  return ok;
 }
 
 bool put_output(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
