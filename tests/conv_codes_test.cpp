@@ -2,6 +2,7 @@
 
 #include "conv/conv_codes.h"
 #include "text/charsets.h"
+#include "text/cp932.h"
 
 namespace {
 
@@ -53,6 +54,31 @@ TEST(Cp932, Tables) {
   EXPECT_EQ(0xF040, user.front().code);
   EXPECT_EQ(0xF9FC, user.back().code);
   for (std::size_t i = 0; i < user.size(); ++i) ASSERT_EQ(0xE000 + i, user[i].code_point);
+}
+
+TEST(Cp932, UserAreaRuleGoesBothWays) {
+  // Every code of the area, in code order, is the next character from
+  // U+E000 on, and that character's code is the code again.
+  std::uint32_t expected = 0xE000;
+  for (std::uint32_t code = 0xF000; code <= 0xF9FF; ++code) {
+    std::uint32_t code_point = 0;
+    if (!get_user_area_char(static_cast<std::uint16_t>(code), code_point)) {
+      EXPECT_FALSE(is_sjis_trail(static_cast<unsigned char>(code & 0xFF))) << std::hex << code;
+      continue;
+    }
+    ASSERT_EQ(expected, code_point) << std::hex << code;
+    ++expected;
+    std::uint16_t back = 0;
+    ASSERT_TRUE(get_user_area_code(code_point, back)) << std::hex << code_point;
+    ASSERT_EQ(code, back) << std::hex << code_point;
+  }
+  EXPECT_EQ(0xE758u, expected);
+  std::uint32_t code_point = 0;
+  for (std::uint16_t code : {0xEFFC, 0xFA40, 0x41})
+    EXPECT_FALSE(get_user_area_char(code, code_point)) << std::hex << code;
+  std::uint16_t code = 0;
+  for (std::uint32_t outside : {0xDFFFu, 0xE758u, 0xF8FFu})
+    EXPECT_FALSE(get_user_area_code(outside, code)) << std::hex << outside;
 }
 
 // The codes of `ranges`, and how many of them code page 932 maps.
@@ -217,7 +243,7 @@ struct AreasCase {
   std::vector<CodeRange> areas;
 };
 
-TEST(AddCodeAreas, Cases) {
+TEST(MakeCodeAreas, Cases) {
   const AreasCase cases[] = {
       {"nothing", {}, 255, {}},
       {"one run", {0x8140, 0x8141, 0x8142}, 255, {{0x8140, 0x8142}}},
@@ -230,7 +256,7 @@ TEST(AddCodeAreas, Cases) {
       {"down to one", {0x10, 0x20, 0x40}, 1, {{0x10, 0x40}}},
   };
   for (const AreasCase& c : cases) {
-    std::vector<CodeRange> areas = add_code_areas(c.codes, c.limit);
+    std::vector<CodeRange> areas = make_code_areas(c.codes, c.limit);
     ASSERT_EQ(c.areas.size(), areas.size()) << c.what;
     for (std::size_t i = 0; i < areas.size(); ++i) {
       EXPECT_EQ(c.areas[i].start_code, areas[i].start_code) << c.what << " " << i;
@@ -239,12 +265,12 @@ TEST(AddCodeAreas, Cases) {
   }
 }
 
-TEST(AddCodeAreas, ManyRunsFitIn255) {
+TEST(MakeCodeAreas, ManyRunsFitIn255) {
   // Every other code of 0x1000-0x13FF: 512 runs with gaps of 1, joined to
   // 255 areas that still hold every code, in order and without overlap.
   std::vector<std::uint16_t> codes;
   for (std::uint16_t code = 0x1000; code < 0x1400; code += 2) codes.push_back(code);
-  std::vector<CodeRange> areas = add_code_areas(codes);
+  std::vector<CodeRange> areas = make_code_areas(codes);
   ASSERT_EQ(255u, areas.size());
   EXPECT_EQ(0x1000, areas.front().start_code);
   EXPECT_EQ(0x13FE, areas.back().end_code);

@@ -7,9 +7,10 @@
 // conv_bdf.h, yaff text in conv_yaff.h, the sheet in conv_sheet.h, C source
 // in conv_csource.h).
 //
-// Errors travel as values: an operation that can fail returns false (or an
-// empty handle) and fills in the `error` it is given with a one-line reason;
-// a writer to a stream returns false on a failed write. Only the driver
+// Errors travel as values, by the convention of the rooms below the merge
+// (stated in platform/files.h): an operation that can fail returns false
+// (or an empty handle) and fills in the `error` it is given with a one-line
+// reason; a writer to a stream returns false on a failed write. Only the driver
 // reports, as "vindrel-conv: " and the reason on standard error.
 #ifndef VINDREL_CONV_CONV_H_
 #define VINDREL_CONV_CONV_H_

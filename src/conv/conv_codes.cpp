@@ -8,7 +8,10 @@
 #include <string>
 
 #include "common.h"
+#include "text/ascii.h"
 #include "text/charsets.h"
+#include "text/code_runs.h"
+#include "text/cp932.h"
 
 namespace {
 
@@ -17,19 +20,6 @@ namespace {
 
 bool is_private_use(std::uint32_t code_point) {
   return code_point >= 0xE000 && code_point <= 0xF8FF;
-}
-
-// The user-defined area: lead bytes F0-F9, each with the 188 trail bytes
-// 40-7E and 80-FC, the 1880 characters from U+E000 on.
-constexpr std::uint32_t USER_AREA_CHAR = 0xE000;
-constexpr int TRAILS_A_LEAD = 188;
-
-bool get_user_area_char(std::uint16_t code, std::uint32_t& code_point) {
-  const unsigned lead = code >> 8, trail = code & 0xFF;
-  if (lead < 0xF0 || lead > 0xF9 || !is_sjis_trail(static_cast<unsigned char>(trail)))
-    return false;
-  code_point = USER_AREA_CHAR + (lead - 0xF0) * TRAILS_A_LEAD + (trail - 0x40) - (trail >= 0x80);
-  return true;
 }
 
 }  // namespace
@@ -78,14 +68,9 @@ bool jis_to_sjis(std::uint32_t jis, std::uint16_t& sjis) {
   return true;
 }
 
-std::vector<CodeRange> add_code_areas(const std::vector<std::uint16_t>& codes, int limit) {
+std::vector<CodeRange> make_code_areas(const std::vector<std::uint16_t>& codes, int limit) {
   std::vector<CodeRange> runs;
-  for (std::uint16_t code : codes) {
-    if (!runs.empty() && std::uint32_t{runs.back().end_code} + 1 == code)
-      runs.back().end_code = code;
-    else
-      runs.push_back({code, code});
-  }
+  for (std::uint16_t code : codes) add_code_to_runs(runs, code);
   if (static_cast<int>(runs.size()) <= limit) return runs;
 
   // Joining two runs changes no other gap, so joining the closest pair again
@@ -114,14 +99,6 @@ std::vector<CodeRange> add_code_areas(const std::vector<std::uint16_t>& codes, i
 
 namespace {
 
-// Appends the Shift-JIS code `code` to the runs of `ranges`.
-void add_code(std::vector<CodeRange>& ranges, std::uint32_t code) {
-  if (!ranges.empty() && std::uint32_t{ranges.back().end_code} + 1 == code)
-    ranges.back().end_code = static_cast<std::uint16_t>(code);
-  else
-    ranges.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(code)});
-}
-
 // The cells of JIS X 0208's rows `first` to `last` (1-94), the last row up
 // to its cell `last_cell`, as Shift-JIS.
 void add_jis_rows(std::vector<CodeRange>& ranges, int first, int last, int last_cell = 94) {
@@ -129,7 +106,7 @@ void add_jis_rows(std::vector<CodeRange>& ranges, int first, int last, int last_
     for (int cell = 1; cell <= (row == last ? last_cell : 94); ++cell) {
       std::uint16_t sjis = 0;
       jis_to_sjis(static_cast<std::uint32_t>((row + 0x20) << 8 | (cell + 0x20)), sjis);
-      add_code(ranges, sjis);
+      add_code_to_runs(ranges, sjis);
     }
 }
 
@@ -137,14 +114,13 @@ void add_jis_rows(std::vector<CodeRange>& ranges, int first, int last, int last_
 void add_leads(std::vector<CodeRange>& ranges, unsigned first, unsigned last) {
   for (unsigned lead = first; lead <= last; ++lead)
     for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
-      if (is_sjis_trail(static_cast<unsigned char>(trail))) add_code(ranges, lead << 8 | trail);
+      if (is_sjis_trail(static_cast<unsigned char>(trail))) add_code_to_runs(ranges, lead << 8 | trail);
 }
 
 }  // namespace
 
 bool get_code_set(std::string_view name, std::vector<CodeRange>& ranges) {
-  std::string lower;
-  for (char c : name) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const std::string lower = to_ascii_lower(name);
   std::vector<CodeRange> set;
   if (lower == "ascii" || lower == "cp932") set.push_back({0x20, 0x7E});
   if (lower == "kana" || lower == "cp932") set.push_back({0xA1, 0xDF});

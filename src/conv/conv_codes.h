@@ -18,8 +18,8 @@ inline constexpr char CONV_CODES_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// it: single-byte codes are ASCII (00-7F) and the half-width katakana
 /// (A1-DF), double-byte codes have a lead byte 81-9F or E0-FC and a trail
 /// byte 40-7E or 80-FC. The user-defined area F040-F9FC is the private-use
-/// U+E000-U+E757 in code order. Returns false for a code that maps to
-/// nothing, or only to another private-use character.
+/// U+E000-U+E757 in code order (text/cp932.h). Returns false for a code
+/// that maps to nothing, or only to another private-use character.
 bool get_cp932_char(std::uint16_t code, std::uint32_t& code_point);
 
 /// The Shift-JIS code of a JIS X 0208 or JIS X 0213 plane 1 code `jis` (row
@@ -40,8 +40,8 @@ const std::vector<CodeChar>& get_cp932_table(bool double_byte);
 /// The code areas of a double-byte font holding `codes` (ascending, without
 /// repeats): runs of consecutive codes; while there are more than `limit`
 /// runs, the closest ones (the smallest gap, the lowest first) are joined.
-std::vector<CodeRange> add_code_areas(const std::vector<std::uint16_t>& codes,
-                                      int limit = MAX_AREAS);
+std::vector<CodeRange> make_code_areas(const std::vector<std::uint16_t>& codes,
+                                       int limit = MAX_AREAS);
 
 /// The names of the code sets of --codes, as a list for a reason.
 inline constexpr char CODE_SET_NAMES[] = "ascii, kana, jis-symbols, jis1, jis2, jis, cp932, user";

@@ -83,7 +83,7 @@ void set_conv_areas(ConvFont& font, const std::vector<CodeRange>& stored) {
   std::vector<std::uint16_t> codes;
   for (std::uint32_t code : font.codes) codes.push_back(static_cast<std::uint16_t>(code));
   if (!stored.empty() && edit_areas(stored, codes, font.areas)) return;
-  font.areas = add_code_areas(codes);
+  font.areas = make_code_areas(codes);
 }
 
 const unsigned char* get_conv_glyph(const ConvFont& font, std::uint32_t code) {

@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include "text/code_runs.h"
+
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_text.cpp 1.1 $";
@@ -26,12 +28,7 @@ bool add_text_codes(const std::string& bytes, Encoding encoding, std::vector<Cod
     }
   }
   std::vector<CodeRange> runs;
-  for (std::uint16_t code : found) {
-    if (!runs.empty() && runs.back().end_code + 1 == code)
-      runs.back().end_code = code;
-    else
-      runs.push_back({code, code});
-  }
+  for (std::uint16_t code : found) add_code_to_runs(runs, code);
   codes.insert(codes.end(), runs.begin(), runs.end());
   return true;
 }

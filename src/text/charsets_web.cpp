@@ -4,12 +4,12 @@
 // the viewer of the page link this file.
 #include <emscripten.h>
 
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "common.h"
+#include "text/ascii.h"
 #include "text/charsets.h"
 
 namespace {
@@ -79,9 +79,7 @@ std::string label_of(const std::string& name) {
 // The label of `charset`, found once for each charset asked for.
 const std::string& cached_label(const char* charset) {
   static std::map<std::string, std::string> labels;
-  std::string name;
-  for (const char* c = charset; *c != '\0'; ++c)
-    name += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  const std::string name = to_ascii_upper(charset);
   auto found = labels.find(name);
   if (found == labels.end()) found = labels.emplace(name, label_of(name)).first;
   return found->second;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "text/ascii.h"
 #include "text/charsets.h"
 
 namespace {
@@ -21,9 +22,7 @@ namespace {
 // CPnnn is code page nnn, ISO-8859-n the ISO code pages Windows has, and
 // KOI8-R and KOI8-U theirs.
 UINT code_page_of(const char* charset) {
-  std::string name;
-  for (const char* c = charset; *c != '\0'; ++c)
-    name += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  const std::string name = to_ascii_upper(charset);
   auto number_after = [&](const char* prefix) -> unsigned long {
     std::size_t length = std::strlen(prefix);
     if (name.compare(0, length, prefix) != 0 || name.size() == length || name.size() > length + 5)

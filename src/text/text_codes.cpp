@@ -6,16 +6,12 @@
 #include "common.h"
 #include "platform/files.h"
 #include "text/charsets.h"
+#include "text/cp932.h"
 
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/text/text_codes.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-// The user-defined area: lead bytes F0-F9, each with the 188 trail bytes
-// 40-7E and 80-FC, for the 1880 characters from U+E000 on.
-constexpr std::uint32_t USER_AREA_CHAR = 0xE000, USER_AREA_CHARS = 1880;
-constexpr std::uint32_t TRAILS_A_LEAD = 188;
 
 std::string where(int line, int column) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
@@ -88,13 +84,7 @@ bool read_text_file(const std::string& path, std::string& bytes, std::string& er
 }
 
 bool get_cp932_code(std::uint32_t code_point, std::uint16_t& code) {
-  if (code_point >= USER_AREA_CHAR && code_point < USER_AREA_CHAR + USER_AREA_CHARS) {
-    const std::uint32_t index = code_point - USER_AREA_CHAR;
-    const std::uint32_t trail = 0x40 + index % TRAILS_A_LEAD;
-    code = static_cast<std::uint16_t>((0xF0 + index / TRAILS_A_LEAD) << 8 |
-                                      (trail + (trail >= 0x7F)));
-    return true;
-  }
+  if (get_user_area_code(code_point, code)) return true;
   if (code_point >= 0xE000 && code_point <= 0xF8FF) return false;  // other private use
   char bytes[2];
   std::size_t length = 0;
