@@ -15,6 +15,7 @@
 #include "common.h"
 #include "font.h"
 #include "platform/files.h"
+#include "show/show_text.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ namespace {
 std::string range_text(const CodeRange& area) {
   char text[16];
   std::snprintf(text, sizeof text, "%04X-%04X", area.start_code, area.end_code);
-  return text;
-}
-
-std::string code_text(std::uint32_t code, bool double_byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, double_byte ? "%04X" : "%02X", code);
   return text;
 }
 

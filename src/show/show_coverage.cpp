@@ -15,6 +15,8 @@
 #include "common.h"
 #include "font.h"
 #include "platform/files.h"
+#include "show/show_text.h"
+#include "text/escape.h"
 #include "text/text_codes.h"
 
 namespace {
@@ -46,44 +48,51 @@ std::string reason_of(FontError error) {
   }
 }
 
+// Reports a failure of `what` (names, escaped here) on standard error and
+// gives the status.
 int failed(const std::string& what, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s: %s\n", prog_name.c_str(), what.c_str(), reason.c_str());
+  std::fprintf(stderr, "%s: %s: %s\n", prog_name.c_str(), one_line(what).c_str(),
+               one_line(reason).c_str());
   return STATUS_FAILED;
 }
 
-FontError open_cover_font(const char* path, CoverFont& font) {
+// Opens the font at `path` and reads its header and table. Returns false
+// with the reason in `error` when it cannot.
+bool open_cover_font(const char* path, CoverFont& font, std::string& error) {
   font.path = path;
   font.file = open_font(path);
-  if (font.file == nullptr) return ERR_OPEN;
-  FontError error = get_font_header(font.file, font.header);
-  if (error == ERR_NONE && font.double_byte()) error = get_font_table(font.file, font.table);
-  return error;
+  FontError got = font.file == nullptr ? ERR_OPEN : get_font_header(font.file, font.header);
+  if (got == ERR_NONE && font.double_byte()) got = get_font_table(font.file, font.table);
+  if (got != ERR_NONE) error = reason_of(got);
+  return got == ERR_NONE;
 }
 
-std::string code_text(std::uint16_t code) {
-  char text[8];
-  std::snprintf(text, sizeof text, code > 0xFF ? "%04X" : "%02X", code);
-  return text;
-}
-
-// Why `font` cannot draw the glyph of `code` ("" when it can). Sets `error`
-// when the glyph cannot be read.
-std::string lack_of(CoverFont& font, std::uint16_t code, bool space, FontError& error) {
-  error = ERR_NONE;
+// Sets `lack` to why `font` cannot draw the glyph of `code`, "" when it
+// can. Returns false when the glyph cannot be read, the reason in `error`.
+bool get_lack(CoverFont& font, std::uint16_t code, bool space, std::string& lack,
+              std::string& error) {
+  const std::string path = one_line(font.path);
+  lack.clear();
   const bool double_code = code > 0xFF;
-  if (double_code != font.double_byte())
-    return code_text(code) + " not in " + font.path +
+  if (double_code != font.double_byte()) {
+    lack = code_text(code, code > 0xFF) + " not in " + path +
            (font.double_byte() ? ", a double-byte font" : ", a single-byte font");
+    return true;
+  }
   std::vector<unsigned char> glyph(font.header.glyph_size > 0 ? font.header.glyph_size : 1);
   FontError got = get_font_glyph(font.file, glyph.data(), code, font.header, font.table);
-  if (got == ERR_CODE_MISSING) return code_text(code) + " not in " + font.path;
+  if (got == ERR_CODE_MISSING) {
+    lack = code_text(code, code > 0xFF) + " not in " + path;
+    return true;
+  }
   if (got != ERR_NONE) {
-    error = got;
-    return "";
+    error = reason_of(got);
+    return false;
   }
   bool blank = true;
   for (std::size_t i = 0; i < font.header.glyph_size; ++i) blank = blank && glyph[i] == 0;
-  return blank && !space ? code_text(code) + " blank in " + font.path : "";
+  if (blank && !space) lack = code_text(code, code > 0xFF) + " blank in " + path;
+  return true;
 }
 
 }  // namespace
@@ -95,11 +104,12 @@ int show_coverage(int argc, char** argv) {
   }
   const bool pair = argc == 5;
   const char* text_path = argv[argc - 1];
+  const std::string text_name = one_line(text_path);
   std::vector<CoverFont> fonts(pair ? 2 : 1);
   int status = 0;
   for (std::size_t i = 0; i < fonts.size() && status == 0; ++i) {
-    FontError error = open_cover_font(argv[2 + i], fonts[i]);
-    if (error != ERR_NONE) status = failed(argv[2 + i], reason_of(error));
+    std::string error;
+    if (!open_cover_font(argv[2 + i], fonts[i], error)) status = failed(argv[2 + i], error);
   }
   if (status == 0 && pair && (fonts[0].double_byte() || !fonts[1].double_byte()))
     status = failed(std::string(argv[2]) + " " + argv[3],
@@ -122,10 +132,8 @@ int show_coverage(int argc, char** argv) {
       std::string lack = "no code in code page 932";
       if (get_cp932_code(c.code_point, code)) {
         CoverFont& font = pair && code > 0xFF ? fonts[1] : fonts[0];
-        FontError read = ERR_NONE;
-        lack = lack_of(font, code, c.code_point == 0x20 || c.code_point == 0x3000, read);
-        if (read != ERR_NONE) {
-          status = failed(font.path, "the glyph of " + code_text(code) + ": " + reason_of(read));
+        if (!get_lack(font, code, c.code_point == 0x20 || c.code_point == 0x3000, lack, error)) {
+          status = failed(font.path, "the glyph of " + code_text(code, code > 0xFF) + ": " + error);
           break;
         }
       }
@@ -133,16 +141,16 @@ int show_coverage(int argc, char** argv) {
     }
     if (found->second.empty()) continue;
     ++missing;
-    std::printf("%s:%d:%d: '%s' U+%04X: %s\n", text_path, c.line, c.column,
+    std::printf("%s:%d:%d: '%s' U+%04X: %s\n", text_name.c_str(), c.line, c.column,
                 utf8_of(c.code_point).c_str(), c.code_point, found->second.c_str());
   }
   for (CoverFont& font : fonts)
     if (font.file != nullptr) close_file(font.file);
   if (status != 0) return status;
   if (missing == 0) {
-    std::printf("%s: all %zu characters drawn\n", text_path, chars.size());
+    std::printf("%s: all %zu characters drawn\n", text_name.c_str(), chars.size());
     return 0;
   }
-  std::printf("%s: %zu of %zu characters missing\n", text_path, missing, chars.size());
+  std::printf("%s: %zu of %zu characters missing\n", text_name.c_str(), missing, chars.size());
   return STATUS_MISSING;
 }

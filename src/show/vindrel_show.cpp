@@ -38,15 +38,15 @@ int usage();
 // Prints a glyph as rows of `set` and '.'.
 void print_glyph(const unsigned char* glyph, char set);
 
-// --check, --coverage: the status of the mode argv[1] names, else -1.
-int run_mode(int argc, char** argv);
+// --check, --coverage: whether argv[1] names such a mode; `status` its run's.
+bool run_mode(int argc, char** argv, int& status);
 
 }  // namespace
 
 int vindrel_show_main(int argc, char** argv) {
   get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
   get_revision(prog_rev, REVISION_KEYWORD);
-  if (int status = argc > 1 ? run_mode(argc, argv) : -1; status >= 0) return status;
+  if (int status = 0; argc > 1 && run_mode(argc, argv, status)) return status;
   const bool yaff = argc > 1 && std::strcmp(argv[1], "--yaff") == 0;  // pastes into yaff text
   if (yaff) --argc, ++argv;
   if (argc != 2 && argc != 3) return usage();
@@ -89,9 +89,10 @@ int vindrel_show_main(int argc, char** argv) {
   return EXIT_SUCCESS;
 }
 
-// The coverage check's header is included here, below main, with the
-// helpers: an include above would move every report.
+// The coverage check's header and the escaper are included here, below
+// main, with the helpers: an include above would move every report.
 #include "show/show_coverage.h"
+#include "text/escape.h"
 
 // The helpers stand below main, so that editing them moves no report.
 namespace {
@@ -99,14 +100,19 @@ namespace {
 // --check: a line per problem and per note, then "FONT: ok" or status 1.
 int check_fonts(int argc, char** argv);
 
-int run_mode(int argc, char** argv) {
-  if (std::strcmp(argv[1], "--check") == 0) return check_fonts(argc, argv);
-  if (std::strcmp(argv[1], "--coverage") == 0) return show_coverage(argc, argv);
-  return -1;
+bool run_mode(int argc, char** argv, int& status) {
+  if (std::strcmp(argv[1], "--check") == 0)
+    status = check_fonts(argc, argv);
+  else if (std::strcmp(argv[1], "--coverage") == 0)
+    status = show_coverage(argc, argv);
+  else
+    return false;
+  return true;
 }
 
 int fail(int line, FontError code, const char* text) {
-  print_error(line, code, text);
+  // A name or an argument with a line end in it stays in its one line.
+  print_error(line, code, one_line(text).c_str());
   if (font != nullptr) close_file(font);
   font = nullptr;
   return EXIT_FAILURE;
@@ -139,18 +145,20 @@ int check_fonts(int argc, char** argv) {
   std::vector<FileCheck> checks;
   for (int i = first; i < argc; ++i) {
     checks.push_back(chk_font_file(argv[i]));
+    const std::string name = one_line(argv[i]);
     for (const std::string& problem : checks.back().problems)
-      std::printf("%s: %s\n", argv[i], problem.c_str());
+      std::printf("%s: %s\n", name.c_str(), problem.c_str());
     for (const std::string& note : checks.back().notes)
-      std::printf("%s: note: %s\n", argv[i], note.c_str());
-    if (checks.back().problems.empty()) std::printf("%s: ok\n", argv[i]);
+      std::printf("%s: note: %s\n", name.c_str(), note.c_str());
+    if (checks.back().problems.empty()) std::printf("%s: ok\n", name.c_str());
     sound = sound && checks.back().problems.empty();
   }
   if (pair) {
     std::vector<std::string> problems = chk_font_pair(checks[0], checks[1]);
+    const std::string names = one_line(argv[3]) + " " + one_line(argv[4]);
     for (const std::string& problem : problems)
-      std::printf("%s %s: %s\n", argv[3], argv[4], problem.c_str());
-    if (problems.empty()) std::printf("%s %s: a pair\n", argv[3], argv[4]);
+      std::printf("%s: %s\n", names.c_str(), problem.c_str());
+    if (problems.empty()) std::printf("%s: a pair\n", names.c_str());
     sound = sound && problems.empty();
   }
   return sound ? EXIT_SUCCESS : EXIT_FAILURE;
