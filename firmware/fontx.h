@@ -48,8 +48,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#define FONTX_H_HEADER_KEYWORD "$Header: firmware/fontx.h 1.1 $"
-#define FONTX_H_REVISION_KEYWORD "$Revision: 1.1 $"
+/* Version keywords of this header, kept in a comment: a header that firmware
+ * projects include defines no names but the library's own.
+ * $Header: firmware/fontx.h 1.1 $
+ * $Revision: 1.1 $ */
 
 #ifdef __cplusplus
 extern "C" {
