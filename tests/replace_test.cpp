@@ -263,7 +263,8 @@ TEST(ReplacePair, AFailureLeavesTheOldPairAndNothingBeside) {
          fs::remove(dir / "x.c");
          fs::create_directory(dir / "x.c");
        },
-       writes("new h"), writes("new c"), "x.c: cannot rename: Is a directory; x.h is left as it was",
+       writes("new h"), writes("new c"),
+       "x.c: cannot rename: Is a directory; x.h is left as it was",
        pair_only},
       {"a folder at the second and no first: the new first is removed",
        [](const fs::path& dir) {
@@ -271,7 +272,8 @@ TEST(ReplacePair, AFailureLeavesTheOldPairAndNothingBeside) {
          fs::remove(dir / "x.c");
          fs::create_directory(dir / "x.c");
        },
-       writes("new h"), writes("new c"), "x.c: cannot rename: Is a directory; x.h is left as it was",
+       writes("new h"), writes("new c"),
+       "x.c: cannot rename: Is a directory; x.h is left as it was",
        {"x.c"}},
   };
   for (const Case& c : cases) {

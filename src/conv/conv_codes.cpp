@@ -114,7 +114,8 @@ void add_jis_rows(std::vector<CodeRange>& ranges, int first, int last, int last_
 void add_leads(std::vector<CodeRange>& ranges, unsigned first, unsigned last) {
   for (unsigned lead = first; lead <= last; ++lead)
     for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
-      if (is_sjis_trail(static_cast<unsigned char>(trail))) add_code_to_runs(ranges, lead << 8 | trail);
+      if (is_sjis_trail(static_cast<unsigned char>(trail)))
+        add_code_to_runs(ranges, lead << 8 | trail);
 }
 
 }  // namespace

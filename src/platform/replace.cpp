@@ -135,7 +135,7 @@ bool copy_bytes(std::FILE* in, std::FILE* out) {
   return !std::ferror(in);
 }
 
-// How replace_pair_with_new_files() failed, put in one line.
+// How replace_pair_with_new_files() failed, inside this file only.
 struct PairOutcome {
   int which = 0;          // the file the failure is of: 0 the first, 1 the second
   std::string reason;     // the step that failed and the system's reason
@@ -143,19 +143,20 @@ struct PairOutcome {
   bool mixed = false;     // the first target holds the new file, the second the old
   std::string put_back;   // then: why the old first file could not be put back
   std::string kept;       // and where it is kept ("" when there was none)
-
-  std::string text(const NewFile& first, const NewFile& second) const {
-    std::string line = (which == 0 ? first.name : second.name) + ": " + reason;
-    if (mixed && kept.empty())
-      line += "; " + first.name + " is the new one and cannot be removed: " + put_back;
-    else if (mixed)
-      line += "; " + first.name + " is the new one, and its old file, kept as " + kept +
-              ", cannot be put back: " + put_back;
-    else if (which == 1 && !in_place)
-      line += "; " + first.name + " is left as it was";
-    return line;
-  }
 };
+
+// The one line of `failure` that replace_pair_with_new_files() gives.
+std::string pair_reason(const PairOutcome& failure, const NewFile& first, const NewFile& second) {
+  std::string line = (failure.which == 0 ? first.name : second.name) + ": " + failure.reason;
+  if (failure.mixed && failure.kept.empty())
+    line += "; " + first.name + " is the new one and cannot be removed: " + failure.put_back;
+  else if (failure.mixed)
+    line += "; " + first.name + " is the new one, and its old file, kept as " + failure.kept +
+            ", cannot be put back: " + failure.put_back;
+  else if (failure.which == 1 && !failure.in_place)
+    line += "; " + first.name + " is left as it was";
+  return line;
+}
 
 }  // namespace
 
@@ -167,7 +168,7 @@ bool replace_pair_with_new_files(const NewFile& first, const NewFile& second, co
   std::FILE* old = open_font(first.target.c_str());
   if (old == nullptr && look_at_name(first.target.c_str(), nullptr, nullptr) != NameKind::NOTHING) {
     failure.reason = "cannot keep a copy of it: it is not a readable regular file";
-    error = failure.text(first, second);
+    error = pair_reason(failure, first, second);
     return false;
   }
   std::string first_path, second_path, kept_path;
@@ -194,7 +195,7 @@ bool replace_pair_with_new_files(const NewFile& first, const NewFile& second, co
   if (!staged) {
     remove_staged();
     disarm_signal_removal();
-    error = failure.text(first, second);
+    error = pair_reason(failure, first, second);
     return false;
   }
 
@@ -242,7 +243,7 @@ bool replace_pair_with_new_files(const NewFile& first, const NewFile& second, co
     done = false;
   }
   resume_ending_signals();
-  if (!done) error = failure.text(first, second);
+  if (!done) error = pair_reason(failure, first, second);
   return done;
 }
 

@@ -26,7 +26,8 @@ inline bool get_user_area_char(std::uint16_t code, std::uint32_t& code_point) {
   const unsigned lead = code >> 8, trail = code & 0xFF;
   if (lead < 0xF0 || lead > 0xF9 || !is_sjis_trail(static_cast<unsigned char>(trail)))
     return false;
-  code_point = USER_AREA_CHAR + (lead - 0xF0) * USER_AREA_TRAILS + (trail - 0x40) - (trail >= 0x80);
+  code_point =
+      USER_AREA_CHAR + (lead - 0xF0) * USER_AREA_TRAILS + (trail - 0x40) - (trail >= 0x80);
   return true;
 }
 
@@ -36,7 +37,8 @@ inline bool get_user_area_code(std::uint32_t code_point, std::uint16_t& code) {
   if (code_point < USER_AREA_CHAR || code_point >= USER_AREA_CHAR + USER_AREA_CHARS) return false;
   const std::uint32_t index = code_point - USER_AREA_CHAR;
   const std::uint32_t trail = 0x40 + index % USER_AREA_TRAILS;
-  code = static_cast<std::uint16_t>((0xF0 + index / USER_AREA_TRAILS) << 8 | (trail + (trail >= 0x7F)));
+  code = static_cast<std::uint16_t>((0xF0 + index / USER_AREA_TRAILS) << 8 |
+                                    (trail + (trail >= 0x7F)));
   return true;
 }
 
