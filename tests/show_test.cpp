@@ -481,7 +481,7 @@ TEST(ShowReports, NamesWithControlCharactersStayOnOneLine) {
       {"--check --pair of no files",
        {"--check", "--pair", "no\nne.fnt", "FULL\n.FNT"}, 1,
        "no\\x0Ane.fnt: cannot be opened as a file\nFULL\\x0A.FNT: cannot be opened as a file\n"
-       "no\\x0Ane.fnt FULL\\x0A.FNT: a pair\n",
+       "no\\x0Ane.fnt FULL\\x0A.FNT: not checked as a pair: a font cannot be read\n",
        "", false},
       {"--coverage, a glyph the font lacks", {"--coverage", half, text}, 1,
        text_out + ":1:2: 'Z' U+005A: 5A blank in " + half_out + "\n" + text_out +

@@ -158,8 +158,12 @@ int check_fonts(int argc, char** argv) {
     const std::string names = one_line(argv[3]) + " " + one_line(argv[4]);
     for (const std::string& problem : problems)
       std::printf("%s: %s\n", names.c_str(), problem.c_str());
-    if (problems.empty()) std::printf("%s: a pair\n", names.c_str());
-    sound = sound && problems.empty();
+    // Fonts that cannot be read are no pair, whatever their sizes say.
+    if (!checks[0].read || !checks[1].read)
+      std::printf("%s: not checked as a pair: a font cannot be read\n", names.c_str());
+    else if (problems.empty())
+      std::printf("%s: a pair\n", names.c_str());
+    sound = sound && problems.empty() && checks[0].read && checks[1].read;
   }
   return sound ? EXIT_SUCCESS : EXIT_FAILURE;
 }
