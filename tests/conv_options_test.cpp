@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "conv/conv_options.h"
+#include "conv/output/writers.h"
 
 namespace {
 
@@ -36,39 +37,42 @@ TEST(ConvOptions, Accepted) {
   EXPECT_EQ(-1, o.offset_x);
   EXPECT_EQ(2, o.offset_y);
   EXPECT_EQ("in.ttf", o.input);
-  EXPECT_EQ(OutputFormat::FONTX2, o.format);
+  ASSERT_NE(nullptr, o.writer);
+  EXPECT_STREQ("FONTX2", o.writer->name);
 
-  struct { std::vector<std::string> args; OutputFormat format; int width, height; } more[] = {
-      {{"--size", "24", "a", "b.BdF"}, OutputFormat::BDF, 24, 24},
-      {{"a", "-"}, OutputFormat::FONTX2, 0, 0},
-      {{"a", "dir.x/font.fnt"}, OutputFormat::FONTX2, 0, 0},
-      {{"a", "SHEET.PNG"}, OutputFormat::PNG, 0, 0},
-      {{"a", "font.Yaff"}, OutputFormat::YAFF, 0, 0},
-      {{"--header", "a", "font.c"}, OutputFormat::C_SOURCE, 0, 0},
-      {{"a", "font.h"}, OutputFormat::C_HEADER, 0, 0},
+  struct { std::vector<std::string> args; const char* writer; int width, height; } more[] = {
+      {{"--size", "24", "a", "b.BdF"}, "BDF", 24, 24},
+      {{"a", "-"}, "FONTX2", 0, 0},
+      {{"a", "dir.x/font.fnt"}, "FONTX2", 0, 0},
+      {{"a", "SHEET.PNG"}, "glyph sheet", 0, 0},
+      {{"a", "font.Yaff"}, "yaff", 0, 0},
+      {{"--header", "a", "font.c"}, "C source", 0, 0},
+      {{"a", "font.h"}, "C header", 0, 0},
   };
   for (auto& c : more) {
     ConvOptions options;
     ASSERT_EQ("", parse(c.args, options));
-    EXPECT_EQ(c.format, options.format);
+    ASSERT_NE(nullptr, options.writer);
+    EXPECT_STREQ(c.writer, options.writer->name);
     EXPECT_EQ(c.width, options.cell_width);
     EXPECT_EQ(c.height, options.cell_height);
   }
 
   // --map: a font or a pair, and the C output's options alone.
-  struct { std::vector<std::string> args; OutputFormat format; std::string input, full; } maps[] = {
-      {{"--map", "F.FNT", "f.map"}, OutputFormat::MAP, "F.FNT", ""},
-      {{"--map", "H.FNT", "F.FNT", "text.MAP"}, OutputFormat::MAP, "H.FNT", "F.FNT"},
-      {{"H.FNT", "--map", "F.FNT", "-"}, OutputFormat::MAP, "H.FNT", "F.FNT"},
+  struct { std::vector<std::string> args; const char* writer; std::string input, full; } maps[] = {
+      {{"--map", "F.FNT", "f.map"}, "map", "F.FNT", ""},
+      {{"--map", "H.FNT", "F.FNT", "text.MAP"}, "map", "H.FNT", "F.FNT"},
+      {{"H.FNT", "--map", "F.FNT", "-"}, "map", "H.FNT", "F.FNT"},
       {{"--map", "--header", "--symbol=m", "--attribute", "PROGMEM", "H", "F", "m.c"},
-       OutputFormat::C_SOURCE, "H", "F"},
-      {{"--map", "F.FNT", "m.h"}, OutputFormat::C_HEADER, "F.FNT", ""},
+       "map C source", "H", "F"},
+      {{"--map", "F.FNT", "m.h"}, "map C header", "F.FNT", ""},
   };
   for (auto& c : maps) {
     ConvOptions options;
     ASSERT_EQ("", parse(c.args, options));
     EXPECT_TRUE(options.map);
-    EXPECT_EQ(c.format, options.format);
+    ASSERT_NE(nullptr, options.writer);
+    EXPECT_STREQ(c.writer, options.writer->name);
     EXPECT_EQ(c.input, options.input);
     EXPECT_EQ(c.full, options.full);
   }
