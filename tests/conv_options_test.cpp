@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include "conv/conv_options.h"
 #include "conv/output/writers.h"
 
@@ -150,10 +154,80 @@ TEST(ConvOptions, Refused) {
       {{"--map", "--codes=20-7E", "a", "b.map"}, "--codes does not go with --map"},
       {{"--map", "--header", "a", "b.map"}, "--header goes with a .c output"},
       {{"--map", "a", "", "b.map"}, "an empty file name"},
+      // A flag takes no value; an unknown option at the end still asks one.
+      {{"--help=x"}, "unknown option --help"},
+      {{"--header=1", "a", "b.c"}, "unknown option --header"},
+      {{"a", "b.fnt", "--bogus"}, "option --bogus needs a value"},
+      // The checks come in their order: the files, OUTPUT, then each option's.
+      {{"--test-font", "16x16", "--encoding", "unicode", "o.gif"},
+       "--test-font draws Shift-JIS codes: give --encoding sjis or raw"},
+      {{"--header", "--text", "t", "--encoding", "raw", "a", "b.fnt"},
+       "--header goes with a .c output"},
+      {{"--text", "t", "--encoding", "raw", "a", "b.fnt"},
+       "--text needs codes of characters: give --encoding sjis or unicode"},
+      {{"--allow-missing", "a", "b.fnt"}, "--allow-missing goes with --text"},
+      {{"--map", "--allow-missing", "a", "b.map"}, "--allow-missing goes with --text"},
   };
   for (auto& c : cases) {
     ConvOptions options;
     EXPECT_EQ(c.error, parse(c.args, options));
+  }
+}
+
+TEST(ConvOptions, UsageListsEveryOptionOfTheTable) {
+  // Each option by its name and value, each line of its help starting in
+  // the 27th column; and each is an option the command line knows.
+  const std::string usage = conv_usage("vindrel-conv");
+  const std::size_t options_start = usage.find("\n\n");  // after the synopsis
+  ASSERT_NE(std::string::npos, options_start);
+  for (const ConvOptionRow& row : get_conv_option_table()) {
+    SCOPED_TRACE(row.name);
+    std::string head = std::string("--") + row.name;
+    if (row.value != nullptr) head += std::string(" ") + row.value;
+    std::size_t at = usage.find(head, options_start);
+    ASSERT_NE(std::string::npos, at);
+    const char after = usage[at + head.size()];
+    EXPECT_TRUE(after == ' ' || after == ',' || after == '\n') << after;
+    if (row.help != nullptr) {
+      std::string_view help = row.help;
+      while (!help.empty()) {
+        const std::string line(help.substr(0, help.find('\n')));
+        std::size_t found = usage.find(line + "\n", at);
+        ASSERT_NE(std::string::npos, found) << line;
+        EXPECT_EQ(26u, found - usage.rfind('\n', found) - 1) << line;
+        help.remove_prefix(std::min(help.size(), line.size() + 1));
+      }
+    }
+    ConvOptions options;
+    std::vector<std::string> args = {std::string("--") + row.name};
+    if (row.value != nullptr) args[0] += "=x";
+    EXPECT_NE(0u, parse(args, options).rfind("unknown option", 0));
+  }
+}
+
+TEST(Writers, EachExtensionPicksItsRow) {
+  // In any case, after a folder with a dot; "-" is standard output.
+  for (const Writer& writer : get_writers()) {
+    SCOPED_TRACE(writer.name);
+    EXPECT_NE(nullptr, writer.write);
+    for (const char* extension : writer.extensions) {
+      if (extension == nullptr) continue;
+      const std::string ext = extension;
+      std::string upper = ext;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const std::vector<std::string> names =
+          ext == "-" ? std::vector<std::string>{"-"}
+                     : std::vector<std::string>{"font" + ext, "dir.x/FONT" + upper, ext};
+      for (const std::string& name : names) {
+        std::string error;
+        EXPECT_EQ(&writer, find_writer(name, writer.map, error)) << name << ": " << error;
+        ConvOptions options;
+        std::vector<std::string> args = {"a", name};
+        if (writer.map) args.insert(args.begin(), "--map");
+        EXPECT_EQ("", parse(args, options)) << name;
+        EXPECT_EQ(&writer, options.writer) << name;
+      }
+    }
   }
 }
 

@@ -209,6 +209,20 @@ TEST(PlanCodes, EncodingAndBdfCharset) {
   }
 }
 
+TEST(PlanCodes, EachOutputsOwnEncoding) {
+  // Without --encoding, BDF is Unicode and every other output Shift-JIS;
+  // with it, --encoding's.
+  for (const Writer& writer : get_writers()) {
+    if (writer.map) continue;
+    SCOPED_TRACE(writer.name);
+    const std::string output = std::string("out") + writer.extensions[0];
+    const PlanAsk ask = options_of(output.c_str());
+    EXPECT_EQ(output == "out.bdf" ? Encoding::UNICODE : Encoding::SJIS, get_output_encoding(ask));
+    for (Encoding given : {Encoding::SJIS, Encoding::UNICODE, Encoding::RAW})
+      EXPECT_EQ(given, get_output_encoding(with_encoding(ask, given)));
+  }
+}
+
 TEST(PlanCodes, TheInputsAreasWhereItsCodesAreTheOutputs) {
   // A yaff text's for every output, a FONTX2 font's for its text alone; not
   // where codes are mapped or the output is single-byte.
