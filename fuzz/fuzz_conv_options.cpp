@@ -1,12 +1,14 @@
 // Gives the converter's command-line parser arbitrary arguments (the input
 // split at its zero bytes) and checks what it accepts: two files, a known
-// output format, sizes within 1 to 255 and code ranges that run upward.
+// output format (a row of the writers' table of the kind asked for), sizes
+// within 1 to 255 and code ranges that run upward.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "conv/conv_options.h"
+#include "conv/output/writers.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (options.help || options.version) return 0;
   if (options.input.empty() || options.output.empty()) std::abort();
+  if (options.writer == nullptr || options.writer->map != options.map) std::abort();
   if (options.cell_width < 0 || options.cell_width > 255 || options.cell_height < 0 ||
       options.cell_height > 255 || (options.cell_width == 0) != (options.cell_height == 0))
     std::abort();

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include "conv/conv_options.h"
+#include "conv/output/writers.h"
 
 namespace {
 
@@ -36,39 +41,42 @@ TEST(ConvOptions, Accepted) {
   EXPECT_EQ(-1, o.offset_x);
   EXPECT_EQ(2, o.offset_y);
   EXPECT_EQ("in.ttf", o.input);
-  EXPECT_EQ(OutputFormat::FONTX2, o.format);
+  ASSERT_NE(nullptr, o.writer);
+  EXPECT_STREQ("FONTX2", o.writer->name);
 
-  struct { std::vector<std::string> args; OutputFormat format; int width, height; } more[] = {
-      {{"--size", "24", "a", "b.BdF"}, OutputFormat::BDF, 24, 24},
-      {{"a", "-"}, OutputFormat::FONTX2, 0, 0},
-      {{"a", "dir.x/font.fnt"}, OutputFormat::FONTX2, 0, 0},
-      {{"a", "SHEET.PNG"}, OutputFormat::PNG, 0, 0},
-      {{"a", "font.Yaff"}, OutputFormat::YAFF, 0, 0},
-      {{"--header", "a", "font.c"}, OutputFormat::C_SOURCE, 0, 0},
-      {{"a", "font.h"}, OutputFormat::C_HEADER, 0, 0},
+  struct { std::vector<std::string> args; const char* writer; int width, height; } more[] = {
+      {{"--size", "24", "a", "b.BdF"}, "BDF", 24, 24},
+      {{"a", "-"}, "FONTX2", 0, 0},
+      {{"a", "dir.x/font.fnt"}, "FONTX2", 0, 0},
+      {{"a", "SHEET.PNG"}, "glyph sheet", 0, 0},
+      {{"a", "font.Yaff"}, "yaff", 0, 0},
+      {{"--header", "a", "font.c"}, "C source", 0, 0},
+      {{"a", "font.h"}, "C header", 0, 0},
   };
   for (auto& c : more) {
     ConvOptions options;
     ASSERT_EQ("", parse(c.args, options));
-    EXPECT_EQ(c.format, options.format);
+    ASSERT_NE(nullptr, options.writer);
+    EXPECT_STREQ(c.writer, options.writer->name);
     EXPECT_EQ(c.width, options.cell_width);
     EXPECT_EQ(c.height, options.cell_height);
   }
 
   // --map: a font or a pair, and the C output's options alone.
-  struct { std::vector<std::string> args; OutputFormat format; std::string input, full; } maps[] = {
-      {{"--map", "F.FNT", "f.map"}, OutputFormat::MAP, "F.FNT", ""},
-      {{"--map", "H.FNT", "F.FNT", "text.MAP"}, OutputFormat::MAP, "H.FNT", "F.FNT"},
-      {{"H.FNT", "--map", "F.FNT", "-"}, OutputFormat::MAP, "H.FNT", "F.FNT"},
+  struct { std::vector<std::string> args; const char* writer; std::string input, full; } maps[] = {
+      {{"--map", "F.FNT", "f.map"}, "map", "F.FNT", ""},
+      {{"--map", "H.FNT", "F.FNT", "text.MAP"}, "map", "H.FNT", "F.FNT"},
+      {{"H.FNT", "--map", "F.FNT", "-"}, "map", "H.FNT", "F.FNT"},
       {{"--map", "--header", "--symbol=m", "--attribute", "PROGMEM", "H", "F", "m.c"},
-       OutputFormat::C_SOURCE, "H", "F"},
-      {{"--map", "F.FNT", "m.h"}, OutputFormat::C_HEADER, "F.FNT", ""},
+       "map C source", "H", "F"},
+      {{"--map", "F.FNT", "m.h"}, "map C header", "F.FNT", ""},
   };
   for (auto& c : maps) {
     ConvOptions options;
     ASSERT_EQ("", parse(c.args, options));
     EXPECT_TRUE(options.map);
-    EXPECT_EQ(c.format, options.format);
+    ASSERT_NE(nullptr, options.writer);
+    EXPECT_STREQ(c.writer, options.writer->name);
     EXPECT_EQ(c.input, options.input);
     EXPECT_EQ(c.full, options.full);
   }
@@ -146,10 +154,80 @@ TEST(ConvOptions, Refused) {
       {{"--map", "--codes=20-7E", "a", "b.map"}, "--codes does not go with --map"},
       {{"--map", "--header", "a", "b.map"}, "--header goes with a .c output"},
       {{"--map", "a", "", "b.map"}, "an empty file name"},
+      // A flag takes no value; an unknown option at the end still asks one.
+      {{"--help=x"}, "unknown option --help"},
+      {{"--header=1", "a", "b.c"}, "unknown option --header"},
+      {{"a", "b.fnt", "--bogus"}, "option --bogus needs a value"},
+      // The checks come in their order: the files, OUTPUT, then each option's.
+      {{"--test-font", "16x16", "--encoding", "unicode", "o.gif"},
+       "--test-font draws Shift-JIS codes: give --encoding sjis or raw"},
+      {{"--header", "--text", "t", "--encoding", "raw", "a", "b.fnt"},
+       "--header goes with a .c output"},
+      {{"--text", "t", "--encoding", "raw", "a", "b.fnt"},
+       "--text needs codes of characters: give --encoding sjis or unicode"},
+      {{"--allow-missing", "a", "b.fnt"}, "--allow-missing goes with --text"},
+      {{"--map", "--allow-missing", "a", "b.map"}, "--allow-missing goes with --text"},
   };
   for (auto& c : cases) {
     ConvOptions options;
     EXPECT_EQ(c.error, parse(c.args, options));
+  }
+}
+
+TEST(ConvOptions, UsageListsEveryOptionOfTheTable) {
+  // Each option by its name and value, each line of its help starting in
+  // the 27th column; and each is an option the command line knows.
+  const std::string usage = conv_usage("vindrel-conv");
+  const std::size_t options_start = usage.find("\n\n");  // after the synopsis
+  ASSERT_NE(std::string::npos, options_start);
+  for (const ConvOptionRow& row : get_conv_option_table()) {
+    SCOPED_TRACE(row.name);
+    std::string head = std::string("--") + row.name;
+    if (row.value != nullptr) head += std::string(" ") + row.value;
+    std::size_t at = usage.find(head, options_start);
+    ASSERT_NE(std::string::npos, at);
+    const char after = usage[at + head.size()];
+    EXPECT_TRUE(after == ' ' || after == ',' || after == '\n') << after;
+    if (row.help != nullptr) {
+      std::string_view help = row.help;
+      while (!help.empty()) {
+        const std::string line(help.substr(0, help.find('\n')));
+        std::size_t found = usage.find(line + "\n", at);
+        ASSERT_NE(std::string::npos, found) << line;
+        EXPECT_EQ(26u, found - usage.rfind('\n', found) - 1) << line;
+        help.remove_prefix(std::min(help.size(), line.size() + 1));
+      }
+    }
+    ConvOptions options;
+    std::vector<std::string> args = {std::string("--") + row.name};
+    if (row.value != nullptr) args[0] += "=x";
+    EXPECT_NE(0u, parse(args, options).rfind("unknown option", 0));
+  }
+}
+
+TEST(Writers, EachExtensionPicksItsRow) {
+  // In any case, after a folder with a dot; "-" is standard output.
+  for (const Writer& writer : get_writers()) {
+    SCOPED_TRACE(writer.name);
+    EXPECT_NE(nullptr, writer.write);
+    for (const char* extension : writer.extensions) {
+      if (extension == nullptr) continue;
+      const std::string ext = extension;
+      std::string upper = ext;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const std::vector<std::string> names =
+          ext == "-" ? std::vector<std::string>{"-"}
+                     : std::vector<std::string>{"font" + ext, "dir.x/FONT" + upper, ext};
+      for (const std::string& name : names) {
+        std::string error;
+        EXPECT_EQ(&writer, find_writer(name, writer.map, error)) << name << ": " << error;
+        ConvOptions options;
+        std::vector<std::string> args = {"a", name};
+        if (writer.map) args.insert(args.begin(), "--map");
+        EXPECT_EQ("", parse(args, options)) << name;
+        EXPECT_EQ(&writer, options.writer) << name;
+      }
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "conv/conv_plan.h"
+#include "conv/output/writers.h"
 
 namespace {
 
@@ -22,19 +23,24 @@ SourceInfo bdf_input(const char* registry, const char* encoding, bool unicode) {
   return info;
 }
 
-ConvOptions options_of(OutputFormat format, std::vector<CodeRange> codes = {},
-                       CodeType type = CodeType::DEFAULT) {
-  ConvOptions options;
-  options.format = format;
-  options.codes = std::move(codes);
-  options.type = type;
-  return options;
+// The plan asked for the output that the name `output` picks in the
+// writers' table.
+PlanAsk options_of(const char* output, std::vector<CodeRange> codes = {},
+                   CodeType type = CodeType::DEFAULT) {
+  std::string error;
+  const Writer* writer = find_writer(output, false, error);
+  EXPECT_NE(nullptr, writer) << error;
+  PlanAsk ask;
+  if (writer != nullptr) ask.output = writer->codes;
+  ask.codes = std::move(codes);
+  ask.type = type;
+  return ask;
 }
 
-ConvOptions with_encoding(ConvOptions options, Encoding encoding) {
-  options.encoding = encoding;
-  options.encoding_given = true;
-  return options;
+PlanAsk with_encoding(PlanAsk ask, Encoding encoding) {
+  ask.encoding = encoding;
+  ask.encoding_given = true;
+  return ask;
 }
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_of(const CodePlan& plan) {
@@ -44,12 +50,12 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_of(const CodePlan& pl
 }
 
 TEST(PlanCodes, WhichCodesComeFromWhichGlyphs) {
-  const auto FONTX2 = OutputFormat::FONTX2;
+  const char* const FONTX2 = "out.fnt";
   struct Case {
     const char* what;
     SourceInfo info;
     std::vector<std::uint32_t> input;
-    ConvOptions options;
+    PlanAsk options;
     bool double_byte;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> codes;  // output, input
   } cases[] = {
@@ -157,7 +163,7 @@ TEST(PlanCodes, CodesCountedAsMissingAndShown) {
     SCOPED_TRACE(c.what);
     CodePlan plan;
     std::string error;
-    ASSERT_TRUE(plan_codes(options_of(OutputFormat::FONTX2, c.codes, CodeType::DOUBLE), c.info,
+    ASSERT_TRUE(plan_codes(options_of("out.fnt", c.codes, CodeType::DOUBLE), c.info,
                            {0x8140, 0x82A0}, plan, error))
         << error;
     EXPECT_EQ(c.counted, plan.counted);
@@ -166,7 +172,7 @@ TEST(PlanCodes, CodesCountedAsMissingAndShown) {
   }
   CodePlan plan;
   std::string error;
-  ASSERT_TRUE(plan_codes(options_of(OutputFormat::PNG), fontx2_input(1), {0x8140}, plan, error));
+  ASSERT_TRUE(plan_codes(options_of("out.png"), fontx2_input(1), {0x8140}, plan, error));
   EXPECT_TRUE(plan.whole_rows);
   EXPECT_TRUE(plan.counted.empty());
 }
@@ -175,21 +181,21 @@ TEST(PlanCodes, EncodingAndBdfCharset) {
   struct Case {
     const char* what;
     SourceInfo info;
-    ConvOptions options;
+    PlanAsk options;
     Encoding encoding;
     const char *registry, *encoding_name;
   } cases[] = {
-      {"BDF output is Unicode unless asked", fontx2_input(1), options_of(OutputFormat::BDF),
+      {"BDF output is Unicode unless asked", fontx2_input(1), options_of("out.bdf"),
        Encoding::UNICODE, "ISO10646", "1"},
       {"Shift-JIS BDF", unicode_input(),
-       with_encoding(options_of(OutputFormat::BDF), Encoding::SJIS), Encoding::SJIS, "MICROSOFT",
+       with_encoding(options_of("out.bdf"), Encoding::SJIS), Encoding::SJIS, "MICROSOFT",
        "CP932"},
       {"raw codes of a FONTX2 font", fontx2_input(1),
-       with_encoding(options_of(OutputFormat::BDF), Encoding::RAW), Encoding::RAW, "FONTX2", "RAW"},
+       with_encoding(options_of("out.bdf"), Encoding::RAW), Encoding::RAW, "FONTX2", "RAW"},
       {"raw codes of a BDF font keep its charset", bdf_input("JISX0208.1983", "0", false),
-       with_encoding(options_of(OutputFormat::BDF), Encoding::RAW), Encoding::RAW,
+       with_encoding(options_of("out.bdf"), Encoding::RAW), Encoding::RAW,
        "JISX0208.1983", "0"},
-      {"FONTX2 output is Shift-JIS", unicode_input(), options_of(OutputFormat::FONTX2),
+      {"FONTX2 output is Shift-JIS", unicode_input(), options_of("out.fnt"),
        Encoding::SJIS, "MICROSOFT", "CP932"},
   };
   for (const Case& c : cases) {
@@ -203,6 +209,20 @@ TEST(PlanCodes, EncodingAndBdfCharset) {
   }
 }
 
+TEST(PlanCodes, EachOutputsOwnEncoding) {
+  // Without --encoding, BDF is Unicode and every other output Shift-JIS;
+  // with it, --encoding's.
+  for (const Writer& writer : get_writers()) {
+    if (writer.map) continue;
+    SCOPED_TRACE(writer.name);
+    const std::string output = std::string("out") + writer.extensions[0];
+    const PlanAsk ask = options_of(output.c_str());
+    EXPECT_EQ(output == "out.bdf" ? Encoding::UNICODE : Encoding::SJIS, get_output_encoding(ask));
+    for (Encoding given : {Encoding::SJIS, Encoding::UNICODE, Encoding::RAW})
+      EXPECT_EQ(given, get_output_encoding(with_encoding(ask, given)));
+  }
+}
+
 TEST(PlanCodes, TheInputsAreasWhereItsCodesAreTheOutputs) {
   // A yaff text's for every output, a FONTX2 font's for its text alone; not
   // where codes are mapped or the output is single-byte.
@@ -213,18 +233,18 @@ TEST(PlanCodes, TheInputsAreasWhereItsCodesAreTheOutputs) {
   struct Case {
     const char* what;
     SourceInfo info;
-    ConvOptions options;
+    PlanAsk options;
     std::vector<CodeRange> areas;
   } cases[] = {
-      {"yaff to FONTX2", text, options_of(OutputFormat::FONTX2), areas},
-      {"yaff to BDF of raw codes", text, with_encoding(options_of(OutputFormat::BDF), Encoding::RAW),
+      {"yaff to FONTX2", text, options_of("out.fnt"), areas},
+      {"yaff to BDF of raw codes", text, with_encoding(options_of("out.bdf"), Encoding::RAW),
        areas},
       {"yaff to FONTX2 of Unicode codes", text,
-       with_encoding(options_of(OutputFormat::FONTX2), Encoding::UNICODE), {}},
-      {"yaff to a single-byte font", text, options_of(OutputFormat::FONTX2, {}, CodeType::SINGLE), {}},
-      {"FONTX2 to yaff", font, options_of(OutputFormat::YAFF), areas},
-      {"FONTX2 to FONTX2", font, options_of(OutputFormat::FONTX2), {}},
-      {"FONTX2 to a sheet", font, options_of(OutputFormat::PNG), {}},
+       with_encoding(options_of("out.fnt"), Encoding::UNICODE), {}},
+      {"yaff to a single-byte font", text, options_of("out.fnt", {}, CodeType::SINGLE), {}},
+      {"FONTX2 to yaff", font, options_of("out.yaff"), areas},
+      {"FONTX2 to FONTX2", font, options_of("out.fnt"), {}},
+      {"FONTX2 to a sheet", font, options_of("out.png"), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -244,23 +264,23 @@ TEST(PlanCodes, Refusals) {
     const char* what;
     SourceInfo info;
     std::vector<std::uint32_t> input;
-    ConvOptions options;
+    PlanAsk options;
     const char* error;
   } cases[] = {
       {"a charset neither the rules nor the system know", bdf_input("JISX0212.1990", "0", false),
-       {0x2121}, options_of(OutputFormat::FONTX2),
+       {0x2121}, options_of("out.fnt"),
        "the input's codes are not Unicode; give --encoding raw to keep them"},
       {"JIS X 0213 plane 2", bdf_input("JISX0213.2004", "2", false), {0x2121},
-       options_of(OutputFormat::FONTX2),
+       options_of("out.fnt"),
        "the input's codes are not Unicode; give --encoding raw to keep them"},
       {"codes of no charset", bdf_input("", "", false), {0x41},
-       with_encoding(options_of(OutputFormat::FONTX2), Encoding::UNICODE),
+       with_encoding(options_of("out.fnt"), Encoding::UNICODE),
        "the input's codes are not Unicode; give --encoding raw to keep them"},
       {"a charset name with converter options", bdf_input("ISO8859", "2//IGNORE", false), {0x41},
-       with_encoding(options_of(OutputFormat::FONTX2), Encoding::UNICODE),
+       with_encoding(options_of("out.fnt"), Encoding::UNICODE),
        "the input's codes are not Unicode; give --encoding raw to keep them"},
       {"no double-byte code", unicode_input(), {0x41, 0x42},
-       options_of(OutputFormat::FONTX2, {}, CodeType::DOUBLE),
+       options_of("out.fnt", {}, CodeType::DOUBLE),
        "no glyph of the input has a code in this encoding"},
   };
   for (const Case& c : cases) {

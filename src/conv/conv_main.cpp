@@ -15,11 +15,11 @@
 #include "conv/conv_font.h"
 #include "conv/conv_map.h"
 #include "conv/conv_options.h"
-#include "conv/output/output.h"
 #include "conv/conv_plan.h"
 #include "conv/conv_render.h"
-#include "conv/input/source.h"
 #include "conv/conv_text.h"
+#include "conv/input/source.h"
+#include "conv/output/writers.h"
 #include "platform/files.h"
 #include "text/escape.h"
 
@@ -38,16 +38,23 @@ void warn(const std::string& what);
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
                    long long written, int clipped);
 
-// --test-font: the type (--type's, else single-byte for a cell under
-// three quarters as wide as it is tall), the codes (--codes and --text, else
-// 00-FF or the set jis), and the source that draws them.
-std::unique_ptr<Source> open_test_font(ConvOptions& options);
+// What the plan is asked for, as the command line asks it of its output.
+PlanAsk make_plan_ask(const ConvOptions& options);
 
-// --text: adds the codes of the text's characters to options.codes and
-// lists those of no code on standard error. Returns false and fills in
-// `error` when the text cannot be read, or when characters have no code
-// and --allow-missing is not given, or no code is left.
-bool add_text(ConvOptions& options, std::string& error);
+// What the writer is given of the command line, for OUTPUT.
+OutputJob make_output_job(const ConvOptions& options);
+
+// --test-font: sets the type in `ask` (--type's, else single-byte for a
+// cell under three quarters as wide as it is tall) and its codes (--codes
+// and --text, else 00-FF or the set jis), and gives the source that draws
+// them.
+std::unique_ptr<Source> open_test_font(const ConvOptions& options, PlanAsk& ask);
+
+// --text: adds the codes of the text's characters to ask.codes and lists
+// those of no code on standard error. Returns false and fills in `error`
+// when the text cannot be read, or when characters have no code and
+// --allow-missing is not given, or no code is left.
+bool add_text(const ConvOptions& options, PlanAsk& ask, std::string& error);
 
 // Prints the summary line of a map written.
 void print_map_summary(const ConvOptions& options, const ConvMap& map);
@@ -73,9 +80,12 @@ int convert(int argc, char** argv) {
   get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
   get_revision(prog_rev, REVISION_KEYWORD);
   guard_process_output();
-  ConvOptions options;
+  ConvOptions parsed;
   std::string error;
-  if (!chk_conv_options(argc, argv, options, error)) return fail(error);
+  if (!chk_conv_options(argc, argv, parsed, error)) return fail(error);
+  // The command line stands as read; what the run adds to it goes into the
+  // plan's ask.
+  const ConvOptions& options = parsed;
   if (options.help) {
     std::fputs(conv_usage(prog_name).c_str(), stdout);
     return EXIT_SUCCESS;
@@ -86,27 +96,32 @@ int convert(int argc, char** argv) {
   }
 
   // A map of the codes the font or the pair holds, for firmware.
+  OutputJob job = make_output_job(options);
   if (options.map) {
     ConvMap map;
     if (!make_conv_map(options.input, options.full, map, error)) return fail(error);
+    job.map = &map;
     long long written = 0;
-    if (!put_map_output(options, map, written, error)) return fail(error);
+    if (!options.writer->write(job, written, error)) return fail(error);
     print_map_summary(options, map);
     return EXIT_SUCCESS;
   }
 
   // The codes of the characters of a text join those of --codes.
-  if (!options.text.empty() && !add_text(options, error)) return fail(error);
+  PlanAsk ask = make_plan_ask(options);
+  if (!options.text.empty() && !add_text(options, ask, error)) return fail(error);
 
   // The input, the cell, and which of its glyphs become which codes.
-  std::unique_ptr<Source> source = options.test_font ? open_test_font(options)
-                                                     : open_source(options.input, options.face, error);
+  std::unique_ptr<Source> source = options.test_font
+                                       ? open_test_font(options, ask)
+                                       : open_source(options.input, options.face, error);
   if (source == nullptr) return fail(input_report(options.input, error));
   const SourceInfo info = source->info();
   int width = 0, height = 0;
-  if (!chk_cell(options, info, width, height, error)) return fail(options.input + ": " + error);
+  if (!chk_cell(options.cell_width, options.cell_height, info, width, height, error))
+    return fail(options.input + ": " + error);
   CodePlan plan;
-  if (!plan_codes(options, info, source->codes(), plan, error))
+  if (!plan_codes(ask, info, source->codes(), plan, error))
     return fail(options.input + ": " + error);
 
   // Every planned glyph rendered and placed in the cell: the font's line
@@ -129,13 +144,15 @@ int convert(int argc, char** argv) {
     return fail(options.input + ": " + error);
   source.reset();
   if (font.codes.empty())
-    return fail(options.input + (options.codes.empty()
+    return fail(options.input + (ask.codes.empty()
                                      ? ": no glyph of the input has a code in this encoding"
                                      : ": the input has no glyph for the codes asked for"));
   set_conv_areas(font, plan.areas);
 
+  job.font = &font;
+  job.plan = &plan;
   long long written = 0;
-  if (!put_output(options, plan, font, written, error)) return fail(error);
+  if (!options.writer->write(job, written, error)) return fail(error);
   if (!info.warning.empty()) warn(input_report(options.input, info.warning));
   if (plan.beyond_16_bits > 0)
     warn(std::to_string(plan.beyond_16_bits) + " codes above FFFF left out: FONTX2 codes have 16 bits");
@@ -153,19 +170,40 @@ int fail(const std::string& reason) {
   return EXIT_FAILURE;
 }
 
-std::unique_ptr<Source> open_test_font(ConvOptions& options) {
-  if (options.type == CodeType::DEFAULT)
-    options.type = is_half_width(options.cell_width, options.cell_height) ? CodeType::SINGLE
-                                                                          : CodeType::DOUBLE;
-  const bool double_byte = options.type == CodeType::DOUBLE;
-  if (options.codes.empty()) {
+PlanAsk make_plan_ask(const ConvOptions& options) {
+  PlanAsk ask;
+  ask.output = options.writer->codes;
+  ask.encoding = options.encoding;
+  ask.encoding_given = options.encoding_given;
+  ask.type = options.type;
+  ask.codes = options.codes;
+  return ask;
+}
+
+OutputJob make_output_job(const ConvOptions& options) {
+  OutputJob job;
+  job.output = options.output;
+  job.sheet.columns = options.columns;
+  job.sheet.scale = options.scale;
+  job.c.symbol = options.symbol;
+  job.c.attribute = options.attribute;
+  job.c.header = options.header;
+  return job;
+}
+
+std::unique_ptr<Source> open_test_font(const ConvOptions& options, PlanAsk& ask) {
+  if (ask.type == CodeType::DEFAULT)
+    ask.type = is_half_width(options.cell_width, options.cell_height) ? CodeType::SINGLE
+                                                                      : CodeType::DOUBLE;
+  const bool double_byte = ask.type == CodeType::DOUBLE;
+  if (ask.codes.empty()) {
     if (double_byte)
-      get_code_set("jis", options.codes);
+      get_code_set("jis", ask.codes);
     else
-      options.codes.push_back({0x00, 0xFF});
+      ask.codes.push_back({0x00, 0xFF});
   }
   std::vector<std::uint32_t> codes;
-  for (const CodeRange& range : options.codes)
+  for (const CodeRange& range : ask.codes)
     for (std::uint32_t code = range.start_code; code <= range.end_code; ++code)
       if (double_byte ? code > 0xFF && is_sjis_lead(static_cast<unsigned char>(code >> 8)) &&
                             is_sjis_trail(static_cast<unsigned char>(code & 0xFF))
@@ -177,13 +215,13 @@ std::unique_ptr<Source> open_test_font(ConvOptions& options) {
   return open_test_font_source(options.cell_width, options.cell_height, std::move(codes));
 }
 
-bool add_text(ConvOptions& options, std::string& error) {
+bool add_text(const ConvOptions& options, PlanAsk& ask, std::string& error) {
   std::string bytes;
   std::vector<TextChar> missing;
-  const Encoding encoding = get_output_encoding(options);
-  const bool had_codes = !options.codes.empty();
+  const Encoding encoding = get_output_encoding(ask);
+  const bool had_codes = !ask.codes.empty();
   if (!read_text_file(options.text, bytes, error) ||
-      !add_text_codes(bytes, encoding, options.codes, missing, error)) {
+      !add_text_codes(bytes, encoding, ask.codes, missing, error)) {
     error = options.text + ": " + error;
     return false;
   }
@@ -202,7 +240,7 @@ bool add_text(ConvOptions& options, std::string& error) {
             "; --allow-missing makes the font without them";
     return false;
   }
-  if (!had_codes && options.codes.empty()) {
+  if (!had_codes && ask.codes.empty()) {
     error = options.text + ": no character with a code";
     return false;
   }
@@ -224,11 +262,10 @@ void print_map_summary(const ConvOptions& options, const ConvMap& map) {
 
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
                    long long written, int clipped) {
-  // A BDF font holds its glyphs and nothing else; the FONTX2 form behind
-  // every other output holds every code of its areas, blank where no glyph
-  // was found.
+  // An output of the FONTX2 form holds every code of its areas, blank where
+  // no glyph was found; another (BDF) holds its glyphs and nothing else.
   std::size_t glyphs = font.codes.size(), blank = 0, areas = 0;
-  if (options.format != OutputFormat::BDF) {
+  if (options.writer->fontx2_form) {
     glyphs = get_fontx2_codes(font).size();
     blank = glyphs - font.codes.size();
     areas = font.areas.size();

@@ -1,6 +1,5 @@
 // The map of a font or a pair: its codes read through the same input as a
-// conversion's, their characters by code page 932, its bytes and its C
-// source, put in place as every output is.
+// conversion's, their characters by code page 932, and its bytes.
 #include "conv/conv_map.h"
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 
 #include "conv/conv_codes.h"
 #include "conv/output/csource_writer.h"
-#include "conv/output/output.h"
 #include "conv/input/source.h"
 #include "font.h"
 
@@ -47,14 +45,6 @@ bool read_font_codes(const std::string& path, int type, std::vector<std::uint32_
 
 void put_le(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
-// The comment that heads the C files.
-std::string map_comment(const ConvMap& map, const std::string& symbol, std::size_t size) {
-  return "/* " + symbol + ": the map from Unicode to the codes of the FONTX2 " + map.fonts +
-         ":\n * " + std::to_string(map.entries.size()) + " characters by code page 932, " +
-         std::to_string(size) +
-         " bytes.\n * fontx.h lays it out; fontx_map_open_memory() opens it. Made by vindrel-conv. */\n";
 }
 
 }  // namespace
@@ -115,21 +105,4 @@ std::string encode_conv_map(const std::vector<MapEntry>& entries) {
     put_le(out, e->code, 2);
   }
   return out;
-}
-
-bool put_map_output(const ConvOptions& options, const ConvMap& map, long long& written,
-                    std::string& error) {
-  const std::string bytes = encode_conv_map(map.entries);
-  if (options.format == OutputFormat::MAP)
-    return put_conv_output(
-        options.output,
-        [&](std::FILE* f) { return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size(); },
-        written, error);
-  CArray array;
-  array.size = static_cast<long long>(bytes.size());
-  array.comment = [&](const std::string& symbol) { return map_comment(map, symbol, bytes.size()); };
-  array.bytes = [&](const std::function<bool(const unsigned char*, std::size_t)>& put) {
-    return put(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  };
-  return put_c_array_files(options, array, written, error);
 }

@@ -14,16 +14,13 @@
 //
 // both tables by code point ascending, each character once. Through a pair,
 // a code below 100 is the half-width font's and any other the full-width
-// font's, as in Shift-JIS.
+// font's, as in Shift-JIS. output/map_writer.h writes it.
 #ifndef VINDREL_CONV_CONV_MAP_H_
 #define VINDREL_CONV_CONV_MAP_H_
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
-
-#include "conv/conv_options.h"
 
 // Version keywords of this header.
 inline constexpr char CONV_MAP_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_map.h 1.1 $";
@@ -58,13 +55,5 @@ bool make_conv_map(const std::string& path, const std::string& full, ConvMap& ma
 
 /// The map's bytes, as laid out above.
 std::string encode_conv_map(const std::vector<MapEntry>& entries);
-
-/// Writes the map output OUTPUT that `options` ask for: the bytes (.map or
-/// standard output), or C source of them as the font's C output is made
-/// (.c, with --header its .h first; a .h alone). Sets `written` to the
-/// bytes of OUTPUT. Returns false and fills in `error` when a file cannot
-/// be written.
-bool put_map_output(const ConvOptions& options, const ConvMap& map, long long& written,
-                    std::string& error);
 
 #endif  // VINDREL_CONV_CONV_MAP_H_

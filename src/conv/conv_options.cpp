@@ -1,14 +1,18 @@
 // The command line of vindrel-conv: options as "--name value" or
-// "--name=value", then INPUT and OUTPUT.
+// "--name=value", then INPUT and OUTPUT. The table of options below gives
+// the parsing, the usage text and the checks; OUTPUT's name picks a row of
+// the writers' table (conv/output/writers.h).
 #include "conv/conv_options.h"
-#include "text/escape.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string_view>
 
 #include "conv/conv_codes.h"
 #include "conv/output/csource_writer.h"
+#include "conv/output/writers.h"
+#include "text/escape.h"
 
 namespace {
 
@@ -40,92 +44,209 @@ bool split_pair(std::string_view text, char separator, std::string_view& a,
   return true;
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+// Refuses the value of --`name`: "bad --NAME 'VALUE': " and what to give.
+bool refuse(const char* name, std::string_view value, const std::string& what,
+            std::string& error) {
+  error = "bad --" + std::string(name) + " '" + std::string(value) + "': " + what;
+  return false;
 }
 
-// Sets the option `name` from `value`. Returns an empty text or the reason.
-std::string set_option(std::string_view name, std::string_view value, ConvOptions& options) {
-  std::string v(value);
-  if (name == "size") {
-    std::string_view w, h;
-    int width = 0, height = 0;
-    bool pair = split_pair(value, 'x', w, h);
-    if (!pair) w = h = value;
-    if (!read_int(w, 1, 255, width) || !read_int(h, 1, 255, height))
-      return "bad --size '" + v + "': give WxH or H, from 1 to 255 dots";
-    options.cell_width = width;
-    options.cell_height = height;
-  } else if (name == "type") {
-    if (value == "single") {
-      options.type = CodeType::SINGLE;
-    } else if (value == "double") {
-      options.type = CodeType::DOUBLE;
-    } else {
-      return "bad --type '" + v + "': give single or double";
-    }
-  } else if (name == "encoding") {
-    if (value == "sjis") {
-      options.encoding = Encoding::SJIS;
-    } else if (value == "unicode") {
-      options.encoding = Encoding::UNICODE;
-    } else if (value == "raw") {
-      options.encoding = Encoding::RAW;
-    } else {
-      return "bad --encoding '" + v + "': give sjis, unicode or raw";
-    }
-    options.encoding_given = true;
-  } else if (name == "codes") {
-    std::string error;
-    if (!chk_code_list(v, options.codes, error)) return "bad --codes '" + v + "': " + error;
-  } else if (name == "test-font") {
-    std::string_view w, h;
-    if (!split_pair(value, 'x', w, h) || !read_int(w, 8, 255, options.cell_width) ||
-        !read_int(h, 8, 255, options.cell_height))
-      return "bad --test-font '" + v + "': give WxH, each from 8 to 255 dots";
-    options.test_font = true;
-  } else if (name == "text") {
-    if (value.empty()) return "bad --text: give a file, or - for standard input";
-    options.text = v;
-  } else if (name == "name") {
-    if (value.size() > 8) return "bad --name '" + v + "': at most 8 bytes";
-    options.name = v;
-    options.name_given = true;
-  } else if (name == "face") {
-    if (!read_int(value, 0, 65535, options.face))
-      return "bad --face '" + v + "': give the number of a face, 0 the first";
-  } else if (name == "pixel-size") {
-    if (!read_int(value, 1, 1024, options.pixel_size))
-      return "bad --pixel-size '" + v + "': give 1 to 1024 pixels";
-  } else if (name == "offset") {
-    std::string_view x, y;
-    if (!split_pair(value, ',', x, y) || !read_int(x, -255, 255, options.offset_x) ||
-        !read_int(y, -255, 255, options.offset_y))
-      return "bad --offset '" + v + "': give DX,DY, each from -255 to 255";
-  } else if (name == "columns") {
-    if (!read_int(value, 1, 256, options.columns))
-      return "bad --columns '" + v + "': give 1 to 256";
-  } else if (name == "scale") {
-    if (!read_int(value, 1, 64, options.scale)) return "bad --scale '" + v + "': give 1 to 64";
-  } else if (name == "symbol") {
-    bool valid = !value.empty() && !std::isdigit(static_cast<unsigned char>(value[0]));
-    for (char c : value) valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-    if (!valid) return "bad --symbol '" + v + "': give a C identifier";
-    if (is_c_keyword(value)) return "bad --symbol '" + v + "': a keyword of C or C++";
-    options.symbol = v;
-  } else if (name == "attribute") {
-    if (value.find_first_of("\n\r") != std::string_view::npos)
-      return "bad --attribute: give it on one line";
-    options.attribute = v;
-  } else {
-    return "unknown option --" + std::string(name);
+// The options' setters and checks, in the order of the table.
+
+bool set_size(std::string_view value, ConvOptions& options, std::string& error) {
+  std::string_view w, h;
+  if (!split_pair(value, 'x', w, h)) w = h = value;
+  int width = 0, height = 0;
+  if (!read_int(w, 1, 255, width) || !read_int(h, 1, 255, height))
+    return refuse("size", value, "give WxH or H, from 1 to 255 dots", error);
+  options.cell_width = width;
+  options.cell_height = height;
+  return true;
+}
+
+bool set_type(std::string_view value, ConvOptions& options, std::string& error) {
+  if (value == "single")
+    options.type = CodeType::SINGLE;
+  else if (value == "double")
+    options.type = CodeType::DOUBLE;
+  else
+    return refuse("type", value, "give single or double", error);
+  return true;
+}
+
+bool set_encoding(std::string_view value, ConvOptions& options, std::string& error) {
+  if (value == "sjis")
+    options.encoding = Encoding::SJIS;
+  else if (value == "unicode")
+    options.encoding = Encoding::UNICODE;
+  else if (value == "raw")
+    options.encoding = Encoding::RAW;
+  else
+    return refuse("encoding", value, "give sjis, unicode or raw", error);
+  options.encoding_given = true;
+  return true;
+}
+
+bool set_codes(std::string_view value, ConvOptions& options, std::string& error) {
+  std::string reason;
+  if (!chk_code_list(std::string(value), options.codes, reason))
+    return refuse("codes", value, reason, error);
+  return true;
+}
+
+bool set_text(std::string_view value, ConvOptions& options, std::string& error) {
+  if (value.empty()) {
+    error = "bad --text: give a file, or - for standard input";
+    return false;
   }
-  return "";
+  options.text = value;
+  return true;
+}
+
+bool chk_text(const ConvOptions& options, std::string& error) {
+  if (options.encoding != Encoding::RAW) return true;
+  error = "--text needs codes of characters: give --encoding sjis or unicode";
+  return false;
+}
+
+bool set_allow_missing(std::string_view, ConvOptions& options, std::string&) {
+  options.allow_missing = true;
+  return true;
+}
+
+bool chk_allow_missing(const ConvOptions& options, std::string& error) {
+  if (!options.text.empty()) return true;
+  error = "--allow-missing goes with --text";
+  return false;
+}
+
+bool set_test_font(std::string_view value, ConvOptions& options, std::string& error) {
+  std::string_view w, h;
+  if (!split_pair(value, 'x', w, h) || !read_int(w, 8, 255, options.cell_width) ||
+      !read_int(h, 8, 255, options.cell_height))
+    return refuse("test-font", value, "give WxH, each from 8 to 255 dots", error);
+  options.test_font = true;
+  return true;
+}
+
+bool set_name(std::string_view value, ConvOptions& options, std::string& error) {
+  if (value.size() > 8) return refuse("name", value, "at most 8 bytes", error);
+  options.name = value;
+  options.name_given = true;
+  return true;
+}
+
+bool set_face(std::string_view value, ConvOptions& options, std::string& error) {
+  return read_int(value, 0, 65535, options.face) ||
+         refuse("face", value, "give the number of a face, 0 the first", error);
+}
+
+bool set_pixel_size(std::string_view value, ConvOptions& options, std::string& error) {
+  return read_int(value, 1, 1024, options.pixel_size) ||
+         refuse("pixel-size", value, "give 1 to 1024 pixels", error);
+}
+
+bool set_offset(std::string_view value, ConvOptions& options, std::string& error) {
+  std::string_view x, y;
+  return (split_pair(value, ',', x, y) && read_int(x, -255, 255, options.offset_x) &&
+          read_int(y, -255, 255, options.offset_y)) ||
+         refuse("offset", value, "give DX,DY, each from -255 to 255", error);
+}
+
+bool set_columns(std::string_view value, ConvOptions& options, std::string& error) {
+  return read_int(value, 1, 256, options.columns) ||
+         refuse("columns", value, "give 1 to 256", error);
+}
+
+bool set_scale(std::string_view value, ConvOptions& options, std::string& error) {
+  return read_int(value, 1, 64, options.scale) || refuse("scale", value, "give 1 to 64", error);
+}
+
+bool set_symbol(std::string_view value, ConvOptions& options, std::string& error) {
+  bool valid = !value.empty() && !std::isdigit(static_cast<unsigned char>(value[0]));
+  for (char c : value) valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+  if (!valid) return refuse("symbol", value, "give a C identifier", error);
+  if (is_c_keyword(value)) return refuse("symbol", value, "a keyword of C or C++", error);
+  options.symbol = value;
+  return true;
+}
+
+bool set_attribute(std::string_view value, ConvOptions& options, std::string& error) {
+  if (value.find_first_of("\n\r") != std::string_view::npos) {
+    error = "bad --attribute: give it on one line";
+    return false;
+  }
+  options.attribute = value;
+  return true;
+}
+
+bool set_header(std::string_view, ConvOptions& options, std::string&) {
+  options.header = true;
+  return true;
+}
+
+bool set_map(std::string_view, ConvOptions& options, std::string&) {
+  options.map = true;
+  return true;
+}
+
+bool set_help(std::string_view, ConvOptions& options, std::string&) {
+  options.help = true;
+  return true;
+}
+
+bool set_version(std::string_view, ConvOptions& options, std::string&) {
+  options.version = true;
+  return true;
 }
 
 }  // namespace
+
+const std::vector<ConvOptionRow>& get_conv_option_table() {
+  //   name, alias, value, help, map_too, set, check
+  static const std::vector<ConvOptionRow> table = {
+      {"size", nullptr, "WxH | H", "the cell in dots (outline fonts need it)", false, set_size,
+       nullptr},
+      {"type", nullptr, "single|double", "single-byte (00-FF) or double-byte (code areas)", false,
+       set_type, nullptr},
+      {"encoding", nullptr, "sjis|unicode|raw",
+       "output codes: Shift-JIS (CP932), Unicode, or the\ninput's own codes", false, set_encoding,
+       nullptr},
+      {"codes", nullptr, "LIST",
+       "the codes to keep, such as 20-7E or 8140-84BE,889F-9872,\n"
+       "and sets: ascii, kana, jis-symbols, jis1, jis2, jis,\ncp932, user",
+       false, set_codes, nullptr},
+      {"text", nullptr, "FILE",
+       "also the codes of the characters of a UTF-8 text\n(- for standard input)", false,
+       set_text, chk_text},
+      {"allow-missing", nullptr, nullptr, "with --text, list characters without a code, go on",
+       false, set_allow_missing, chk_allow_missing},
+      {"test-font", nullptr, "WxH", "a font whose glyphs show their own codes, no INPUT", false,
+       set_test_font, nullptr},
+      {"name", nullptr, "NAME", "the FONTX2 font name (at most 8 bytes)", false, set_name,
+       nullptr},
+      {"face", nullptr, "N", "the face of a font collection (.ttc), 0 the first", false, set_face,
+       nullptr},
+      {"pixel-size", nullptr, "N",
+       "the em of an outline font, when not the largest\nwhose line fits the cell", false,
+       set_pixel_size, nullptr},
+      {"offset", nullptr, "DX,DY", "moves every glyph in the cell", false, set_offset, nullptr},
+      {"columns", nullptr, "N", "the sheet: glyphs a row (16), pixels a dot (3)", false,
+       set_columns, nullptr},
+      {"scale", nullptr, "N", nullptr, false, set_scale, nullptr},
+      {"symbol", nullptr, "NAME", "the C array's name (default: from OUTPUT)", true, set_symbol,
+       nullptr},
+      {"attribute", nullptr, "TEXT", "a qualifier before the C array, such as PROGMEM", true,
+       set_attribute, nullptr},
+      {"header", nullptr, nullptr, "with OUTPUT.c, also write OUTPUT.h", true, set_header,
+       nullptr},
+      {"map", nullptr, nullptr, "make the map of FONT, or of HALF and FULL", true, set_map,
+       nullptr},
+      {"help", "-h", nullptr, "", true, set_help, nullptr},
+      {"version", nullptr, nullptr, nullptr, true, set_version, nullptr},
+  };
+  return table;
+}
 
 bool chk_code_list(const std::string& text, std::vector<CodeRange>& codes, std::string& error) {
   if (text.empty()) {
@@ -170,172 +291,157 @@ bool chk_code_list(const std::string& text, std::vector<CodeRange>& codes, std::
 
 namespace {
 
-std::string parse_options(int argc, char** argv, ConvOptions& options);
-
-}  // namespace
-
-bool chk_conv_options(int argc, char** argv, ConvOptions& options, std::string& error) {
-  error = one_line(parse_options(argc, argv, options));
-  return error.empty();
+// The row of the option named `name`, or nullptr.
+const ConvOptionRow* find_option(std::string_view name) {
+  for (const ConvOptionRow& row : get_conv_option_table())
+    if (name == row.name) return &row;
+  return nullptr;
 }
 
-namespace {
-
-// The format an output's name asks for: "" and the format, or the reason.
-std::string output_format(const ConvOptions& options, OutputFormat& format) {
-  if (options.output == "-") {
-    format = options.map ? OutputFormat::MAP : OutputFormat::FONTX2;
-    return "";
+// Reads the option `argv[i]` ("--NAME", "--NAME=VALUE" or an alias), and its
+// value from the next argument where it takes one and has no '='; marks it
+// in `given`. An unknown option that could take a value takes one first.
+bool read_option(int argc, char** argv, int& i, ConvOptions& options,
+                 std::vector<const ConvOptionRow*>& given, std::string& error) {
+  std::string_view arg = argv[i];
+  const ConvOptionRow* row = nullptr;
+  for (const ConvOptionRow& r : get_conv_option_table())
+    if (r.alias != nullptr && arg == r.alias) row = &r;
+  std::string_view name = arg.substr(2), value;
+  const std::size_t equals = name.find('=');
+  if (row == nullptr) row = find_option(name.substr(0, equals));
+  if (row != nullptr && row->value == nullptr && equals == std::string_view::npos) {
+    given.push_back(row);
+    return row->set("", options, error);
   }
-  std::size_t dot = options.output.find_last_of('.');
-  std::size_t slash = options.output.find_last_of("/\\");
-  std::string extension =
-      dot == std::string::npos || (slash != std::string::npos && dot < slash)
-          ? ""
-          : lower(std::string_view(options.output).substr(dot));
-  if (options.map) {
-    if (extension == ".map") {
-      format = OutputFormat::MAP;
-    } else if (extension == ".c") {
-      format = OutputFormat::C_SOURCE;
-    } else if (extension == ".h") {
-      format = OutputFormat::C_HEADER;
-    } else {
-      return options.output + ": unknown map format (give .map, .c, .h or -)";
-    }
-  } else if (extension == ".fnt") {
-    format = OutputFormat::FONTX2;
-  } else if (extension == ".bdf") {
-    format = OutputFormat::BDF;
-  } else if (extension == ".yaff") {
-    format = OutputFormat::YAFF;
-  } else if (extension == ".png") {
-    format = OutputFormat::PNG;
-  } else if (extension == ".c") {
-    format = OutputFormat::C_SOURCE;
-  } else if (extension == ".h") {
-    format = OutputFormat::C_HEADER;
-  } else if (extension == ".map") {
-    return options.output + ": a map goes with --map";
+  if (equals != std::string_view::npos) {
+    value = name.substr(equals + 1);
+    name = name.substr(0, equals);
+  } else if (i + 1 < argc) {
+    value = argv[++i];
   } else {
-    return options.output + ": unknown output format (give .fnt, .bdf, .yaff, .png, .c, .h or -)";
+    error = "option --" + std::string(name) + " needs a value";
+    return false;
   }
-  return "";
+  if (row == nullptr || row->value == nullptr) {
+    error = "unknown option --" + std::string(name);
+    return false;
+  }
+  given.push_back(row);
+  return row->set(value, options, error);
 }
 
-std::string parse_options(int argc, char** argv, ConvOptions& options) {
+// INPUT and OUTPUT among the `files` of the command line: OUTPUT alone for
+// a test font, which is made, not read; FONT or HALF FULL, and OUTPUT, of a
+// map, which only the C output's options shape.
+bool chk_files(std::vector<std::string> files, const std::vector<const ConvOptionRow*>& given,
+               ConvOptions& options, std::string& error) {
+  if (options.test_font) {
+    if (files.size() != 1) {
+      error = "--test-font makes OUTPUT alone: give no INPUT";
+      return false;
+    }
+    files.insert(files.begin(), "test font");
+    if (options.encoding_given && options.encoding == Encoding::UNICODE) {
+      error = "--test-font draws Shift-JIS codes: give --encoding sjis or raw";
+      return false;
+    }
+    options.encoding_given = true;  // sjis, also for BDF
+  }
+  if (options.map) {
+    for (const ConvOptionRow* row : given)
+      if (row->value != nullptr && !row->map_too) {
+        error = "--" + std::string(row->name) + " does not go with --map";
+        return false;
+      }
+    if (files.size() != 2 && files.size() != 3) {
+      error = "give FONT OUTPUT or HALF FULL OUTPUT with --map (see --help)";
+      return false;
+    }
+    if (files.size() == 3) options.full = files[1];
+  } else if (files.size() != 2) {
+    error = "give INPUT and OUTPUT (see --help)";
+    return false;
+  }
+  for (const std::string& file : files)
+    if (file.empty()) {
+      error = "an empty file name";
+      return false;
+    }
+  options.input = files.front();
+  options.output = files.back();
+  return true;
+}
+
+bool read_command_line(int argc, char** argv, ConvOptions& options, std::string& error) {
   std::vector<std::string> files;
-  std::vector<std::string> given;  // the options with a value, by name
+  std::vector<const ConvOptionRow*> given;  // the options given, in order
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      return "";
-    }
-    if (arg == "--version") {
-      options.version = true;
-      return "";
-    }
-    if (arg == "--header") {
-      options.header = true;
-      continue;
-    }
-    if (arg == "--allow-missing") {
-      options.allow_missing = true;
-      continue;
-    }
-    if (arg == "--map") {
-      options.map = true;
-      continue;
-    }
-    if (arg.size() > 2 && arg.substr(0, 2) == "--") {
-      std::string_view name = arg.substr(2), value;
-      std::size_t equals = name.find('=');
-      if (equals != std::string_view::npos) {
-        value = name.substr(equals + 1);
-        name = name.substr(0, equals);
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      } else {
-        return "option --" + std::string(name) + " needs a value";
-      }
-      std::string error = set_option(name, value, options);
-      if (!error.empty()) return error;
-      given.emplace_back(name);
+    if ((arg.size() > 2 && arg.substr(0, 2) == "--") || arg == "-h") {
+      if (!read_option(argc, argv, i, options, given, error)) return false;
+      if (options.help || options.version) return true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return "unknown option " + std::string(arg);
+      error = "unknown option " + std::string(arg);
+      return false;
     } else {
       files.emplace_back(arg);
     }
   }
-  // A test font is made, not read: OUTPUT alone.
-  if (options.test_font) {
-    if (files.size() != 1) return "--test-font makes OUTPUT alone: give no INPUT";
-    files.insert(files.begin(), "test font");
-    if (options.encoding_given && options.encoding == Encoding::UNICODE)
-      return "--test-font draws Shift-JIS codes: give --encoding sjis or raw";
-    if (!options.encoding_given) options.encoding_given = true;  // sjis, also for BDF
+  if (!chk_files(std::move(files), given, options, error)) return false;
+  options.writer = find_writer(options.output, options.map, error);
+  if (options.writer == nullptr) return false;
+  if (options.header && !options.writer->pairs_header) {
+    error = "--header goes with a .c output";
+    return false;
   }
-  if (options.map) {
-    // A map is made of the fonts' codes alone: only the C output's options
-    // shape it.
-    for (const std::string& name : given)
-      if (name != "symbol" && name != "attribute") return "--" + name + " does not go with --map";
-    if (files.size() != 2 && files.size() != 3)
-      return "give FONT OUTPUT or HALF FULL OUTPUT with --map (see --help)";
-    if (files.size() == 3) options.full = files[1];
-  } else if (files.size() != 2) {
-    return "give INPUT and OUTPUT (see --help)";
-  }
-  for (const std::string& file : files)
-    if (file.empty()) return "an empty file name";
-  options.input = files.front();
-  options.output = files.back();
-  std::string error = output_format(options, options.format);
-  if (!error.empty()) return error;
-  if (options.header && options.format != OutputFormat::C_SOURCE)
-    return "--header goes with a .c output";
-  if (options.allow_missing && options.text.empty()) return "--allow-missing goes with --text";
-  if (!options.text.empty() && options.encoding == Encoding::RAW)
-    return "--text needs codes of characters: give --encoding sjis or unicode";
-  return "";
+  for (const ConvOptionRow& row : get_conv_option_table())
+    if (row.check != nullptr && std::find(given.begin(), given.end(), &row) != given.end() &&
+        !row.check(options, error))
+      return false;
+  return true;
 }
 
 }  // namespace
 
+bool chk_conv_options(int argc, char** argv, ConvOptions& options, std::string& error) {
+  error.clear();
+  const bool taken = read_command_line(argc, argv, options, error);
+  error = one_line(error);
+  return taken;
+}
+
 std::string conv_usage(const std::string& program) {
-  return "Usage : " + program + " [options] INPUT OUTPUT\n"
-         "        " + program + " --test-font WxH [options] OUTPUT\n"
-         "        " + program + " --map [--symbol NAME] [--attribute TEXT] [--header]\n"
-         "                     FONT | HALF FULL  OUTPUT\n"
-         "Makes a FONTX2 font (OUTPUT.fnt, or - for standard output), a BDF font\n"
-         "(OUTPUT.bdf), yaff text to edit (OUTPUT.yaff), a glyph sheet (OUTPUT.png) or\n"
-         "C source of the FONTX2 bytes (OUTPUT.c, OUTPUT.h) from a FONTX2, yaff, BDF,\n"
-         "PCF, TrueType, OpenType or Windows FNT font; with --map, a map from Unicode to\n"
-         "the codes of a FONTX2 font or of a half-width and full-width pair (OUTPUT.map,\n"
-         "or C source of it: .c, .h).\n"
-         "\n"
-         "  --size WxH | H          the cell in dots (outline fonts need it)\n"
-         "  --type single|double    single-byte (00-FF) or double-byte (code areas)\n"
-         "  --encoding sjis|unicode|raw\n"
-         "                          output codes: Shift-JIS (CP932), Unicode, or the\n"
-         "                          input's own codes\n"
-         "  --codes LIST            the codes to keep, such as 20-7E or 8140-84BE,889F-9872,\n"
-         "                          and sets: ascii, kana, jis-symbols, jis1, jis2, jis,\n"
-         "                          cp932, user\n"
-         "  --text FILE             also the codes of the characters of a UTF-8 text\n"
-         "                          (- for standard input)\n"
-         "  --allow-missing         with --text, list characters without a code, go on\n"
-         "  --test-font WxH         a font whose glyphs show their own codes, no INPUT\n"
-         "  --name NAME             the FONTX2 font name (at most 8 bytes)\n"
-         "  --face N                the face of a font collection (.ttc), 0 the first\n"
-         "  --pixel-size N          the em of an outline font, when not the largest\n"
-         "                          whose line fits the cell\n"
-         "  --offset DX,DY          moves every glyph in the cell\n"
-         "  --columns N, --scale N  the sheet: glyphs a row (16), pixels a dot (3)\n"
-         "  --symbol NAME           the C array's name (default: from OUTPUT)\n"
-         "  --attribute TEXT        a qualifier before the C array, such as PROGMEM\n"
-         "  --header                with OUTPUT.c, also write OUTPUT.h\n"
-         "  --map                   make the map of FONT, or of HALF and FULL\n"
-         "  --help, --version\n";
+  std::string out =
+      "Usage : " + program + " [options] INPUT OUTPUT\n"
+      "        " + program + " --test-font WxH [options] OUTPUT\n"
+      "        " + program + " --map [--symbol NAME] [--attribute TEXT] [--header]\n"
+      "                     FONT | HALF FULL  OUTPUT\n"
+      "Makes a FONTX2 font (OUTPUT.fnt, or - for standard output), a BDF font\n"
+      "(OUTPUT.bdf), yaff text to edit (OUTPUT.yaff), a glyph sheet (OUTPUT.png) or\n"
+      "C source of the FONTX2 bytes (OUTPUT.c, OUTPUT.h) from a FONTX2, yaff, BDF,\n"
+      "PCF, TrueType, OpenType or Windows FNT font; with --map, a map from Unicode to\n"
+      "the codes of a FONTX2 font or of a half-width and full-width pair (OUTPUT.map,\n"
+      "or C source of it: .c, .h).\n"
+      "\n";
+  // Each option's line: its name and value, then its help from the 27th
+  // column (on the next line where they reach it), each further line of
+  // help there too. A row without help joins the line of the row before.
+  const std::string indent(26, ' ');
+  const std::vector<ConvOptionRow>& table = get_conv_option_table();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    std::string line = "  ";
+    std::size_t last = i;
+    for (std::size_t j = i; j < table.size() && (j == i || table[j].help == nullptr); ++j) {
+      line += std::string(j == i ? "" : ", ") + "--" + table[j].name;
+      if (table[j].value != nullptr) line += std::string(" ") + table[j].value;
+      last = j;
+    }
+    std::string_view help = table[i].help;
+    if (!help.empty()) line += line.size() + 2 <= indent.size() ? std::string(indent.size() - line.size(), ' ') : "\n" + indent;
+    for (char c : help) line += c == '\n' ? "\n" + indent : std::string(1, c);
+    out += line + "\n";
+    i = last;
+  }
+  return out;
 }

@@ -1,4 +1,6 @@
 // The command line of vindrel-conv: what to read, what to make, and how.
+// One table of options (get_conv_option_table()) gives the parsing, the
+// usage text of --help and each option's checks.
 #ifndef VINDREL_CONV_CONV_OPTIONS_H_
 #define VINDREL_CONV_CONV_OPTIONS_H_
 
@@ -6,19 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "conv/conv_types.h"
 #include "font.h"
 
 // Version keywords of this header.
 inline constexpr char CONV_OPTIONS_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_options.h 1.1 $";
 inline constexpr char CONV_OPTIONS_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-enum class OutputFormat { FONTX2, BDF, YAFF, PNG, C_SOURCE, C_HEADER, MAP };
-enum class Encoding { SJIS, UNICODE, RAW };
-enum class CodeType { DEFAULT, SINGLE, DOUBLE };
+struct Writer;  // conv/output/writers.h
 
 struct ConvOptions {
-  std::string input, output;  // output "-" is FONTX2 on standard output
-  OutputFormat format = OutputFormat::FONTX2;
+  std::string input, output;      // output "-" is FONTX2 (or a map) on standard output
+  const Writer* writer = nullptr;  // the output's row, as OUTPUT's name picks it
   int cell_width = 0, cell_height = 0;  // 0: from the input
   CodeType type = CodeType::DEFAULT;
   Encoding encoding = Encoding::SJIS;
@@ -40,6 +41,26 @@ struct ConvOptions {
   std::string full;             // --map of a pair: the full-width font; `input` the half
   bool help = false, version = false;
 };
+
+/// An option of the command line: "--NAME VALUE", "--NAME=VALUE", or
+/// "--NAME" for one without a value.
+struct ConvOptionRow {
+  const char* name;   // without "--"
+  const char* alias;  // another way to write it, such as "-h"; or nullptr
+  const char* value;  // the value's name in the usage text; nullptr: no value
+  // Its lines in the usage text, joined by '\n' ("" none); nullptr: listed
+  // on the line of the row before it.
+  const char* help;
+  bool map_too;  // an option with a value that may go with --map
+  /// Sets the option from `value` ("" for one without a value). Returns
+  /// false and fills in `error` with the reason when it is refused.
+  bool (*set)(std::string_view value, ConvOptions& options, std::string& error);
+  /// When given: its check once the whole command line is read, or nullptr.
+  bool (*check)(const ConvOptions& options, std::string& error);
+};
+
+/// Every option, in the order of the usage text.
+const std::vector<ConvOptionRow>& get_conv_option_table();
 
 /// Parses the command line into `options`. Returns false and fills in
 /// `error` with the reason, one line, when the command line is refused.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "conv/conv_codes.h"
+#include "text/ascii.h"
 #include "text/charsets.h"
 
 namespace {
@@ -42,12 +43,6 @@ struct InputCharset {
   std::string name;  // CHARSET: the system converter's name of it
 };
 
-std::string upper(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  return out;
-}
-
 bool starts_with(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
@@ -70,8 +65,8 @@ std::vector<std::string> converter_names(const std::string& registry, const std:
 InputCharset input_charset(const SourceInfo& info) {
   if (info.fontx2) return {InputCodes::SHIFT_JIS, ""};
   if (info.unicode) return {InputCodes::UNICODE, ""};
-  const std::string registry = upper(info.charset_registry);
-  const std::string encoding = upper(info.charset_encoding);
+  const std::string registry = to_ascii_upper(info.charset_registry);
+  const std::string encoding = to_ascii_upper(info.charset_encoding);
   if (registry.empty()) return {};
   if (registry == "MICROSOFT" && encoding == "CP932") return {InputCodes::SHIFT_JIS, ""};
   if ((starts_with(registry, "JISX0208.") || registry == "JISC6226.1978") && encoding == "0")
@@ -172,31 +167,28 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
 
 }  // namespace
 
-Encoding get_output_encoding(const ConvOptions& options) {
-  return options.format == OutputFormat::BDF && !options.encoding_given ? Encoding::UNICODE
-                                                                         : options.encoding;
+Encoding get_output_encoding(const PlanAsk& ask) {
+  return ask.encoding_given ? ask.encoding : ask.output.encoding;
 }
 
-bool plan_codes(const ConvOptions& options, const SourceInfo& info,
+bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
                 const std::vector<std::uint32_t>& input_codes, CodePlan& plan, std::string& error) {
   plan = CodePlan{};
-  plan.encoding = get_output_encoding(options);
+  plan.encoding = get_output_encoding(ask);
   std::map<std::uint32_t, std::uint32_t> out_to_in;
   if (!map_codes(info, plan.encoding, input_codes, out_to_in, error)) return false;
-  const std::vector<CodeRange> asked = merged(options.codes);
+  const std::vector<CodeRange> asked = merged(ask.codes);
   if (!asked.empty())
     for (auto it = out_to_in.begin(); it != out_to_in.end();)
       it = in_ranges(it->first, asked) ? std::next(it) : out_to_in.erase(it);
 
-  // FONTX2 codes have 16 bits; BDF holds any, and of every type unless
-  // --type asks for one.
-  const bool bdf = options.format == OutputFormat::BDF;
-  if (!bdf)
+  // FONTX2 codes have 16 bits; an output of wide codes (BDF) holds any.
+  if (!ask.output.wide_codes)
     for (auto it = out_to_in.lower_bound(0x10000); it != out_to_in.end(); ++plan.beyond_16_bits)
       it = out_to_in.erase(it);
 
-  if (options.type != CodeType::DEFAULT)
-    plan.double_byte = options.type == CodeType::DOUBLE;
+  if (ask.type != CodeType::DEFAULT)
+    plan.double_byte = ask.type == CodeType::DOUBLE;
   else if (info.fontx2)
     plan.double_byte = info.fontx2_type == FONT_TYPE_DOUBLE;
   else if (!info.scalable && is_half_width(info.width, info.height))
@@ -204,19 +196,21 @@ bool plan_codes(const ConvOptions& options, const SourceInfo& info,
   else
     plan.double_byte = !out_to_in.empty() && out_to_in.rbegin()->first > 0xFF;
 
+  // An output of mixed widths (BDF) holds codes of every type unless
+  // --type asks for one.
   const bool sjis_of_another_font = plan.encoding == Encoding::SJIS && !info.fontx2;
   auto in_space = [&](std::uint32_t code) {
-    if (bdf && options.type == CodeType::DEFAULT) return true;
+    if (ask.output.mixed_widths && ask.type == CodeType::DEFAULT) return true;
     return plan.double_byte ? code > 0xFF || !sjis_of_another_font : code <= 0xFF;
   };
   for (const auto& [out, in] : out_to_in)
     if (in_space(out)) plan.codes.push_back({out, in});
-  if (plan.double_byte && options.codes.empty() && plan.codes.empty()) {
+  if (plan.double_byte && ask.codes.empty() && plan.codes.empty()) {
     error = "no glyph of the input has a code in this encoding";
     return false;
   }
 
-  plan.whole_rows = options.codes.empty();
+  plan.whole_rows = ask.codes.empty();
   for (const CodeRange& range : asked)
     for (std::uint32_t code = range.start_code; code <= range.end_code; ++code) {
       if (!in_space(code)) continue;
@@ -239,9 +233,9 @@ bool plan_codes(const ConvOptions& options, const SourceInfo& info,
   }
 
   // The input's areas, of its own codes: a yaff text's for every output, a
-  // FONTX2 font's for its text (its other outputs have the runs of its
-  // codes, as they always had).
-  if (plan.double_byte && (info.yaff || options.format == OutputFormat::YAFF) &&
+  // FONTX2 font's for an output that keeps them, its text (its other
+  // outputs have the runs of its codes, as they always had).
+  if (plan.double_byte && (info.yaff || ask.output.keeps_areas) &&
       std::all_of(plan.codes.begin(), plan.codes.end(),
                   [](const CodePair& pair) { return pair.out == pair.in; }))
     plan.areas = info.areas;

@@ -10,12 +10,34 @@
 #include <string>
 #include <vector>
 
-#include "conv/conv_options.h"
+#include "conv/conv_types.h"
 #include "conv/input/source.h"
+#include "font.h"
 
 // Version keywords of this header.
 inline constexpr char CONV_PLAN_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_plan.h 1.1 $";
 inline constexpr char CONV_PLAN_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// What the plan needs to know of the output it is made for; each writer's
+/// row (conv/output/writers.h) gives its own.
+struct OutputCodes {
+  Encoding encoding = Encoding::SJIS;  // the output's codes without --encoding
+  bool wide_codes = false;    // holds codes above FFFF
+  bool mixed_widths = false;  // without --type, holds codes of both widths
+  bool keeps_areas = false;   // keeps a FONTX2 input's areas (a yaff input's
+                              // every output keeps)
+};
+
+/// What a plan is asked for: the output, and the codes the run wants of
+/// it, from the command line and what the run adds (the test font's type
+/// and codes, the codes of --text's characters).
+struct PlanAsk {
+  OutputCodes output;
+  Encoding encoding = Encoding::SJIS;  // --encoding's, where given
+  bool encoding_given = false;
+  CodeType type = CodeType::DEFAULT;   // --type's, or the test font's
+  std::vector<CodeRange> codes;        // empty: every code the encoding maps
+};
 
 /// An output code and the input's own code whose glyph it gets.
 struct CodePair {
@@ -41,8 +63,9 @@ struct CodePlan {
   std::vector<CodeRange> areas;
 };
 
-/// The output's encoding: --encoding's; a BDF output without it is Unicode.
-Encoding get_output_encoding(const ConvOptions& options);
+/// The output's encoding: --encoding's, else the output's own
+/// (Unicode for BDF, Shift-JIS for the others).
+Encoding get_output_encoding(const PlanAsk& ask);
 
 /// Whether glyphs `width` dots wide on a line `height` dots tall are
 /// half-width: narrower than three quarters of the line.
@@ -50,7 +73,7 @@ inline bool is_half_width(int width, int height) { return 4 * width < 3 * height
 
 /// Decides the plan of a conversion of an input that holds glyphs for
 /// `input_codes` (its own codes, ascending):
-/// - The encoding is --encoding's; a BDF output without it is Unicode.
+/// - The encoding is --encoding's, else the output's own (Unicode for BDF).
 /// - raw keeps the input's codes as they are.
 /// - Shift-JIS codes: a FONTX2 input's and a MICROSOFT-CP932 font's as they
 ///   stand; JIS X 0208's (JISX0208.*-0, JISC6226.1978-0) and JIS X 0213
@@ -67,12 +90,14 @@ inline bool is_half_width(int width, int height) { return 4 * width < 3 * height
 ///   point (the lowest code wins); sjis maps them through code page 932,
 ///   every code of a character getting its glyph.
 /// - With --codes, every code it does not list is left out; so are output
-///   codes above FFFF, except in BDF (counted in `beyond_16_bits`).
+///   codes above FFFF, except in an output of wide codes, BDF (counted in
+///   `beyond_16_bits`).
 /// - The type is --type's, else a FONTX2 input's; else single-byte for a
 ///   bitmap font of half-width glyphs (its widest advance under three
 ///   quarters of its height) or when no output code lies above FF, else
 ///   double-byte.
-/// - The output's space: a BDF font without --type holds every code; a
+/// - The output's space: an output of mixed widths (BDF) without --type
+///   holds every code; a
 ///   single-byte font 00-FF; a double-byte font every code, except that one in Shift-JIS
 ///   made from a font other than FONTX2 holds only the double-byte codes
 ///   (the rest belong in a half-width font of their own).
@@ -84,11 +109,12 @@ inline bool is_half_width(int width, int height) { return 4 * width < 3 * height
 ///   else ISO10646-1.
 /// - A double-byte output whose codes are all the input's own has the
 ///   input's areas (conv_font.h says how codes that differ change them): a
-///   yaff input's in every output, a FONTX2 font's in a yaff output.
+///   yaff input's in every output, a FONTX2 font's in an output that keeps
+///   areas (yaff).
 /// Returns false and fills in `error` when an input's codes are of no
 /// charset named here and the encoding is not raw, or when a double-byte
 /// output without --codes would hold no code.
-bool plan_codes(const ConvOptions& options, const SourceInfo& info,
+bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
                 const std::vector<std::uint32_t>& input_codes, CodePlan& plan, std::string& error);
 
 #endif  // VINDREL_CONV_CONV_PLAN_H_

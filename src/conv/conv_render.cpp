@@ -10,10 +10,10 @@ namespace {
 
 }  // namespace
 
-bool chk_cell(const ConvOptions& options, const SourceInfo& info, int& width, int& height,
+bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& width, int& height,
               std::string& error) {
-  width = options.cell_width != 0 ? options.cell_width : info.width;
-  height = options.cell_height != 0 ? options.cell_height : info.height;
+  width = size_width != 0 ? size_width : info.width;
+  height = size_height != 0 ? size_height : info.height;
   if (width < 1 || height < 1) {
     // A bitmap font gives its cell; one whose line or glyphs have no size
     // is not an outline font.

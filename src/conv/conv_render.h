@@ -6,7 +6,6 @@
 
 #include "conv/conv_font.h"
 #include "conv/conv_layout.h"
-#include "conv/conv_options.h"
 #include "conv/conv_plan.h"
 #include "conv/input/source.h"
 
@@ -14,11 +13,12 @@
 inline constexpr char CONV_RENDER_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_render.h 1.1 $";
 inline constexpr char CONV_RENDER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-/// Sets `width` and `height` to the output cell: --size, else the input's
-/// own (its widest advance and its line). Returns false and fills in
-/// `error` when there is none (an outline font) or it is larger than FONTX2
-/// holds (255 dots).
-bool chk_cell(const ConvOptions& options, const SourceInfo& info, int& width, int& height,
+/// Sets `width` and `height` to the output cell: `size_width` x
+/// `size_height` (--size's, or the test font's) where not 0, else the
+/// input's own (its widest advance and its line). Returns false and fills
+/// in `error` when there is none (an outline font) or it is larger than
+/// FONTX2 holds (255 dots).
+bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& width, int& height,
               std::string& error);
 
 /// The widest advance of the planned glyphs at the size set, in pixels; 0

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "conv/conv_options.h"
+#include "conv/conv_types.h"
+#include "font.h"
 #include "text/text_codes.h"
 
 // Version keywords of this header.

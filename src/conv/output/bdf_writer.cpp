@@ -5,14 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "conv/output/output.h"
+
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/output/bdf_writer.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-bool put_text(std::FILE* file, const std::string& text) {
-  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-}
 
 std::string hex_row(const unsigned char* row, int bytes) {
   static const char DIGITS[] = "0123456789ABCDEF";

@@ -8,15 +8,12 @@
 
 #include "conv/output/output.h"
 #include "platform/files.h"
+#include "text/ascii.h"
 
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/output/csource_writer.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-bool put_text(std::FILE* file, const std::string& text) {
-  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-}
 
 // The keywords of C (to C23) and of C++ (to C++20), the alternative tokens
 // of C++ among them: none of them can name the array in either language.
@@ -57,11 +54,7 @@ std::string c_comment(const ConvFont& font, const std::string& symbol, long long
   return out + " * Made by vindrel-conv. */\n";
 }
 
-std::string guard_of(const std::string& symbol) {
-  std::string guard;
-  for (char c : symbol) guard += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return guard + "_H_";
-}
+std::string guard_of(const std::string& symbol) { return to_ascii_upper(symbol) + "_H_"; }
 
 std::string with_attribute(const std::string& attribute) {
   return attribute.empty() ? "" : attribute + " ";
@@ -190,19 +183,19 @@ bool wrt_c_header(std::FILE* file, const CArray& array, const std::string& symbo
 
 }  // namespace
 
-bool put_c_array_files(const ConvOptions& options, const CArray& array, long long& written,
+bool put_c_array_files(const CSourceSettings& settings, const CArray& array, long long& written,
                        std::string& error) {
-  std::string symbol = options.symbol.empty() ? c_symbol_of(options.output) : options.symbol;
-  auto write_header = [&](std::FILE* f) { return wrt_c_header(f, array, symbol, options.attribute); };
-  if (options.format == OutputFormat::C_HEADER)
-    return put_conv_output(options.output, write_header, written, error);
-  if (!options.header)
+  const std::string& output = settings.output;
+  const std::string& attribute = settings.attribute;
+  std::string symbol = settings.symbol.empty() ? c_symbol_of(output) : settings.symbol;
+  auto write_header = [&](std::FILE* f) { return wrt_c_header(f, array, symbol, attribute); };
+  if (settings.header_alone) return put_conv_output(output, write_header, written, error);
+  if (!settings.header)
     return put_conv_output(
-        options.output,
-        [&](std::FILE* f) { return wrt_c_source(f, array, symbol, options.attribute, ""); },
+        output, [&](std::FILE* f) { return wrt_c_source(f, array, symbol, attribute, ""); },
         written, error);
   // The .h beside the .c, included by its name in the folder they share.
-  std::string header_path = options.output;
+  std::string header_path = output;
   header_path.back() = 'h';
   std::string include = header_path.substr(folder_of(header_path).size());
   if (!chk_include_name(include, error)) {
@@ -211,12 +204,12 @@ bool put_c_array_files(const ConvOptions& options, const CArray& array, long lon
   }
   long long header_bytes = 0;
   return put_conv_pair(
-      header_path, write_header, header_bytes, options.output,
-      [&](std::FILE* f) { return wrt_c_source(f, array, symbol, options.attribute, include); },
-      written, error);
+      header_path, write_header, header_bytes, output,
+      [&](std::FILE* f) { return wrt_c_source(f, array, symbol, attribute, include); }, written,
+      error);
 }
 
-bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& written,
+bool put_c_files(const CSourceSettings& settings, const ConvFont& font, long long& written,
                  std::string& error) {
   CArray array;
   array.size = get_fontx2_size(font);
@@ -224,5 +217,5 @@ bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& wr
   array.bytes = [&](const std::function<bool(const unsigned char*, std::size_t)>& put) {
     return put_conv_fontx2_parts(font, put);
   };
-  return put_c_array_files(options, array, written, error);
+  return put_c_array_files(settings, array, written, error);
 }

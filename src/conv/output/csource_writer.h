@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "conv/conv_font.h"
-#include "conv/conv_options.h"
 
 // Version keywords of this header.
 inline constexpr char CSOURCE_WRITER_H_HEADER_KEYWORD[] = "$Header: src/conv/output/csource_writer.h 1.1 $";
@@ -49,22 +48,32 @@ struct CArray {
 /// that no name ends the comment (or opens one inside it).
 std::string c_comment_name(std::string_view name);
 
-/// Writes the C output OUTPUT that `options` ask for of `array`: a .h alone
+/// What shapes C files: the file to write, and --symbol, --attribute and
+/// --header.
+struct CSourceSettings {
+  std::string output;         // the .c, or the .h alone
+  bool header_alone = false;  // `output` is a .h: the declarations alone
+  bool header = false;        // with a .c, also its .h
+  std::string symbol;         // the array's name; empty: from `output`'s name
+  std::string attribute;      // a qualifier before the array, or empty
+};
+
+/// Writes the C output `settings` ask for of `array`: a .h alone
 /// (the `extern` declarations, of C linkage in C++ too, in an include
 /// guard); a .c (the comment, the declarations or with --header the .h's
 /// #include, `const unsigned char SYMBOL[]` twelve bytes a line, each line
 /// written as it is made, and `const unsigned long SYMBOL_len`; --attribute
 /// before the array); or with --header the .c and the .h of its name, which
 /// it includes by the name after the folder, as a pair that takes its place
-/// only whole (see put_conv_pair()). Sets `written` to the bytes of OUTPUT.
-/// Returns false and fills in `error`, naming the file, when a file cannot
-/// be written or the .h's name cannot be included.
-bool put_c_array_files(const ConvOptions& options, const CArray& array, long long& written,
+/// only whole (see put_conv_pair()). Sets `written` to the bytes of
+/// `settings.output`. Returns false and fills in `error`, naming the file,
+/// when a file cannot be written or the .h's name cannot be included.
+bool put_c_array_files(const CSourceSettings& settings, const CArray& array, long long& written,
                        std::string& error);
 
 /// put_c_array_files() of the FONTX2 file of `font`, under a comment naming
 /// the font, its size, type, glyphs and areas.
-bool put_c_files(const ConvOptions& options, const ConvFont& font, long long& written,
+bool put_c_files(const CSourceSettings& settings, const ConvFont& font, long long& written,
                  std::string& error);
 
 #endif  // VINDREL_CONV_OUTPUT_CSOURCE_WRITER_H_

@@ -1,10 +1,6 @@
 // Writing the output, through the replace that the merge uses too.
 #include "conv/output/output.h"
 
-#include "conv/output/bdf_writer.h"
-#include "conv/output/csource_writer.h"
-#include "conv/output/sheet_writer.h"
-#include "conv/output/yaff_writer.h"
 #include "platform/files.h"
 #include "platform/replace.h"
 
@@ -12,12 +8,6 @@ namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/output/output.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-bool wrt_conv_fontx2(std::FILE* file, const ConvFont& font) {
-  std::string bytes;
-  put_conv_fontx2(bytes, font);
-  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}
 
 // `write`, which then sets `bytes` to the size of the file it wrote.
 std::function<bool(std::FILE*)> counted(const std::function<bool(std::FILE*)>& write,
@@ -102,39 +92,6 @@ bool put_conv_pair(const std::string& first, const std::function<bool(std::FILE*
   return ok;
 }
 
-bool put_output(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
-                long long& written, std::string& error) {
-  switch (options.format) {
-    case OutputFormat::FONTX2:
-      if (!put_conv_output(options.output, [&](std::FILE* f) { return wrt_conv_fontx2(f, font); },
-                           written, error))
-        return false;
-      if (written < 0) written = get_fontx2_size(font);
-      return true;
-    case OutputFormat::BDF:
-      return put_conv_output(options.output, [&](std::FILE* f) { return wrt_conv_bdf(f, font); },
-                             written, error);
-    case OutputFormat::YAFF:
-      return put_conv_output(
-          options.output, [&](std::FILE* f) { return wrt_conv_yaff(f, font, plan.encoding); },
-          written, error);
-    case OutputFormat::PNG: {
-      SheetFont sheet = make_sheet(font, options.columns, plan.whole_rows, plan.shown);
-      if (!chk_sheet_size(sheet, options.columns, options.scale, error)) {
-        error = options.output + ": " + error;
-        return false;
-      }
-      return put_conv_output(
-          options.output,
-          [&](std::FILE* f) { return wrt_conv_sheet(f, sheet, options.columns, options.scale); },
-          written, error);
-    }
-    case OutputFormat::C_SOURCE:
-    case OutputFormat::C_HEADER:
-      return put_c_files(options, font, written, error);
-    case OutputFormat::MAP:  // put_map_output() writes maps, of no font
-      error = options.output + ": a map goes with --map";
-      return false;
-  }
-  return false;
+bool put_text(std::FILE* file, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }

@@ -1,5 +1,5 @@
-// Writing the output: the file OUTPUT names, in the format its name asks
-// for, put in place only when it is complete.
+// Writing an output file: put in place only when it is complete, alone or
+// as a pair. The writers (writers.h) write through it.
 #ifndef VINDREL_CONV_OUTPUT_OUTPUT_H_
 #define VINDREL_CONV_OUTPUT_OUTPUT_H_
 
@@ -7,9 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "conv/conv_font.h"
-#include "conv/conv_options.h"
-#include "conv/conv_plan.h"
 
 // Version keywords of this header.
 inline constexpr char OUTPUT_H_HEADER_KEYWORD[] = "$Header: src/conv/output/output.h 1.1 $";
@@ -38,11 +35,7 @@ bool put_conv_pair(const std::string& first, const std::function<bool(std::FILE*
                    const std::function<bool(std::FILE*)>& write_second, long long& second_bytes,
                    std::string& error);
 
-/// Writes `font` to OUTPUT as `options` ask: FONTX2, BDF, yaff text of the
-/// codes in `plan`'s encoding, a glyph sheet of the codes `plan` shows, or C
-/// source. Sets `written` to the bytes of
-/// OUTPUT. Returns false and fills in `error` on failure.
-bool put_output(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
-                long long& written, std::string& error);
+/// Writes `text` to `file`. Returns false on a failed write.
+bool put_text(std::FILE* file, const std::string& text);
 
 #endif  // VINDREL_CONV_OUTPUT_OUTPUT_H_

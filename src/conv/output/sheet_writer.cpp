@@ -114,8 +114,8 @@ SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
   return sheet;
 }
 
-bool chk_sheet_size(const SheetFont& sheet, int columns, int scale, std::string& error) {
-  Layout l = layout_of(sheet, columns, scale);
+bool chk_sheet_size(const SheetFont& sheet, const SheetSettings& settings, std::string& error) {
+  Layout l = layout_of(sheet, settings.columns, settings.scale);
   if (l.width > MAX_WIDTH) {
     error = "the sheet would be " + std::to_string(l.width) + " pixels wide, more than the " +
             std::to_string(MAX_WIDTH) + " libpng writes; give fewer --columns or a smaller --scale";
@@ -210,7 +210,8 @@ bool put_sheet_png(png_structp png, png_infop info, std::FILE* file, const Sheet
 
 }  // namespace
 
-bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale) {
+bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, const SheetSettings& settings) {
+  const int columns = settings.columns, scale = settings.scale;
   const Layout l = layout_of(sheet, columns, scale);
   if (l.width > MAX_WIDTH || l.height > MAX_HEIGHT) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error,

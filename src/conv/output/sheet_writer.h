@@ -13,6 +13,12 @@
 inline constexpr char SHEET_WRITER_H_HEADER_KEYWORD[] = "$Header: src/conv/output/sheet_writer.h 1.1 $";
 inline constexpr char SHEET_WRITER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
+/// What shapes the sheet: --columns and --scale.
+struct SheetSettings {
+  int columns = 16;  // codes a row
+  int scale = 3;     // pixels a dot
+};
+
 /// A cell of the sheet: not shown (blank), or shown with its glyph, or
 /// shown without one (a code the font lacks, shaded).
 struct SheetCell {
@@ -40,15 +46,16 @@ struct SheetFont {
 SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
                      const std::vector<std::uint32_t>& shown);
 
-/// Whether the sheet, drawn at `columns` and `scale`, is a picture libpng
+/// Whether the sheet, drawn as `settings` ask, is a picture libpng
 /// writes: at most a million pixels wide and a million tall (its limits,
 /// unless it was built with others). Returns false and fills in `error`
 /// with the size it would have and the options that make it smaller.
-bool chk_sheet_size(const SheetFont& sheet, int columns, int scale, std::string& error);
+bool chk_sheet_size(const SheetFont& sheet, const SheetSettings& settings, std::string& error);
 
-/// Writes the sheet as PNG, each dot `scale` pixels square, each row as tall
+/// Writes the sheet as PNG, `settings.columns` cells a row (as it was
+/// made), each dot `settings.scale` pixels square, each row as tall
 /// as its cells or its label in 5 x 7 digits, whichever is taller. Returns
 /// false on a failed write, and for a sheet chk_sheet_size() refuses.
-bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, int columns, int scale);
+bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, const SheetSettings& settings);
 
 #endif  // VINDREL_CONV_OUTPUT_SHEET_WRITER_H_

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "conv/conv_codes.h"
+#include "conv/output/output.h"
 #include "font.h"
 #include "text/text_codes.h"
 
@@ -162,9 +163,9 @@ bool wrt_conv_yaff(std::FILE* file, const ConvFont& font, Encoding encoding) {
       out += '\n';
     }
     if (out.size() >= (1 << 16)) {
-      if (std::fwrite(out.data(), 1, out.size(), file) != out.size()) return false;
+      if (!put_text(file, out)) return false;
       out.clear();
     }
   }
-  return std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  return put_text(file, out);
 }

@@ -1,0 +1,41 @@
+// The map of a font or a pair, written: its bytes, or C source of them, put
+// in place as every output is.
+#include "conv/output/map_writer.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "conv/output/output.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/output/map_writer.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+// The comment that heads the C files.
+std::string map_comment(const ConvMap& map, const std::string& symbol, std::size_t size) {
+  return "/* " + symbol + ": the map from Unicode to the codes of the FONTX2 " + map.fonts +
+         ":\n * " + std::to_string(map.entries.size()) + " characters by code page 932, " +
+         std::to_string(size) +
+         " bytes.\n * fontx.h lays it out; fontx_map_open_memory() opens it. Made by vindrel-conv. */\n";
+}
+
+}  // namespace
+
+bool put_map_file(const std::string& output, const ConvMap& map, long long& written,
+                  std::string& error) {
+  const std::string bytes = encode_conv_map(map.entries);
+  return put_conv_output(output, [&](std::FILE* f) { return put_text(f, bytes); }, written, error);
+}
+
+bool put_map_c_files(const CSourceSettings& settings, const ConvMap& map, long long& written,
+                     std::string& error) {
+  const std::string bytes = encode_conv_map(map.entries);
+  CArray array;
+  array.size = static_cast<long long>(bytes.size());
+  array.comment = [&](const std::string& symbol) { return map_comment(map, symbol, bytes.size()); };
+  array.bytes = [&](const std::function<bool(const unsigned char*, std::size_t)>& put) {
+    return put(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  };
+  return put_c_array_files(settings, array, written, error);
+}
