@@ -26,8 +26,9 @@ struct TextChar {
 
 /// Decodes the UTF-8 text `bytes` into `chars`: a byte-order mark at its
 /// start is skipped, and CR LF, CR and LF end lines and are no characters.
-/// Strict: an overlong form, a surrogate, a code point above U+10FFFF or a
-/// cut sequence is refused. Returns false and fills in `error` with the
+/// Strict, as get_utf8_char() decodes: a stray continuation byte, an
+/// overlong form, a surrogate, a code point above U+10FFFF or a cut
+/// sequence is refused. Returns false and fills in `error` with the
 /// line and column of the first bad byte.
 bool read_utf8_text(std::string_view bytes, std::vector<TextChar>& chars, std::string& error);
 

@@ -52,7 +52,8 @@ std::size_t get_utf8_char(std::string_view bytes, std::uint32_t& code_point) {
   std::uint32_t value = lead.bits;
   for (std::size_t k = 1; k <= lead.more; ++k) {
     const auto next = static_cast<unsigned char>(bytes[k]);
-    const bool in_range = k == 1 ? next >= lead.low && next <= lead.high : next >= 0x80 && next <= 0xBF;
+    const bool in_range =
+        k == 1 ? next >= lead.low && next <= lead.high : next >= 0x80 && next <= 0xBF;
     if (!in_range) return 0;
     value = value << 6 | (next & 0x3Fu);
   }

@@ -16,10 +16,14 @@ namespace {
 
 std::string fontx2_reason(FontError error) {
   switch (error) {
-    case ERR_READ: return "FONTX2 header or code area table is cut short";
-    case ERR_TYPE_UNKNOWN: return "FONTX2 code type is neither 0 nor 1";
-    case ERR_AREA_BROKEN: return "a FONTX2 code area starts above its end";
-    default: return "not a FONTX2 font";
+    case ERR_READ:
+      return "FONTX2 header or code area table is cut short";
+    case ERR_TYPE_UNKNOWN:
+      return "FONTX2 code type is neither 0 nor 1";
+    case ERR_AREA_BROKEN:
+      return "a FONTX2 code area starts above its end";
+    default:
+      return "not a FONTX2 font";
   }
 }
 
@@ -68,7 +72,8 @@ class Fontx2Source : public Source {
     // Areas may come in any order and overlap: each code once, ascending.
     std::vector<bool> held(0x10000, false);
     for (int i = 0; i < table_.area_count; ++i)
-      for (std::uint32_t code = table_.areas[i].start_code; code <= table_.areas[i].end_code; ++code)
+      for (std::uint32_t code = table_.areas[i].start_code; code <= table_.areas[i].end_code;
+           ++code)
         held[code] = true;
     for (std::uint32_t code = 0; code <= 0xFFFF; ++code)
       if (held[code]) codes.push_back(code);
@@ -90,9 +95,10 @@ class Fontx2Source : public Source {
 
   bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) override {
     std::vector<unsigned char> bytes(header_.glyph_size);
-    FontError err = file_ != nullptr ? get_font_glyph(file_, bytes.data(), static_cast<std::uint16_t>(code),
-                                                      header_, table_)
-                                     : copy_glyph(static_cast<std::uint16_t>(code), bytes.data());
+    FontError err =
+        file_ != nullptr
+            ? get_font_glyph(file_, bytes.data(), static_cast<std::uint16_t>(code), header_, table_)
+            : copy_glyph(static_cast<std::uint16_t>(code), bytes.data());
     found = err != ERR_CODE_MISSING;
     if (err == ERR_CODE_MISSING) return true;
     if (err != ERR_NONE) {
@@ -119,7 +125,8 @@ class Fontx2Source : public Source {
   FontError read_head() {
     std::rewind(file_);
     FontError err = get_font_header(file_, header_);
-    if (err == ERR_NONE && header_.font_type == FONT_TYPE_DOUBLE) err = get_font_table(file_, table_);
+    if (err == ERR_NONE && header_.font_type == FONT_TYPE_DOUBLE)
+      err = get_font_table(file_, table_);
     return err;
   }
 
@@ -137,8 +144,10 @@ class Fontx2Source : public Source {
   // glyph of no bytes).
   FontError copy_glyph(std::uint16_t code, unsigned char* buffer) const {
     std::uint32_t offset = 0;
-    if (FontError err = find_glyph_offset(code, header_, table_, offset); err != ERR_NONE) return err;
-    if (header_.glyph_size == 0 || offset > bytes_.size() || bytes_.size() - offset < header_.glyph_size)
+    if (FontError err = find_glyph_offset(code, header_, table_, offset); err != ERR_NONE)
+      return err;
+    if (header_.glyph_size == 0 || offset > bytes_.size() ||
+        bytes_.size() - offset < header_.glyph_size)
       return ERR_READ;
     std::copy_n(bytes_.data() + offset, header_.glyph_size, reinterpret_cast<char*>(buffer));
     return ERR_NONE;
@@ -159,7 +168,8 @@ std::unique_ptr<Source> open_fontx2_input(Input& input, int face, std::string& e
     error = no_such_face(face, 1);
     return nullptr;
   }
-  auto source = std::make_unique<Fontx2Source>(std::exchange(input.file, nullptr), std::move(input.bytes));
+  auto source =
+      std::make_unique<Fontx2Source>(std::exchange(input.file, nullptr), std::move(input.bytes));
   if (!source->open(error)) return nullptr;
   return source;
 }

@@ -124,7 +124,8 @@ std::string input_report(const std::string& path, const std::string& text) {
 
 std::string no_such_face(int face, int faces) {
   return "no face " + std::to_string(face) + ": the file holds " + std::to_string(faces) +
-         (faces == 1 ? " face (give --face 0)" : " faces (give --face 0 to " + std::to_string(faces - 1) + ")");
+         (faces == 1 ? " face (give --face 0)"
+                     : " faces (give --face 0 to " + std::to_string(faces - 1) + ")");
 }
 
 std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error) {

@@ -25,11 +25,11 @@ constexpr std::size_t INPUT_HEAD_SIZE = std::size_t{1} << 16;
 /// An input being opened: an open file, or the whole of it in memory (a
 /// gzipped file, inflated).
 struct Input {
-  std::string path;         // the file's path, as given
-  std::string name;         // what a claim by name looks at: the path, less the
-                            // ".gz" of a file inflated
+  std::string path;           // the file's path, as given
+  std::string name;           // what a claim by name looks at: the path, less the
+                              // ".gz" of a file inflated
   std::FILE* file = nullptr;  // the open file, at any position; nullptr in memory
-  std::string bytes;        // in memory: the whole input
+  std::string bytes;          // in memory: the whole input
 };
 
 /// A reader of input fonts: a row of the table.

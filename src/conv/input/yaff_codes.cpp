@@ -90,11 +90,14 @@ bool give_yaff_codes(const YaffFont& font, YaffCodes& codes, std::string& error)
   YaffEntry again, first;
   keep_each_code_once(codes.entries, again, first);
   if (again.line != 0)
-    return fail_at(again.line, "a second glyph for " + code_text(again.code, codes.code_labels, encoding) +
-                                   " (the first at line " + std::to_string(first.line) + ")", error);
+    return fail_at(again.line,
+                   "a second glyph for " + code_text(again.code, codes.code_labels, encoding) +
+                       " (the first at line " + std::to_string(first.line) + ")",
+                   error);
   if (left_out > 0)
-    codes.warning = "line " + std::to_string(first_left_out->line) + ": glyph " + first_left_out->name +
-                    (left_out > 1 ? " and " + std::to_string(left_out - 1) + " more have" : " has") +
-                    " no code: left out";
+    codes.warning =
+        "line " + std::to_string(first_left_out->line) + ": glyph " + first_left_out->name +
+        (left_out > 1 ? " and " + std::to_string(left_out - 1) + " more have" : " has") +
+        " no code: left out";
   return true;
 }

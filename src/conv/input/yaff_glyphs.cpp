@@ -31,8 +31,10 @@ bool take_char_label(std::string_view text, const std::string& label, int line, 
     if (item.size() < 3 || to_ascii_lower(item[0]) != 'u' || item[1] != '+' || item.size() > 8 ||
         !read_digits(item.substr(2), 16, value) || value > 0x10FFFF ||
         (value >= 0xD800 && value <= 0xDFFF))
-      return fail_at(line, "character label " + label + ": '" + std::string(item) +
-                               "' is not u+ and the hexadecimal digits of a character", error);
+      return fail_at(line,
+                     "character label " + label + ": '" + std::string(item) +
+                         "' is not u+ and the hexadecimal digits of a character",
+                     error);
     if (items.size() == 1) glyph.labels.chars.push_back(static_cast<std::uint32_t>(value));
   }
   return true;
@@ -46,18 +48,23 @@ bool take_code_label(std::string_view text, const std::string& label, int line,
   for (std::string_view item : items) {
     std::uint64_t value = 0;
     if (!read_number(item, value))
-      return fail_at(line, "code label " + label + ": '" + std::string(item) +
-                               "' is not a number (decimal, 0x hexadecimal or 0o octal)", error);
+      return fail_at(line,
+                     "code label " + label + ": '" + std::string(item) +
+                         "' is not a number (decimal, 0x hexadecimal or 0o octal)",
+                     error);
     if (items.size() > 1 && value > 0xFF)
-      return fail_at(line, "code label " + label + ": '" + std::string(item) +
-                               "' is above 255, and the numbers of a code are its bytes", error);
+      return fail_at(line,
+                     "code label " + label + ": '" + std::string(item) +
+                         "' is above 255, and the numbers of a code are its bytes",
+                     error);
     code = items.size() > 1 ? (code << 8 | value) : value;
   }
   if (items.size() > 2 || code > 0xFFFF)
-    return fail_at(line, "code " + label + " does not fit FONTX2, whose codes end at 0xffff", error);
-  if (font.properties.stated_type == FONT_TYPE_SINGLE && code > 0xFF)
-    return fail_at(line, "code " + label + " does not fit fontx2.type single, whose codes end at 0xff",
+    return fail_at(line, "code " + label + " does not fit FONTX2, whose codes end at 0xffff",
                    error);
+  if (font.properties.stated_type == FONT_TYPE_SINGLE && code > 0xFF)
+    return fail_at(
+        line, "code " + label + " does not fit fontx2.type single, whose codes end at 0xff", error);
   glyph.labels.codes.push_back(static_cast<std::uint32_t>(code));
   return true;
 }
@@ -77,7 +84,8 @@ bool place_dots(const GlyphText& glyph, const YaffFont& font, unsigned char* bit
       int column = left + x, row = top + y;
       if (column < 0 || column >= cell.width || row < 0 || row >= cell.height)
         return fail_at(glyph.labels.line,
-                       "its shift-up and left-bearing put a dot of the glyph outside the cell", error);
+                       "its shift-up and left-bearing put a dot of the glyph outside the cell",
+                       error);
       set_glyph_dot(bits, cell.row_bytes, column, row);
     }
   return true;
@@ -125,17 +133,25 @@ bool take_row(std::string_view indent, std::string_view row, int line, const Yaf
     std::string key;
     std::string_view value;
     if (split_property(row, key, value))
-      return fail_at(line, "glyph property '" + std::string(row.substr(0, row.find(':'))) +
-                               "' among the rows: a blank line goes before it", error);
-    return fail_at(line, "'" + first_char(row.substr(bad)) +
-                             "' in a glyph row: a row is '.' (a clear dot) and '@' (a set one)", error);
+      return fail_at(line,
+                     "glyph property '" + std::string(row.substr(0, row.find(':'))) +
+                         "' among the rows: a blank line goes before it",
+                     error);
+    return fail_at(line,
+                   "'" + first_char(row.substr(bad)) +
+                       "' in a glyph row: a row is '.' (a clear dot) and '@' (a set one)",
+                   error);
   }
   if (glyph.height > 0 && row.size() != static_cast<std::size_t>(glyph.width))
-    return fail_at(line, "a row of " + count(row.size(), "dot") + " after rows of " +
-                             std::to_string(glyph.width), error);
+    return fail_at(
+        line,
+        "a row of " + count(row.size(), "dot") + " after rows of " + std::to_string(glyph.width),
+        error);
   if (cell.width > 0 && row.size() > static_cast<std::size_t>(cell.width))
-    return fail_at(line, "a row of " + count(row.size(), "dot") + " in a cell " +
-                             std::to_string(cell.width) + " wide", error);
+    return fail_at(line,
+                   "a row of " + count(row.size(), "dot") + " in a cell " +
+                       std::to_string(cell.width) + " wide",
+                   error);
   if (cell.height > 0 && glyph.height == cell.height)
     return fail_at(line, "more rows than the cell's " + std::to_string(cell.height), error);
   if (row.size() > MAX_YAFF_CELL || glyph.height == MAX_YAFF_CELL)
@@ -150,22 +166,26 @@ bool end_glyph(GlyphText& glyph, YaffFont& font, std::string& error) {
   YaffCell& cell = font.cell;
   const YaffProperties& properties = font.properties;
   const int width = glyph.width, height = glyph.height;
-  if (cell.width == 0 && !glyph.empty && !set_yaff_cell(width, height, glyph.rows_line, cell, error))
+  if (cell.width == 0 && !glyph.empty &&
+      !set_yaff_cell(width, height, glyph.rows_line, cell, error))
     return false;
   if (glyph.empty) {
     font.glyphs.push_back(std::move(glyph.labels));
     return true;
   }
-  const bool placed = properties.font_shift || properties.font_bearing || glyph.own_shift ||
-                      glyph.own_bearing;
+  const bool placed =
+      properties.font_shift || properties.font_bearing || glyph.own_shift || glyph.own_bearing;
   if (!placed && width != cell.width)
-    return fail_at(glyph.rows_line, "a row of " + count(width, "dot") + " in a cell " +
-                                        std::to_string(cell.width) +
-                                        " wide, and no shift-up or left-bearing to place it", error);
+    return fail_at(glyph.rows_line,
+                   "a row of " + count(width, "dot") + " in a cell " + std::to_string(cell.width) +
+                       " wide, and no shift-up or left-bearing to place it",
+                   error);
   if (!placed && height != cell.height)
-    return fail_at(glyph.labels.line, "a glyph of " + count(height, "row") + " in a cell " +
-                                          std::to_string(cell.height) +
-                                          " tall, and no shift-up or left-bearing to place it", error);
+    return fail_at(glyph.labels.line,
+                   "a glyph of " + count(height, "row") + " in a cell " +
+                       std::to_string(cell.height) +
+                       " tall, and no shift-up or left-bearing to place it",
+                   error);
   const auto index = static_cast<std::uint32_t>(font.bits.size() / cell.glyph_size);
   font.bits.resize(font.bits.size() + cell.glyph_size, 0);
   if (!place_dots(glyph, font, font.bits.data() + std::size_t{index} * cell.glyph_size, error))

@@ -62,7 +62,8 @@
 #include "font.h"
 
 // Version keywords of this header.
-inline constexpr char YAFF_GRAMMAR_H_HEADER_KEYWORD[] = "$Header: src/conv/input/yaff_grammar.h 1.1 $";
+inline constexpr char YAFF_GRAMMAR_H_HEADER_KEYWORD[] =
+    "$Header: src/conv/input/yaff_grammar.h 1.1 $";
 inline constexpr char YAFF_GRAMMAR_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// The largest cell, each way: a FONTX2 size is one byte.
@@ -74,12 +75,12 @@ enum class TextEncoding { NONE, SJIS, UNICODE };
 
 /// What a text's properties say of the font.
 struct YaffProperties {
-  std::string family;                          // name, else family
+  std::string family;  // name, else family
   TextEncoding encoding = TextEncoding::NONE;
-  int stated_type = -1;                        // fontx2.type; -1 unstated
+  int stated_type = -1;  // fontx2.type; -1 unstated
   bool has_fontx2_name = false;
-  std::string fontx2_name;                     // its bytes
-  std::vector<CodeRange> areas;                // fontx2.areas, in file order
+  std::string fontx2_name;                        // its bytes
+  std::vector<CodeRange> areas;                   // fontx2.areas, in file order
   bool font_shift = false, font_bearing = false;  // stated
   int shift_up = 0, left_bearing = 0;
 };
@@ -106,8 +107,8 @@ struct YaffGlyph {
 struct YaffFont {
   YaffProperties properties;
   YaffCell cell;
-  std::vector<YaffGlyph> glyphs;     // in text order
-  std::vector<unsigned char> bits;   // cell.glyph_size bytes a glyph, FONTX2 rows
+  std::vector<YaffGlyph> glyphs;    // in text order
+  std::vector<unsigned char> bits;  // cell.glyph_size bytes a glyph, FONTX2 rows
 };
 
 /// Reads the yaff text `text`, the whole of it, into `font`. Returns false
@@ -122,11 +123,11 @@ bool read_yaff_text(std::string_view text, YaffFont& font, std::string& error);
 /// A glyph being read: its labels, its rows and its own placement.
 struct GlyphText {
   YaffGlyph labels;
-  std::string_view indent;           // of its rows
-  std::string dots;                  // its rows, one after another
-  int width = 0, height = 0;         // of its rows
-  int rows_line = 0;                 // of its first row
-  bool empty = false;                // "-"
+  std::string_view indent;    // of its rows
+  std::string dots;           // its rows, one after another
+  int width = 0, height = 0;  // of its rows
+  int rows_line = 0;          // of its first row
+  bool empty = false;         // "-"
   bool own_shift = false, own_bearing = false;
   int shift_up = 0, left_bearing = 0;
 };
@@ -141,8 +142,8 @@ bool take_font_property(const std::string& key, const PropertyValue& value, Yaff
 
 /// Takes the property `key` of `glyph` at `line`: shift-up and
 /// left-bearing; any other is ignored.
-bool take_glyph_property(const std::string& key, std::string_view value, int line,
-                         GlyphText& glyph, std::string& error);
+bool take_glyph_property(const std::string& key, std::string_view value, int line, GlyphText& glyph,
+                         std::string& error);
 
 /// Sets the font's cell, at `line`, to `width` x `height` dots.
 bool set_yaff_cell(int width, int height, int line, YaffCell& cell, std::string& error);

@@ -97,7 +97,7 @@ bool read_digits(std::string_view digits, unsigned base, std::uint64_t& value) {
   value = 0;
   for (char c : digits) {
     c = to_ascii_lower(c);
-    unsigned d = c >= '0' && c <= '9' ? static_cast<unsigned>(c - '0')
+    unsigned d = c >= '0' && c <= '9'   ? static_cast<unsigned>(c - '0')
                  : c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
                                         : 99;
     if (d >= base) return false;

@@ -97,8 +97,10 @@ class YaffParser {
                      error_);
     if (state_ == State::LABELS) return label_without_glyph();
     if (state_ != State::PROPERTIES)
-      return fail_at(n, "property '" + std::string(text.substr(0, text.find(':'))) +
-                            "' after a glyph: the properties come first", error_);
+      return fail_at(n,
+                     "property '" + std::string(text.substr(0, text.find(':'))) +
+                         "' after a glyph: the properties come first",
+                     error_);
     if (!end_property()) return false;
     key_ = std::move(key);
     value_.assign(1, {n, value});
@@ -123,14 +125,16 @@ class YaffParser {
     return ended;
   }
 
-  bool label_without_glyph() { return fail_at(glyph_.labels.line, "a label without a glyph", error_); }
+  bool label_without_glyph() {
+    return fail_at(glyph_.labels.line, "a label without a glyph", error_);
+  }
 
   YaffFont& font_;
   std::string& error_;
   State state_ = State::PROPERTIES;
-  std::string key_;               // of the font property read; empty when none
-  PropertyValue value_;           // its lines
-  GlyphText glyph_;               // the glyph read
+  std::string key_;                   // of the font property read; empty when none
+  PropertyValue value_;               // its lines
+  GlyphText glyph_;                   // the glyph read
   std::string_view property_indent_;  // of the glyph property read, if any
 };
 

@@ -40,7 +40,8 @@ bool take_fontx2_name(const std::string& text, int line, YaffProperties& propert
   properties.fontx2_name.clear();
   for (std::string_view word : words_of(text)) {
     std::uint64_t byte = 0;
-    if (properties.fontx2_name.size() == 8 || !read_digits(word, 16, byte) || byte == 0 || byte > 0xFF)
+    if (properties.fontx2_name.size() == 8 || !read_digits(word, 16, byte) || byte == 0 ||
+        byte > 0xFF)
       return fail_at(line, "fontx2.name '" + text + "': give up to 8 bytes in hex, none 00", error);
     properties.fontx2_name += static_cast<char>(byte);
   }
@@ -55,15 +56,19 @@ bool take_fontx2_areas(const PropertyValue& value, YaffProperties& properties, s
     for (std::string_view area : words_of(part)) {
       std::size_t dash = area.find('-');
       std::uint64_t start = 0, end = 0;
-      bool valid = read_digits(area.substr(0, dash), 16, start) &&
-                   read_digits(dash == std::string_view::npos ? area : area.substr(dash + 1), 16, end) &&
-                   end <= 0xFFFF && start <= end + 1;
+      bool valid =
+          read_digits(area.substr(0, dash), 16, start) &&
+          read_digits(dash == std::string_view::npos ? area : area.substr(dash + 1), 16, end) &&
+          end <= 0xFFFF && start <= end + 1;
       if (!valid)
-        return fail_at(at, "fontx2.areas: '" + std::string(area) +
-                               "' is no area START-END of hexadecimal codes", error);
+        return fail_at(
+            at,
+            "fontx2.areas: '" + std::string(area) + "' is no area START-END of hexadecimal codes",
+            error);
       if (properties.areas.size() == MAX_AREAS)
         return fail_at(at, "fontx2.areas: more than 255 areas", error);
-      properties.areas.push_back({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end)});
+      properties.areas.push_back(
+          {static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end)});
     }
   return true;
 }
@@ -100,8 +105,8 @@ bool take_font_property(const std::string& key, const PropertyValue& value, Yaff
   return true;
 }
 
-bool take_glyph_property(const std::string& key, std::string_view value, int line,
-                         GlyphText& glyph, std::string& error) {
+bool take_glyph_property(const std::string& key, std::string_view value, int line, GlyphText& glyph,
+                         std::string& error) {
   if (key != "shift-up" && key != "left-bearing") return true;
   bool shift = key == "shift-up";
   if (!read_offset(value, shift ? glyph.shift_up : glyph.left_bearing))
@@ -112,12 +117,15 @@ bool take_glyph_property(const std::string& key, std::string_view value, int lin
 
 bool set_yaff_cell(int width, int height, int line, YaffCell& cell, std::string& error) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
-  if (width < 1 || height < 1) return fail_at(line, "a cell of " + size + " dots holds no dot", error);
+  if (width < 1 || height < 1)
+    return fail_at(line, "a cell of " + size + " dots holds no dot", error);
   if (width > MAX_YAFF_CELL || height > MAX_YAFF_CELL)
-    return fail_at(line, "a cell of " + size + " dots is larger than FONTX2 holds (255 x 255)", error);
+    return fail_at(line, "a cell of " + size + " dots is larger than FONTX2 holds (255 x 255)",
+                   error);
   cell.width = width;
   cell.height = height;
   cell.row_bytes = row_bytes_of(static_cast<std::uint8_t>(width));
-  cell.glyph_size = glyph_size_of(static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(height));
+  cell.glyph_size =
+      glyph_size_of(static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(height));
   return true;
 }

@@ -100,7 +100,8 @@ bool has_yaff_signature(std::string_view head) {
     std::size_t end = head.find_first_of("\r\n");
     std::string_view line = head.substr(0, end);
     bool blank = line.find_first_not_of(" \t") == std::string_view::npos;
-    if (!blank && line[0] != '#') return line.size() >= 5 && line[4] == ':' && equals_ignoring_case(line.substr(0, 4), "yaff");
+    if (!blank && line[0] != '#')
+      return line.size() >= 5 && line[4] == ':' && equals_ignoring_case(line.substr(0, 4), "yaff");
     if (end == std::string_view::npos) return false;
     head.remove_prefix(end + 1);
   }
