@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "conv/conv_font.h"
 #include "conv/input/source.h"
@@ -53,14 +55,15 @@ ConvFont font_of(Source& source) {
   return font;
 }
 
-std::unique_ptr<Source> read_text(const std::uint8_t* data, std::size_t size, std::string& error) {
-  // fmemopen wants a writable buffer, and refuses one of size 0.
-  static char bytes[1 << 20];
-  if (size > sizeof bytes) return nullptr;
-  std::memcpy(bytes, data, size);
-  std::FILE* file = size > 0 ? fmemopen(bytes, size, "rb") : std::tmpfile();
-  if (file == nullptr) std::abort();
-  return open_yaff_source(file, error);
+// The whole of the stream `file`, read from its start.
+std::string read_back(std::FILE* file) {
+  std::rewind(file);
+  std::string bytes;
+  char block[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
+  check(!std::ferror(file));
+  return bytes;
 }
 
 }  // namespace
@@ -68,9 +71,10 @@ std::unique_ptr<Source> read_text(const std::uint8_t* data, std::size_t size, st
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1 << 20)) return 0;
   std::string error;
-  std::unique_ptr<Source> source = read_text(data, size, error);
+  std::unique_ptr<Source> source =
+      open_yaff_source(std::string_view(reinterpret_cast<const char*>(data), size), error);
   if (source == nullptr) {
-    check(error.starts_with("line ") || error.starts_with("read error"));
+    check(error.starts_with("line "));  // text in memory has no read error
     return 0;
   }
   const SourceInfo info = source->info();
@@ -83,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Written back and read again.
   std::FILE* text = std::tmpfile();
   check(text != nullptr && wrt_conv_yaff(text, font, Encoding::SJIS));
-  std::rewind(text);
-  std::unique_ptr<Source> again = open_yaff_source(text, error);
+  const std::string written_text = read_back(text);
+  std::fclose(text);
+  std::unique_ptr<Source> again = open_yaff_source(written_text, error);
   check(again != nullptr);
   std::vector<std::uint32_t> written = get_fontx2_codes(font);
   std::sort(written.begin(), written.end());

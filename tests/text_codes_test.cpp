@@ -72,13 +72,4 @@ TEST(Cp932Code, OfCharacters) {
   }
 }
 
-TEST(Cp932Code, Utf8OfCharacters) {
-  EXPECT_EQ("A", utf8_of(0x41));
-  EXPECT_EQ("\xC3\xA9", utf8_of(0xE9));
-  EXPECT_EQ("\xE6\xBC\xA2", utf8_of(0x6F22));
-  EXPECT_EQ("\xF0\x9F\x98\x80", utf8_of(0x1F600));
-  EXPECT_EQ("\\x09", utf8_of(0x09));
-  EXPECT_EQ("\\x7F", utf8_of(0x7F));
-}
-
 }  // namespace

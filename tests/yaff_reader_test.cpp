@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "conv/input/source.h"
-#include "font_builder.h"
 
 namespace {
 
@@ -9,7 +8,7 @@ namespace {
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 std::unique_ptr<Source> open_text(const std::string& text, std::string& error) {
-  return open_yaff_source(builder::open_bytes(text), error);
+  return open_yaff_source(text, error);
 }
 
 TEST(SourceYaff, WhatItsLabelsMakeOfTheCodes) {

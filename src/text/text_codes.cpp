@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "text/charsets.h"
 #include "text/cp932.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -30,28 +31,9 @@ bool read_utf8_text(std::string_view bytes, std::vector<TextChar>& chars, std::s
       column = 1;
       continue;
     }
-    // The length of the sequence, its lead byte's bits, and the least code
-    // point of that length (a smaller one is an overlong form).
-    std::size_t length = 0;
-    std::uint32_t code_point = 0, least = 0;
-    if (lead < 0x80) {
-      length = 1, code_point = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, code_point = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, code_point = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, code_point = lead & 0x07, least = 0x10000;
-    }
-    bool valid = length != 0 && at + length <= bytes.size();
-    for (std::size_t i = 1; valid && i < length; ++i) {
-      const auto trail = static_cast<unsigned char>(bytes[at + i]);
-      valid = (trail & 0xC0) == 0x80;
-      code_point = code_point << 6 | (trail & 0x3F);
-    }
-    valid = valid && code_point >= least && code_point <= 0x10FFFF &&
-            !(code_point >= 0xD800 && code_point <= 0xDFFF);
-    if (!valid) {
+    std::uint32_t code_point = 0;
+    const std::size_t length = get_utf8_char(bytes.substr(at), code_point);
+    if (length == 0) {
       error = "not UTF-8 at " + where(line, column);
       return false;
     }
@@ -102,33 +84,4 @@ bool get_cp932_code(std::uint32_t code_point, std::uint16_t& code) {
   if (!is_sjis_lead(first) || !is_sjis_trail(second)) return false;
   code = static_cast<std::uint16_t>(first << 8 | second);
   return true;
-}
-
-void put_utf8(std::string& out, std::uint32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | code_point >> 6);
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | code_point >> 12);
-    out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | code_point >> 18);
-    out += static_cast<char>(0x80 | (code_point >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
-std::string utf8_of(std::uint32_t code_point) {
-  if (code_point < 0x20 || code_point == 0x7F) {
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", code_point);
-    return escaped;
-  }
-  std::string out;
-  put_utf8(out, code_point);
-  return out;
 }

@@ -1,6 +1,8 @@
 // The characters of a text file and their codes in code page 932: what the
 // converter's --text and the viewer's --coverage read. UTF-8 is decoded
-// here; the codes come from the system's converter (platform.h).
+// here (by text/utf8.h, which this header brings in for the callers that
+// quote a character); the codes come from the system's converter
+// (text/charsets.h).
 #ifndef VINDREL_TEXT_TEXT_CODES_H_
 #define VINDREL_TEXT_TEXT_CODES_H_
 
@@ -8,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/utf8.h"
 
 // Version keywords of this header.
 inline constexpr char TEXT_CODES_H_HEADER_KEYWORD[] = "$Header: src/text/text_codes.h 1.1 $";
@@ -22,8 +26,9 @@ struct TextChar {
 
 /// Decodes the UTF-8 text `bytes` into `chars`: a byte-order mark at its
 /// start is skipped, and CR LF, CR and LF end lines and are no characters.
-/// Strict: an overlong form, a surrogate, a code point above U+10FFFF or a
-/// cut sequence is refused. Returns false and fills in `error` with the
+/// Strict, as get_utf8_char() decodes: a stray continuation byte, an
+/// overlong form, a surrogate, a code point above U+10FFFF or a cut
+/// sequence is refused. Returns false and fills in `error` with the
 /// line and column of the first bad byte.
 bool read_utf8_text(std::string_view bytes, std::vector<TextChar>& chars, std::string& error);
 
@@ -38,13 +43,5 @@ bool read_text_file(const std::string& path, std::string& bytes, std::string& er
 /// U+E757 to the user-defined area F040-F9FC in code order. Returns false
 /// for a character that has no code.
 bool get_cp932_code(std::uint32_t code_point, std::uint16_t& code);
-
-/// Appends `code_point`, at most 0x10FFFF, to `out` in UTF-8: one to four
-/// bytes, controls too.
-void put_utf8(std::string& out, std::uint32_t code_point);
-
-/// `code_point` written in UTF-8; a control character as \xHH, so that a
-/// report stays one line.
-std::string utf8_of(std::uint32_t code_point);
 
 #endif  // VINDREL_TEXT_TEXT_CODES_H_

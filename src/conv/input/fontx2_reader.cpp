@@ -1,8 +1,11 @@
-// A FONTX2 input, read by the core's own reader as the merge reads its
-// fonts: the header and table once, then one glyph at a time.
+// A FONTX2 input, read by the core's own decoders as the merge reads its
+// fonts: the header and table once, then one glyph at a time, from the
+// file or from the bytes of a gzipped one in memory.
+#include <algorithm>
+#include <utility>
 #include <vector>
 
-#include "conv/input/source.h"
+#include "conv/input/readers.h"
 #include "font.h"
 #include "platform/files.h"
 
@@ -13,24 +16,30 @@ namespace {
 
 std::string fontx2_reason(FontError error) {
   switch (error) {
-    case ERR_READ: return "FONTX2 header or code area table is cut short";
-    case ERR_TYPE_UNKNOWN: return "FONTX2 code type is neither 0 nor 1";
-    case ERR_AREA_BROKEN: return "a FONTX2 code area starts above its end";
-    default: return "not a FONTX2 font";
+    case ERR_READ:
+      return "FONTX2 header or code area table is cut short";
+    case ERR_TYPE_UNKNOWN:
+      return "FONTX2 code type is neither 0 nor 1";
+    case ERR_AREA_BROKEN:
+      return "a FONTX2 code area starts above its end";
+    default:
+      return "not a FONTX2 font";
   }
 }
 
+// The font of an open file (file_), or of bytes in memory (bytes_) when
+// file_ is nullptr.
 class Fontx2Source : public Source {
  public:
-  explicit Fontx2Source(std::FILE* file) : file_(file) {}
-  ~Fontx2Source() override { close_file(file_); }
+  Fontx2Source(std::FILE* file, std::string bytes) : file_(file), bytes_(std::move(bytes)) {}
+  ~Fontx2Source() override {
+    if (file_ != nullptr) close_file(file_);
+  }
   Fontx2Source(const Fontx2Source&) = delete;
   Fontx2Source& operator=(const Fontx2Source&) = delete;
 
   bool open(std::string& error) {
-    std::rewind(file_);
-    FontError err = get_font_header(file_, header_);
-    if (err == ERR_NONE && header_.font_type == FONT_TYPE_DOUBLE) err = get_font_table(file_, table_);
+    FontError err = file_ != nullptr ? read_head() : decode_head();
     if (err != ERR_NONE) {
       error = fontx2_reason(err);
       return false;
@@ -63,7 +72,8 @@ class Fontx2Source : public Source {
     // Areas may come in any order and overlap: each code once, ascending.
     std::vector<bool> held(0x10000, false);
     for (int i = 0; i < table_.area_count; ++i)
-      for (std::uint32_t code = table_.areas[i].start_code; code <= table_.areas[i].end_code; ++code)
+      for (std::uint32_t code = table_.areas[i].start_code; code <= table_.areas[i].end_code;
+           ++code)
         held[code] = true;
     for (std::uint32_t code = 0; code <= 0xFFFF; ++code)
       if (held[code]) codes.push_back(code);
@@ -86,7 +96,9 @@ class Fontx2Source : public Source {
   bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) override {
     std::vector<unsigned char> bytes(header_.glyph_size);
     FontError err =
-        get_font_glyph(file_, bytes.data(), static_cast<std::uint16_t>(code), header_, table_);
+        file_ != nullptr
+            ? get_font_glyph(file_, bytes.data(), static_cast<std::uint16_t>(code), header_, table_)
+            : copy_glyph(static_cast<std::uint16_t>(code), bytes.data());
     found = err != ERR_CODE_MISSING;
     if (err == ERR_CODE_MISSING) return true;
     if (err != ERR_NONE) {
@@ -108,15 +120,56 @@ class Fontx2Source : public Source {
   }
 
  private:
+  // The header and, for a double-byte font, the table: from the file's
+  // start, or from the bytes.
+  FontError read_head() {
+    std::rewind(file_);
+    FontError err = get_font_header(file_, header_);
+    if (err == ERR_NONE && header_.font_type == FONT_TYPE_DOUBLE)
+      err = get_font_table(file_, table_);
+    return err;
+  }
+
+  FontError decode_head() {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
+    FontError err = decode_font_header(data, bytes_.size(), header_);
+    if (err == ERR_NONE && header_.font_type == FONT_TYPE_DOUBLE)
+      err = decode_font_table(data + FONT_HEADER_SIZE, bytes_.size() - FONT_HEADER_SIZE, table_);
+    return err;
+  }
+
+  // The glyph of `code` from the bytes into `buffer`, as get_font_glyph()
+  // reads it from a file: ERR_CODE_MISSING when no area holds the code,
+  // ERR_READ when the glyph is not wholly in the bytes (always so for a
+  // glyph of no bytes).
+  FontError copy_glyph(std::uint16_t code, unsigned char* buffer) const {
+    std::uint32_t offset = 0;
+    if (FontError err = find_glyph_offset(code, header_, table_, offset); err != ERR_NONE)
+      return err;
+    if (header_.glyph_size == 0 || offset > bytes_.size() ||
+        bytes_.size() - offset < header_.glyph_size)
+      return ERR_READ;
+    std::copy_n(bytes_.data() + offset, header_.glyph_size, reinterpret_cast<char*>(buffer));
+    return ERR_NONE;
+  }
+
   std::FILE* file_;
+  std::string bytes_;
   FontHeader header_{};
   AreaTable table_{};
 };
 
 }  // namespace
 
-std::unique_ptr<Source> open_fontx2_source(std::FILE* file, std::string& error) {
-  auto source = std::make_unique<Fontx2Source>(file);
+bool claims_fontx2(std::string_view head, std::string_view) { return head.starts_with("FONTX2"); }
+
+std::unique_ptr<Source> open_fontx2_input(Input& input, int face, std::string& error) {
+  if (face != 0) {
+    error = no_such_face(face, 1);
+    return nullptr;
+  }
+  auto source =
+      std::make_unique<Fontx2Source>(std::exchange(input.file, nullptr), std::move(input.bytes));
   if (!source->open(error)) return nullptr;
   return source;
 }

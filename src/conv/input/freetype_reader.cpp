@@ -1,7 +1,7 @@
-// Any input but FONTX2, through FreeType: BDF, PCF (also gzipped), TrueType,
-// OpenType and Windows FNT, from the file's bytes in memory. Outlines are
-// hinted and rendered in monochrome, as otf2bdf renders them; bitmap fonts
-// give their strikes as they stand.
+// Any input but FONTX2 and yaff, through FreeType: BDF, PCF (also
+// compressed), TrueType, OpenType and Windows FNT, from the file or from
+// bytes in memory. Outlines are hinted and rendered in monochrome, as
+// otf2bdf renders them; bitmap fonts give their strikes as they stand.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
-#include "conv/input/source.h"
+#include "conv/input/readers.h"
 #include "font.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -282,14 +285,29 @@ class FreetypeSource : public Source {
 
 }  // namespace
 
-std::unique_ptr<Source> open_freetype_source(std::string bytes, int face, std::string& error) {
-  auto source = std::make_unique<FreetypeSource>(std::move(bytes), "");
-  if (!source->open(face, error)) return nullptr;
-  return source;
+bool claims_freetype(std::string_view head, std::string_view) {
+  static const std::string_view MAGICS[] = {
+      std::string_view("\x00\x01\x00\x00", 4), "true", "typ1", "OTTO", "ttcf", "wOFF", "wOF2",
+      "\x01" "fcp", "MZ", std::string_view("\x00\x02", 2), std::string_view("\x00\x03", 2),
+      "%!", "\x80\x01", std::string_view("\x01\x00\x04", 3), "PFR0",
+      std::string_view("\x00\x00\x01\x00", 4), "\x1f\x8b", "\x1f\x9d", "BZh"};
+  for (std::string_view magic : MAGICS)
+    if (head.starts_with(magic)) return true;
+  // BDF, after a byte-order mark or blank lines a writer may have put first.
+  std::size_t at = head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  at = head.find_first_not_of(" \t\r\n", at);
+  return at != std::string_view::npos && head.substr(at).starts_with("STARTFONT");
 }
 
-std::unique_ptr<Source> open_freetype_file(const std::string& path, int face, std::string& error) {
-  auto source = std::make_unique<FreetypeSource>("", path);
+std::unique_ptr<Source> open_freetype_input(Input& input, int face, std::string& error) {
+  // A file FreeType reads as it needs; bytes in memory it keeps.
+  std::unique_ptr<FreetypeSource> source;
+  if (input.file != nullptr) {
+    close_file(std::exchange(input.file, nullptr));
+    source = std::make_unique<FreetypeSource>("", input.path);
+  } else {
+    source = std::make_unique<FreetypeSource>(std::move(input.bytes), "");
+  }
   if (!source->open(face, error)) return nullptr;
   return source;
 }

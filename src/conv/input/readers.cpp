@@ -1,42 +1,31 @@
-// Opening the input: a regular file, told apart by its first bytes (or, for
-// yaff text without its signature, by its name).
-#include "conv/input/source.h"
+// Opening the input: a regular file, given to the first reader of the
+// table that claims it by its first bytes (or, for yaff text without its
+// signature, by its name). A gzipped file is inflated once into memory
+// beneath the table, and the table is tried on the bytes it inflates to.
+#include "conv/input/readers.h"
 
 #include <cctype>
-#include <cstring>
 #include <filesystem>
-#include <string_view>
+#include <utility>
 
 #include <zlib.h>
 
 #include "platform/files.h"
+#include "text/ascii.h"
 
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/input/readers.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-bool starts(const std::string& head, std::string_view magic) {
-  return head.compare(0, magic.size(), magic) == 0;
-}
-
-// Whether the first bytes of a file are those of a format FreeType reads:
-// TrueType and OpenType (also collections and WOFF), BDF, PCF, Windows FNT
-// and FON, Type 1 and CFF, PFR, Mac resource fonts, and the compressed ones
-// FreeType opens (gzip, compress, bzip2).
-bool is_freetype_format(const std::string& head) {
-  static const std::string_view MAGICS[] = {
-      std::string_view("\x00\x01\x00\x00", 4), "true", "typ1", "OTTO", "ttcf", "wOFF", "wOF2",
-      "\x01" "fcp", "MZ", std::string_view("\x00\x02", 2), std::string_view("\x00\x03", 2),
-      "%!", "\x80\x01", std::string_view("\x01\x00\x04", 3), "PFR0",
-      std::string_view("\x00\x00\x01\x00", 4), "\x1f\x8b", "\x1f\x9d", "BZh"};
-  for (std::string_view magic : MAGICS)
-    if (starts(head, magic)) return true;
-  // BDF, after a byte-order mark or blank lines a writer may have put first.
-  std::size_t at = starts(head, "\xEF\xBB\xBF") ? 3 : 0;
-  at = head.find_first_not_of(" \t\r\n", at);
-  return at != std::string::npos && head.compare(at, 9, "STARTFONT") == 0;
-}
+// The readers, in the order they are tried: the first that claims an input
+// reads it. yaff comes before FreeType, so that a name ending in .yaff wins
+// over bytes FreeType might take.
+const InputReader READERS[] = {
+    {"FONTX2", claims_fontx2, open_fontx2_input},
+    {"yaff", claims_yaff, open_yaff_input},
+    {"FreeType", claims_freetype, open_freetype_input},
+};
 
 // The gzipped stream `file` inflated into `bytes`, at most MAX_INFLATED of
 // them; closes it.
@@ -81,35 +70,48 @@ bool inflate_whole(std::FILE* file, std::string& bytes, std::string& error) {
   return true;
 }
 
-// Whether the first line of `head` (the file's first bytes) that is neither
-// a comment nor blank, after a byte-order mark, is the yaff signature: the
-// property "yaff", its key in any case.
-bool has_yaff_signature(std::string_view head) {
-  if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
-  while (!head.empty()) {
-    std::size_t end = head.find_first_of("\r\n");
-    std::string_view line = head.substr(0, end);
-    bool blank = line.find_first_not_of(" \t") == std::string_view::npos;
-    if (!blank && line[0] != '#') {
-      if (line.size() < 5 || line[4] != ':') return false;
-      for (int i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(line[i])) != "yaff"[i]) return false;
-      return true;
-    }
-    if (end == std::string_view::npos) return false;
-    head.remove_prefix(end + 1);
-  }
-  return false;
+bool is_gzip(std::string_view head) { return head.starts_with("\x1f\x8b"); }
+
+// The name a claim sees of the bytes inflated from the file at `path`.
+std::string name_under_gzip(const std::string& path) {
+  return ends_with_ignoring_case(path, ".gz") ? path.substr(0, path.size() - 3) : path;
 }
 
-bool has_yaff_name(const std::string& path) {
-  if (path.size() < 5) return false;
-  std::string extension = path.substr(path.size() - 5);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".yaff";
+// Gives `input`, whose first bytes are `head`, to the first reader that
+// claims it; closes its file.
+std::unique_ptr<Source> open_claimed(Input& input, std::string_view head, int face,
+                                     std::string& error) {
+  for (const InputReader& reader : READERS) {
+    if (!reader.claims(head, input.name)) continue;
+    std::unique_ptr<Source> source = reader.open(input, face, error);
+    if (input.file != nullptr) close_file(input.file);
+    return source;
+  }
+  if (input.file != nullptr) {
+    bool read_ok = !std::ferror(input.file);
+    if (!read_ok) error = "read error: " + last_system_error();
+    close_file(input.file);
+    if (!read_ok) return nullptr;
+  }
+  error = head.empty() ? "empty file" : "unknown file format";
+  return nullptr;
 }
 
 }  // namespace
+
+bool read_whole_input(Input& input, std::string& error) {
+  if (input.file == nullptr) return true;
+  std::FILE* file = std::exchange(input.file, nullptr);
+  std::rewind(file);
+  input.bytes.clear();
+  char block[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) input.bytes.append(block, n);
+  const bool read_ok = !std::ferror(file);
+  if (!read_ok) error = "read error: " + last_system_error();
+  close_file(file);
+  return read_ok;
+}
 
 std::string input_report(const std::string& path, const std::string& text) {
   std::size_t digits = 0;
@@ -122,7 +124,8 @@ std::string input_report(const std::string& path, const std::string& text) {
 
 std::string no_such_face(int face, int faces) {
   return "no face " + std::to_string(face) + ": the file holds " + std::to_string(faces) +
-         (faces == 1 ? " face (give --face 0)" : " faces (give --face 0 to " + std::to_string(faces - 1) + ")");
+         (faces == 1 ? " face (give --face 0)"
+                     : " faces (give --face 0 to " + std::to_string(faces - 1) + ")");
 }
 
 std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error) {
@@ -136,42 +139,15 @@ std::unique_ptr<Source> open_source(const std::string& path, int face, std::stri
     error = "not a regular file";
     return nullptr;
   }
-  std::FILE* file = open_font(path.c_str());
-  if (file == nullptr) {
+  Input input{path, path, open_font(path.c_str()), ""};
+  if (input.file == nullptr) {
     error = "cannot open: " + last_system_error();
     return nullptr;
   }
-  // Comments may stand before a yaff signature: a look at the first 64 KiB.
-  std::string head(1 << 16, '\0');
-  head.resize(std::fread(head.data(), 1, head.size(), file));
-  if (starts(head, "FONTX2")) {
-    if (face != 0) {
-      close_file(file);
-      error = no_such_face(face, 1);
-      return nullptr;
-    }
-    return open_fontx2_source(file, error);
-  }
-  if (has_yaff_signature(head) || has_yaff_name(path)) {
-    if (face != 0) {
-      close_file(file);
-      error = no_such_face(face, 1);
-      return nullptr;
-    }
-    return open_yaff_source(file, error);
-  }
-  if (head.empty() || !is_freetype_format(head)) {
-    bool read_ok = !std::ferror(file);
-    if (!read_ok) error = "read error: " + last_system_error();
-    close_file(file);
-    if (read_ok) error = head.empty() ? "empty file" : "unknown file format";
-    return nullptr;
-  }
-  if (starts(head, "\x1f\x8b")) {
-    std::string bytes;
-    if (!inflate_whole(file, bytes, error)) return nullptr;
-    return open_freetype_source(std::move(bytes), face, error);
-  }
-  close_file(file);
-  return open_freetype_file(path, face, error);
+  std::string head(INPUT_HEAD_SIZE, '\0');
+  head.resize(std::fread(head.data(), 1, head.size(), input.file));
+  if (!is_gzip(head)) return open_claimed(input, head, face, error);
+  if (!inflate_whole(std::exchange(input.file, nullptr), input.bytes, error)) return nullptr;
+  input.name = name_under_gzip(path);
+  return open_claimed(input, std::string_view(input.bytes).substr(0, INPUT_HEAD_SIZE), face, error);
 }

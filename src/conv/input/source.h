@@ -1,10 +1,12 @@
 // Reading the input font, whatever its format, through one interface: a
-// FONTX2 font through the core's own reader (source_fontx2.cpp), yaff text
-// through a reader of its own (source_yaff.cpp), anything else through
-// FreeType (source_freetype.cpp), which reads BDF, PCF (also gzipped),
-// TrueType, OpenType and Windows FNT, renders outlines and picks embedded
-// bitmap strikes. A source reads its file through the file calls, so it
-// works wherever a file system is, also one held in memory.
+// FONTX2 font through the core's own decoders (fontx2_reader.cpp), yaff
+// text through a reader of its own (yaff_*.cpp), anything else through
+// FreeType (freetype_reader.cpp), which reads BDF, PCF, TrueType, OpenType
+// and Windows FNT, renders outlines and picks embedded bitmap strikes.
+// open_source() tries the readers of one table in order (readers.h), on
+// the file or, gzipped, on the bytes it inflates to. A source reads its
+// file through the file calls, so it works wherever a file system is, also
+// one held in memory.
 #ifndef VINDREL_CONV_INPUT_SOURCE_H_
 #define VINDREL_CONV_INPUT_SOURCE_H_
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "font.h"
@@ -85,35 +88,20 @@ class Source {
 };
 
 /// Opens face `face` (0 the first) of the input at `path`, told by its first
-/// bytes: FONTX2, which holds one face, is read by the core's reader; yaff
-/// text, which holds one face too, is told by its first property `yaff:`
-/// (after comments and blank lines) or else a name ending in .yaff; a format
-/// FreeType reads is given to FreeType to read as it needs, a gzipped one
-/// inflated once into memory (at most MAX_INFLATED bytes); anything else is
-/// refused before it is read further. Returns nullptr and fills in `error`
-/// when it cannot be read or holds no such face; a yaff error starts
-/// "line N: ".
+/// bytes: the first reader of the table in readers.h that claims it reads
+/// it (FONTX2, by its id; yaff text, by its first property `yaff:` after
+/// comments and blank lines, else by a name ending in .yaff; a format
+/// FreeType reads, by its magic number); anything else is refused before
+/// it is read further. A gzipped input is inflated once into memory (at
+/// most MAX_INFLATED bytes) and the table tried on what it inflates to, a
+/// name seen less its ".gz". Returns nullptr and fills in `error` when it
+/// cannot be read or holds no such face; a yaff error starts "line N: ".
 std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error);
 
-/// The FONTX2 font of the open stream `file`, read from its start; takes the
-/// stream, which is closed with the source. Returns nullptr and fills in
-/// `error` when the header or the table cannot be read.
-std::unique_ptr<Source> open_fontx2_source(std::FILE* file, std::string& error);
-
-/// The yaff text of the open stream `file`, read from its start and whole
-/// (the stream is closed before it returns). Returns nullptr and fills in
-/// `error` with "line N: reason" at the first line the text breaks a rule.
-std::unique_ptr<Source> open_yaff_source(std::FILE* file, std::string& error);
-
-/// The font FreeType makes of face `face` of `bytes` (the whole file).
-/// Returns nullptr and fills in `error`, FreeType's own text where it has
-/// one.
-std::unique_ptr<Source> open_freetype_source(std::string bytes, int face, std::string& error);
-
-/// The font FreeType makes of face `face` of the file at `path`, read as
-/// FreeType needs it. Returns nullptr and fills in `error`, FreeType's own
-/// text where it has one.
-std::unique_ptr<Source> open_freetype_file(const std::string& path, int face, std::string& error);
+/// The font of the yaff text `text`, the whole of it. Returns nullptr and
+/// fills in `error` with "line N: reason" at the first line the text breaks
+/// a rule.
+std::unique_ptr<Source> open_yaff_source(std::string_view text, std::string& error);
 
 /// The test font of a cell of `width` x `height` dots (at least
 /// MIN_TEST_CELL each way, see conv_digits.h): for each of `codes`, Shift-JIS

@@ -1,0 +1,74 @@
+// The readers of input fonts, as open_source() sees them: one table, a row a
+// reader, tried in order on the input's first bytes (and, where the bytes
+// cannot tell, its name). Each reader lives in a file of its own with its
+// claim test and its Source; readers.cpp holds the table and opens the
+// file, inflating a gzipped one into memory first, so that every reader
+// reads its input from a file or from bytes in memory alike.
+#ifndef VINDREL_CONV_INPUT_READERS_H_
+#define VINDREL_CONV_INPUT_READERS_H_
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "conv/input/source.h"
+
+// Version keywords of this header.
+inline constexpr char READERS_H_HEADER_KEYWORD[] = "$Header: src/conv/input/readers.h 1.1 $";
+inline constexpr char READERS_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// How many of an input's first bytes a claim test sees: comments may stand
+/// before a yaff signature.
+constexpr std::size_t INPUT_HEAD_SIZE = std::size_t{1} << 16;
+
+/// An input being opened: an open file, or the whole of it in memory (a
+/// gzipped file, inflated).
+struct Input {
+  std::string path;           // the file's path, as given
+  std::string name;           // what a claim by name looks at: the path, less the
+                              // ".gz" of a file inflated
+  std::FILE* file = nullptr;  // the open file, at any position; nullptr in memory
+  std::string bytes;          // in memory: the whole input
+};
+
+/// A reader of input fonts: a row of the table.
+struct InputReader {
+  const char* name;  // the format, as a developer names it
+  /// Whether the reader takes the input whose first bytes (at most
+  /// INPUT_HEAD_SIZE) are `head` and whose name is `name`.
+  bool (*claims)(std::string_view head, std::string_view name);
+  /// Opens face `face` of `input`. A reader that keeps the input's file sets
+  /// input.file to nullptr and closes it itself; one that keeps its bytes
+  /// may move them. Returns nullptr and fills in `error` when it cannot.
+  std::unique_ptr<Source> (*open)(Input& input, int face, std::string& error);
+};
+
+/// Reads the whole of `input` into input.bytes: a file from its start, the
+/// file then closed (input.file nullptr); bytes in memory as they are.
+/// Returns false and fills in `error` ("read error: ...") when the file
+/// cannot be read.
+bool read_whole_input(Input& input, std::string& error);
+
+// The rows, each beside its reader.
+
+/// FONTX2: the id "FONTX2" first. Read through the core's decoders, from
+/// the file (glyph by glyph) or from memory; one face.
+bool claims_fontx2(std::string_view head, std::string_view name);
+std::unique_ptr<Source> open_fontx2_input(Input& input, int face, std::string& error);
+
+/// yaff text: the property "yaff" (its key in any case) on the first line
+/// that is neither a comment nor blank, after a byte-order mark; else a
+/// name ending in .yaff, in any case. One face.
+bool claims_yaff(std::string_view head, std::string_view name);
+std::unique_ptr<Source> open_yaff_input(Input& input, int face, std::string& error);
+
+/// The formats FreeType reads, told by their magic numbers: TrueType and
+/// OpenType (also collections and WOFF), BDF, PCF, Windows FNT and FON,
+/// Type 1 and CFF, PFR, Mac resource fonts, and the compressed ones FreeType
+/// opens (gzip, compress, bzip2). A file is given to FreeType by its path,
+/// bytes in memory as they are.
+bool claims_freetype(std::string_view head, std::string_view name);
+std::unique_ptr<Source> open_freetype_input(Input& input, int face, std::string& error);
+
+#endif  // VINDREL_CONV_INPUT_READERS_H_

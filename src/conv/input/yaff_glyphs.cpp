@@ -1,0 +1,196 @@
+// What the glyphs of yaff text mean: their labels (codes, characters and
+// tags), their rows of dots, and where a glyph stands in the cell.
+#include "conv/input/yaff_grammar.h"
+#include "conv/input/yaff_lexer.h"
+#include "text/ascii.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/input/yaff_glyphs.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+// "1 row", "2 rows".
+std::string count(std::size_t n, const char* thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+// A character label: 'characters' or u+HEX, u+HEX, ...; one character
+// gives the glyph a character, several are a sequence, which has none.
+bool take_char_label(std::string_view text, const std::string& label, int line, GlyphText& glyph,
+                     std::string& error) {
+  if (text[0] == '\'') {
+    if (text.size() < 3 || text.back() != '\'')
+      return fail_at(line, "character label " + label + " is not characters in quotes", error);
+    std::vector<std::uint32_t> chars = code_points(text.substr(1, text.size() - 2));
+    if (chars.size() == 1) glyph.labels.chars.push_back(chars[0]);
+    return true;
+  }
+  std::vector<std::string_view> items = items_of(text);
+  for (std::string_view item : items) {
+    std::uint64_t value = 0;
+    if (item.size() < 3 || to_ascii_lower(item[0]) != 'u' || item[1] != '+' || item.size() > 8 ||
+        !read_digits(item.substr(2), 16, value) || value > 0x10FFFF ||
+        (value >= 0xD800 && value <= 0xDFFF))
+      return fail_at(line,
+                     "character label " + label + ": '" + std::string(item) +
+                         "' is not u+ and the hexadecimal digits of a character",
+                     error);
+    if (items.size() == 1) glyph.labels.chars.push_back(static_cast<std::uint32_t>(value));
+  }
+  return true;
+}
+
+// A code label: a number, or the bytes of a code, the highest first.
+bool take_code_label(std::string_view text, const std::string& label, int line,
+                     const YaffFont& font, GlyphText& glyph, std::string& error) {
+  std::vector<std::string_view> items = items_of(text);
+  std::uint64_t code = 0;
+  for (std::string_view item : items) {
+    std::uint64_t value = 0;
+    if (!read_number(item, value))
+      return fail_at(line,
+                     "code label " + label + ": '" + std::string(item) +
+                         "' is not a number (decimal, 0x hexadecimal or 0o octal)",
+                     error);
+    if (items.size() > 1 && value > 0xFF)
+      return fail_at(line,
+                     "code label " + label + ": '" + std::string(item) +
+                         "' is above 255, and the numbers of a code are its bytes",
+                     error);
+    code = items.size() > 1 ? (code << 8 | value) : value;
+  }
+  if (items.size() > 2 || code > 0xFFFF)
+    return fail_at(line, "code " + label + " does not fit FONTX2, whose codes end at 0xffff",
+                   error);
+  if (font.properties.stated_type == FONT_TYPE_SINGLE && code > 0xFF)
+    return fail_at(
+        line, "code " + label + " does not fit fontx2.type single, whose codes end at 0xff", error);
+  glyph.labels.codes.push_back(static_cast<std::uint32_t>(code));
+  return true;
+}
+
+// Sets the dots of `glyph`, all its rows read, in its cell's `bits`.
+bool place_dots(const GlyphText& glyph, const YaffFont& font, unsigned char* bits,
+                std::string& error) {
+  const YaffProperties& properties = font.properties;
+  const YaffCell& cell = font.cell;
+  // The cell's column and row of the glyph's top left dot.
+  const int left = glyph.own_bearing ? glyph.left_bearing : properties.left_bearing;
+  const int top = cell.height + properties.shift_up -
+                  (glyph.own_shift ? glyph.shift_up : properties.shift_up) - glyph.height;
+  for (int y = 0; y < glyph.height; ++y)
+    for (int x = 0; x < glyph.width; ++x) {
+      if (glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] != '@') continue;
+      int column = left + x, row = top + y;
+      if (column < 0 || column >= cell.width || row < 0 || row >= cell.height)
+        return fail_at(glyph.labels.line,
+                       "its shift-up and left-bearing put a dot of the glyph outside the cell",
+                       error);
+      set_glyph_dot(bits, cell.row_bytes, column, row);
+    }
+  return true;
+}
+
+}  // namespace
+
+bool take_label(std::string_view text, int line, const YaffFont& font, GlyphText& glyph,
+                std::string& error) {
+  if (text.size() < 2 || text.back() != ':')
+    return fail_at(line, "a label ends with ':', and nothing follows it on its line", error);
+  text.remove_suffix(1);
+  const std::string label(text);
+  if (glyph.labels.name.empty()) {
+    glyph.labels.name = label;
+    glyph.labels.line = line;
+  }
+  if (text[0] == '"') {
+    if (text.size() < 2 || text.back() != '"')
+      return fail_at(line, "tag label " + label + " does not end with '\"'", error);
+    return true;  // a name, and no code
+  }
+  if (text[0] == '\'' || text[0] == 'u' || text[0] == 'U')
+    return take_char_label(text, label, line, glyph, error);
+  return take_code_label(text, label, line, font, glyph, error);
+}
+
+bool take_row(std::string_view indent, std::string_view row, int line, const YaffFont& font,
+              GlyphText& glyph, std::string& error) {
+  const YaffCell& cell = font.cell;
+  if (glyph.empty) return fail_at(line, "a row after '-', a glyph of no dots", error);
+  if (glyph.height == 0) {
+    glyph.indent = indent;
+    glyph.rows_line = line;
+    if (row == "-") {
+      glyph.empty = true;
+      return true;
+    }
+  } else if (indent != glyph.indent) {
+    return fail_at(line, "a row indented unlike the glyph's first row", error);
+  }
+  std::size_t bad = 0;
+  while (bad < row.size() && (row[bad] == '.' || row[bad] == '@')) ++bad;
+  if (bad < row.size()) {
+    std::string key;
+    std::string_view value;
+    if (split_property(row, key, value))
+      return fail_at(line,
+                     "glyph property '" + std::string(row.substr(0, row.find(':'))) +
+                         "' among the rows: a blank line goes before it",
+                     error);
+    return fail_at(line,
+                   "'" + first_char(row.substr(bad)) +
+                       "' in a glyph row: a row is '.' (a clear dot) and '@' (a set one)",
+                   error);
+  }
+  if (glyph.height > 0 && row.size() != static_cast<std::size_t>(glyph.width))
+    return fail_at(
+        line,
+        "a row of " + count(row.size(), "dot") + " after rows of " + std::to_string(glyph.width),
+        error);
+  if (cell.width > 0 && row.size() > static_cast<std::size_t>(cell.width))
+    return fail_at(line,
+                   "a row of " + count(row.size(), "dot") + " in a cell " +
+                       std::to_string(cell.width) + " wide",
+                   error);
+  if (cell.height > 0 && glyph.height == cell.height)
+    return fail_at(line, "more rows than the cell's " + std::to_string(cell.height), error);
+  if (row.size() > MAX_YAFF_CELL || glyph.height == MAX_YAFF_CELL)
+    return fail_at(line, "a glyph larger than FONTX2 holds (255 x 255 dots)", error);
+  glyph.dots.append(row);
+  glyph.width = static_cast<int>(row.size());
+  ++glyph.height;
+  return true;
+}
+
+bool end_glyph(GlyphText& glyph, YaffFont& font, std::string& error) {
+  YaffCell& cell = font.cell;
+  const YaffProperties& properties = font.properties;
+  const int width = glyph.width, height = glyph.height;
+  if (cell.width == 0 && !glyph.empty &&
+      !set_yaff_cell(width, height, glyph.rows_line, cell, error))
+    return false;
+  if (glyph.empty) {
+    font.glyphs.push_back(std::move(glyph.labels));
+    return true;
+  }
+  const bool placed =
+      properties.font_shift || properties.font_bearing || glyph.own_shift || glyph.own_bearing;
+  if (!placed && width != cell.width)
+    return fail_at(glyph.rows_line,
+                   "a row of " + count(width, "dot") + " in a cell " + std::to_string(cell.width) +
+                       " wide, and no shift-up or left-bearing to place it",
+                   error);
+  if (!placed && height != cell.height)
+    return fail_at(glyph.labels.line,
+                   "a glyph of " + count(height, "row") + " in a cell " +
+                       std::to_string(cell.height) +
+                       " tall, and no shift-up or left-bearing to place it",
+                   error);
+  const auto index = static_cast<std::uint32_t>(font.bits.size() / cell.glyph_size);
+  font.bits.resize(font.bits.size() + cell.glyph_size, 0);
+  if (!place_dots(glyph, font, font.bits.data() + std::size_t{index} * cell.glyph_size, error))
+    return false;
+  glyph.labels.bits = index;
+  font.glyphs.push_back(std::move(glyph.labels));
+  return true;
+}

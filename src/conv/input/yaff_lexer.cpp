@@ -1,0 +1,145 @@
+// The words of yaff text: lines, the text check, keys, labels, numbers.
+#include "conv/input/yaff_lexer.h"
+
+#include <cstdio>
+
+#include "text/ascii.h"
+#include "text/utf8.h"
+
+namespace {
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/input/yaff_lexer.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+constexpr int MAX_OFFSET = 255;  // a FONTX2 size is one byte
+
+std::string hex_byte(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+bool is_key_char(char c) {
+  c = to_ascii_lower(c);
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+}
+
+}  // namespace
+
+bool YaffLines::next(std::string_view& line) {
+  if (rest_.empty()) return false;
+  const std::size_t end = rest_.find_first_of("\r\n");
+  line = rest_.substr(0, end);
+  ++number_;
+  if (end == std::string_view::npos) {
+    rest_ = {};
+  } else {
+    const bool cr_lf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+    rest_.remove_prefix(end + (cr_lf ? 2 : 1));
+  }
+  return true;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string check_text(std::string_view line) {
+  for (std::size_t i = 0; i < line.size();) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+      return "a control character (" + hex_byte(byte) + ")";
+    std::uint32_t code_point = 0;
+    const std::size_t length = get_utf8_char(line.substr(i), code_point);
+    if (length == 0) return "not UTF-8 text (a byte " + hex_byte(byte) + ")";
+    i += length;
+  }
+  return "";
+}
+
+std::vector<std::uint32_t> code_points(std::string_view text) {
+  std::vector<std::uint32_t> out;
+  std::uint32_t code_point = 0;
+  while (std::size_t length = get_utf8_char(text, code_point)) {
+    out.push_back(code_point);
+    text.remove_prefix(length);
+  }
+  return out;
+}
+
+std::string first_char(std::string_view text) {
+  std::uint32_t code_point = 0;
+  return std::string(text.substr(0, get_utf8_char(text, code_point)));
+}
+
+bool split_property(std::string_view line, std::string& key, std::string_view& value) {
+  std::size_t colon = line.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return false;
+  key.clear();
+  for (char c : line.substr(0, colon)) {
+    if (!is_key_char(c)) return false;
+    key += c == '_' ? '-' : to_ascii_lower(c);
+  }
+  value = trim(line.substr(colon + 1));
+  return true;
+}
+
+bool is_label_start(std::string_view line) {
+  char c = line[0];
+  return (c >= '0' && c <= '9') || c == '\'' || c == '"' ||
+         ((c == 'u' || c == 'U') && line.size() > 1 && line[1] == '+');
+}
+
+bool read_digits(std::string_view digits, unsigned base, std::uint64_t& value) {
+  if (digits.empty()) return false;
+  value = 0;
+  for (char c : digits) {
+    c = to_ascii_lower(c);
+    unsigned d = c >= '0' && c <= '9'   ? static_cast<unsigned>(c - '0')
+                 : c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
+                                        : 99;
+    if (d >= base) return false;
+    value = value * base + d;
+    if (value > 0xFFFFFFFFu) return false;
+  }
+  return true;
+}
+
+bool read_number(std::string_view text, std::uint64_t& value) {
+  if (text.size() > 2 && text[0] == '0' && to_ascii_lower(text[1]) == 'x')
+    return read_digits(text.substr(2), 16, value);
+  if (text.size() > 2 && text[0] == '0' && to_ascii_lower(text[1]) == 'o')
+    return read_digits(text.substr(2), 8, value);
+  return read_digits(text, 10, value);
+}
+
+bool read_offset(std::string_view text, int& value) {
+  bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  std::uint64_t n = 0;
+  if (!read_digits(text, 10, n) || n > MAX_OFFSET) return false;
+  value = negative ? -static_cast<int>(n) : static_cast<int>(n);
+  return true;
+}
+
+std::vector<std::string_view> items_of(std::string_view text) {
+  std::vector<std::string_view> items;
+  while (true) {
+    std::size_t comma = text.find(',');
+    items.push_back(trim(text.substr(0, comma)));
+    if (comma == std::string_view::npos) return items;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::vector<std::string_view> words_of(std::string_view text) {
+  std::vector<std::string_view> words;
+  while (!(text = trim(text)).empty()) {
+    std::size_t end = text.find_first_of(" \t");
+    words.push_back(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end);
+  }
+  return words;
+}

@@ -1,0 +1,75 @@
+// The words of yaff text, below its grammar: the lines of the text, the
+// check that a line is text, and the pieces a line is made of (keys and
+// values, labels and their items, numbers, characters).
+#ifndef VINDREL_CONV_INPUT_YAFF_LEXER_H_
+#define VINDREL_CONV_INPUT_YAFF_LEXER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Version keywords of this header.
+inline constexpr char YAFF_LEXER_H_HEADER_KEYWORD[] = "$Header: src/conv/input/yaff_lexer.h 1.1 $";
+inline constexpr char YAFF_LEXER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+/// The lines of a text held in memory, without their ends (LF, CR LF or
+/// CR), counted from 1; bytes after the last line end are a last line.
+class YaffLines {
+ public:
+  explicit YaffLines(std::string_view text) : rest_(text) {}
+
+  /// The next line into `line`, a view of the text; false at its end.
+  bool next(std::string_view& line);
+
+  /// The lines read so far: the number of the last.
+  int number() const { return number_; }
+
+ private:
+  std::string_view rest_;
+  int number_ = 0;
+};
+
+/// Whether `c` is a space or a tab.
+inline bool is_space(char c) { return c == ' ' || c == '\t'; }
+
+/// `text` without the spaces and tabs at either end.
+std::string_view trim(std::string_view text);
+
+/// Empty when `line` is UTF-8 text without control characters but tab;
+/// else the reason: "a control character (0xHH)" or "not UTF-8 text (a
+/// byte 0xHH)", HH the byte where the bad character starts.
+std::string check_text(std::string_view line);
+
+/// The code points of text that check_text() passed.
+std::vector<std::uint32_t> code_points(std::string_view text);
+
+/// The first character of text that check_text() passed, its bytes.
+std::string first_char(std::string_view text);
+
+/// Splits the property `line` into its key, in lower case with '_' as '-',
+/// and its value, trimmed; false when `line` is no property (no key of
+/// letters, digits, '_', '-' and '.' before a ':').
+bool split_property(std::string_view line, std::string& key, std::string_view& value);
+
+/// Whether `line`, not empty and at column 0, starts a label: a digit, a
+/// quote of either kind, or "u+" in any case.
+bool is_label_start(std::string_view line);
+
+/// The number that `digits` (of `base`, up to 16, either case) write;
+/// false when there are none, others, or the number passes 0xFFFFFFFF.
+bool read_digits(std::string_view digits, unsigned base, std::uint64_t& value);
+
+/// A number of a code label: decimal, 0x hexadecimal or 0o octal.
+bool read_number(std::string_view text, std::uint64_t& value);
+
+/// A whole number of dots from -255 to 255, a sign allowed.
+bool read_offset(std::string_view text, int& value);
+
+/// The items of a label between its commas, trimmed.
+std::vector<std::string_view> items_of(std::string_view text);
+
+/// The words of a value, split at spaces and tabs.
+std::vector<std::string_view> words_of(std::string_view text);
+
+#endif  // VINDREL_CONV_INPUT_YAFF_LEXER_H_

@@ -1,0 +1,121 @@
+// vindrel-conv on gzipped inputs: every reader reads the bytes a gzipped
+// file inflates to, and a gzipped input converts to exactly what the plain
+// one does; what the inflated bytes break is told as the plain file's is.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "conv_tool.h"
+
+namespace {
+
+using namespace run_tool;
+using namespace conv_tool;
+
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/conv_input_test.cpp 1.1 $";
+[[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
+
+// `bytes` gzipped, as gzip(1) writes them.
+std::string gzip(const std::string& bytes) {
+  z_stream z{};
+  EXPECT_EQ(Z_OK, deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
+                               Z_DEFAULT_STRATEGY));
+  std::string out(deflateBound(&z, bytes.size()) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(Z_STREAM_END, deflate(&z, Z_FINISH));
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// `text` without its line "yaff: ...".
+std::string without_signature(const std::string& text) {
+  std::size_t at = text.find("yaff: ");
+  EXPECT_NE(std::string::npos, at);
+  return text.substr(0, at) + text.substr(text.find('\n', at) + 1);
+}
+
+TEST(ConvGzippedInput, GzippedInputsConvertToThePlainOnesBytes) {
+  TempDir dir;
+  const Font full{.name = "ZENKAKU",
+                  .x_size = 16,
+                  .y_size = 16,
+                  .type = 1,
+                  .areas = {{0x8140, 0x817E}, {0x8180, 0x81FC}, {0x889F, 0x88FC}}};
+  const Font half{.name = "HANKAKU", .x_size = 8, .y_size = 16};
+  const std::string full_bytes = fixture::font_bytes(full, 3);
+  const std::string half_bytes = fixture::font_bytes(half, 4);
+  fixture::write_file(dir / "ZENKAKU.FNT", full_bytes);
+  Result r = conv(dir.path(), {"ZENKAKU.FNT", "made.yaff"});
+  ASSERT_EQ(0, r.status) << r.err;
+  const std::string yaff = fixture::read_file(dir / "made.yaff");
+  const std::string bare = without_signature(yaff);
+  struct Case {
+    const char* what;
+    const char* plain;    // the plain input's name
+    const char* gzipped;  // the gzipped one's
+    std::string bytes;
+  } cases[] = {
+      {"FONTX2, double-byte", "FONT.FNT", "gz/FONT.FNT.gz", full_bytes},
+      {"FONTX2, single-byte", "HALF.FNT", "gz/HALF.FNT.gz", half_bytes},
+      {"yaff with its signature", "glyphs.yaff", "gz/glyphs.yaff.gz", yaff},
+      {"yaff without its signature, claimed by its name under .gz", "bare.yaff", "gz/bare.yaff.gz",
+       bare},
+      {"the name in any case", "BARE.YAFF", "gz/BARE.YAFF.GZ", bare},
+      {"yaff with its signature under another name", "glyphs.txt", "gz/glyphs", yaff},
+  };
+  fs::create_directory(dir / "gz");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::write_file(dir / c.plain, c.bytes);
+    fixture::write_file(dir / c.gzipped, gzip(c.bytes));
+    for (const char* output : {"OUT.FNT", "OUT.bdf"}) {
+      r = conv(dir.path(), {c.plain, output});
+      ASSERT_EQ(0, r.status) << r.err;
+      const std::string plain = fixture::read_file(dir / output);
+      const std::string plain_report = r.err;
+      r = conv(dir.path(), {c.gzipped, output});
+      ASSERT_EQ(0, r.status) << r.err;
+      EXPECT_TRUE(fixture::same_bytes(plain, fixture::read_file(dir / output))) << output;
+      EXPECT_EQ(plain_report, r.err);
+    }
+  }
+}
+
+TEST(ConvGzippedInput, WhatInflatedBytesBreakIsToldAsForThePlainFile) {
+  TempDir dir;
+  const Font font{.name = "IN", .type = 1, .areas = {{0x8140, 0x8150}}};
+  const std::string good = fixture::font_bytes(font, 1);
+  const std::string bad_yaff = "yaff: 1.0\ncell-size: 2x1\n0x41:\n    @@@\n";
+  const std::string bare_yaff = "cell-size: 2x1\n0x41:\n    @.\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string error;  // after "vindrel-conv: NAME"
+  } cases[] = {
+      {"CUT.FNT", good.substr(0, 20), ": FONTX2 header or code area table is cut short"},
+      {"SHORT.FNT", good.substr(0, good.size() - 1),
+       ": the glyph data ends before the glyph of a code"},
+      {"NODOTS.FNT", good.substr(0, 14) + std::string("\0\x10\x01", 3) + good.substr(17),
+       ": FONTX2 glyphs of no dots"},
+      {"BAD.yaff", bad_yaff, ":4: a row of 3 dots in a cell 2 wide"},
+      {"bare", bare_yaff, ": unknown file format"},  // no signature, and no name to claim it
+      {"EMPTY", "", ": empty file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string gz_name = std::string(c.name) + ".gz";
+    fixture::write_file(dir / c.name, c.bytes);
+    fixture::write_file(dir / gz_name, gzip(c.bytes));
+    for (const std::string& input : {std::string(c.name), gz_name}) {
+      Result r = conv(dir.path(), {input, "OUT.FNT"});
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ("vindrel-conv: " + input + c.error + "\n", r.err);
+      EXPECT_FALSE(fs::exists(dir / "OUT.FNT"));
+    }
+  }
+}
+
+}  // namespace
