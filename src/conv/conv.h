@@ -1,11 +1,12 @@
 // vindrel-conv: FONTX2 fonts from the fonts users have, and back.
 //
 // A run takes these steps, each a module of its own: the options
-// (conv_options.h), the input (conv_source.h), the code plan (conv_plan.h),
-// rendering into the output cell (conv_render.h, conv_layout.h), the font
-// in memory (conv_font.h), and the output (conv_output.h: FONTX2, BDF in
-// conv_bdf.h, yaff text in conv_yaff.h, the sheet in conv_sheet.h, C source
-// in conv_csource.h).
+// (conv_options.h), the input (input/source.h, read by the first reader of
+// the table in input/readers.h that claims it), the code plan
+// (conv_plan.h), rendering into the output cell (conv_render.h,
+// conv_layout.h), the font in memory (conv_font.h), and the output (the
+// writer of the table in output/writers.h that OUTPUT's name picks, each
+// writer a file of output/).
 //
 // Errors travel as values, by the convention of the rooms below the merge
 // (stated in platform/files.h): an operation that can fail returns false

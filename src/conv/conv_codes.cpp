@@ -1,5 +1,5 @@
 // Output codes: Shift-JIS as Windows code page 932 maps it (through the
-// system's converter, see platform.h, but for the user-defined area, whose
+// system's converter, see text/charsets.h, but for the user-defined area, whose
 // characters the systems do not agree on), the JIS arithmetic, and the code
 // areas of a double-byte font.
 #include "conv/conv_codes.h"

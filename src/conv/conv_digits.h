@@ -1,6 +1,6 @@
 // Hexadecimal digits drawn in dots, and where a code's digits go in a cell:
-// the glyphs of the test font (source_test_font.cpp); the 5 x 7 digits also
-// label the rows of a glyph sheet (conv_sheet.cpp).
+// the glyphs of the test font (input/test_font_reader.cpp); the 5 x 7
+// digits also label the rows of a glyph sheet (output/sheet_writer.cpp).
 #ifndef VINDREL_CONV_CONV_DIGITS_H_
 #define VINDREL_CONV_CONV_DIGITS_H_
 

@@ -1,4 +1,4 @@
-// The operations of platform.h on POSIX systems.
+// The operations of files.h on POSIX systems.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-// The operations of platform.h on Windows.
+// The operations of files.h on Windows.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>

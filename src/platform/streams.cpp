@@ -1,4 +1,4 @@
-// The stream buffers of platform.h, the same on every system: a small pool
+// The stream buffers of files.h, the same on every system: a small pool
 // of large buffers, each lent to one stream from its opening to its
 // close_file(). The tools open few files at once (a merge three, a copy
 // two), so the pool is static and the merge takes nothing from the heap for

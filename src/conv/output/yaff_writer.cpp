@@ -1,5 +1,5 @@
-// A converted font as yaff text. The layout written, which source_yaff.cpp
-// describes in full and reads back:
+// A converted font as yaff text. The layout written, which the yaff reader
+// (input/yaff_grammar.h) describes in full and reads back:
 //
 //   yaff: 1.0
 //   name: GOTHIC
