@@ -447,34 +447,33 @@ TEST(ShowCoverage, FailuresAreOneLineAndStatusOne) {
 
 namespace {
 
+// Windows file names hold no control characters, and Wine passes such an
+// argument on as a name it refuses: these are reports of POSIX systems.
+#ifndef VINDREL_WINE
 TEST(ShowReports, NamesWithControlCharactersStayOnOneLine) {
   // Every report of every mode names a file or an argument with a line end
-  // in it as \x0A, so that each report stays one line. Windows file names
-  // hold no control characters: under Wine only the names of no file.
+  // in it as \x0A, so that each report stays one line.
   TempDir dir;
   const std::string half = "a\nb.fnt", text = "t\nx.txt";
   const std::string half_out = "a\\x0Ab.fnt", text_out = "t\\x0Ax.txt";
-  if (!UNDER_WINE) {
-    Font font{.name = "HALF", .x_size = 8, .y_size = 16};
-    fixture::write_file(dir / half, fixture::font_bytes(font, [](std::uint16_t code) {
-      return std::string(16, code == 0x5A ? '\0' : '\x18');
-    }));
-    Font full{.name = "FULL", .x_size = 16, .y_size = 16, .type = 1, .areas = {{0x8140, 0x817E}}};
-    fixture::write_file(dir / "FULL.FNT", fixture::font_bytes(full, 2));
-    fixture::write_file(dir / text, "AZ");
-    fixture::write_file(dir / "z.txt", "Z");
-  }
+  Font font{.name = "HALF", .x_size = 8, .y_size = 16};
+  fixture::write_file(dir / half, fixture::font_bytes(font, [](std::uint16_t code) {
+    return std::string(16, code == 0x5A ? '\0' : '\x18');
+  }));
+  Font full{.name = "FULL", .x_size = 16, .y_size = 16, .type = 1, .areas = {{0x8140, 0x817E}}};
+  fixture::write_file(dir / "FULL.FNT", fixture::font_bytes(full, 2));
+  fixture::write_file(dir / text, "AZ");
+  fixture::write_file(dir / "z.txt", "Z");
   struct Case {
     const char* what;
     std::vector<std::string> args;
     int status;
     std::string out, err;
-    bool posix_only = true;
   };
   const Case cases[] = {
       {"--check", {"--check", half}, 0, half_out + ": ok\n", ""},
       {"--check of no file", {"--check", "no\nne.fnt"}, 1,
-       "no\\x0Ane.fnt: cannot be opened as a file\n", "", false},
+       "no\\x0Ane.fnt: cannot be opened as a file\n", "", },
       {"--check --pair",
        {"--check", "--pair", half, "FULL.FNT"}, 0,
        half_out + ": ok\nFULL.FNT: ok\n" + half_out + " FULL.FNT: a pair\n", ""},
@@ -482,24 +481,24 @@ TEST(ShowReports, NamesWithControlCharactersStayOnOneLine) {
        {"--check", "--pair", "no\nne.fnt", "FULL\n.FNT"}, 1,
        "no\\x0Ane.fnt: cannot be opened as a file\nFULL\\x0A.FNT: cannot be opened as a file\n"
        "no\\x0Ane.fnt FULL\\x0A.FNT: not checked as a pair: a font cannot be read\n",
-       "", false},
+       "", },
       {"--coverage, a glyph the font lacks", {"--coverage", half, text}, 1,
        text_out + ":1:2: 'Z' U+005A: 5A blank in " + half_out + "\n" + text_out +
            ": 1 of 2 characters missing\n",
        ""},
       {"--coverage, a font that is no file", {"--coverage", "no\nne.fnt", "z.txt"}, 1, "",
        std::string("vindrel-show: no\\x0Ane.fnt: cannot open: ") +
-           (UNDER_WINE ? "File not found" : "No such file or directory") + "\n",
-       false},
+           "No such file or directory\n",
+       },
       {"--coverage, a text that is no file", {"--coverage", half, "no\nne.txt"}, 1, "",
        "vindrel-show: no\\x0Ane.txt: cannot open: No such file or directory\n"},
       {"--coverage, a pair in the wrong order", {"--coverage", "FULL.FNT", half, "z.txt"}, 1, "",
        "vindrel-show: FULL.FNT " + half_out +
            ": give the single-byte (half-width) font, then the double-byte one\n"},
       {"the view of no file", {"no\nne.fnt"}, 1,
-       show_report(SHOW_OPEN, "Font file[no\\x0Ane.fnt] open error !!\n"), "", false},
+       show_report(SHOW_OPEN, "Font file[no\\x0Ane.fnt] open error !!\n"), "", },
       {"the yaff view of no file", {"--yaff", "no\nne.fnt"}, 1,
-       show_report(SHOW_OPEN, "Font file[no\\x0Ane.fnt] open error !!\n"), "", false},
+       show_report(SHOW_OPEN, "Font file[no\\x0Ane.fnt] open error !!\n"), "", },
       {"a code of the view", {half, "4\n1"}, 1,
        "Font name : HALF\n"
        "Size      : 8 x 16 dots, 16 bytes a glyph\n"
@@ -509,12 +508,12 @@ TEST(ShowReports, NamesWithControlCharactersStayOnOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.posix_only && UNDER_WINE) continue;
     Result r = show(dir.path(), c.args);
     EXPECT_EQ(c.status, r.status);
-    EXPECT_EQ(c.out, UNDER_WINE ? unix_line_ends(r.out) : r.out);
-    EXPECT_EQ(c.err, UNDER_WINE ? unix_line_ends(r.err) : r.err);
+    EXPECT_EQ(c.out, r.out);
+    EXPECT_EQ(c.err, r.err);
   }
 }
+#endif
 
 }  // namespace
