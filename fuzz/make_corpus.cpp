@@ -221,9 +221,11 @@ int main(int argc, char** argv) {
   const std::string hex = builder::hex_line(0x41, std::string(16, '\x18')) +
                           builder::hex_line(0x3042, std::string(32, '\x5A'));
   const std::map<std::string, std::string> hex_texts = {
-      {"half.hex", builder::hex_line(0x20, std::string(16, '\0')) + hex.substr(0, hex.find('\n') + 1)},
+      {"half.hex",
+       builder::hex_line(0x20, std::string(16, '\0')) + hex.substr(0, hex.find('\n') + 1)},
       {"mixed.hex", "# comment\n\n" + hex + builder::hex_line(0x20000, std::string(32, '\x81'))},
-      {"crlf.hex", "0041:00000000000000000000000000000000\r\n4e9c:" + std::string(64, 'f') + "\r\n"},
+      {"crlf.hex",
+       "0041:" + std::string(32, '0') + "\r\n4e9c:" + std::string(64, 'f') + "\r\n"},
       {"again.hex", hex + hex},
       {"bad_digits.hex", hex + "0042:0123\n"},
       {"above.hex", "110000:" + std::string(32, '0') + "\n"},
