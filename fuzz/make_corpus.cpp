@@ -8,7 +8,8 @@
 // font file for fuzz_conv_source; conv_options/ command lines, their
 // arguments split by zero bytes, for fuzz_conv_options; yaff/ yaff text for
 // fuzz_yaff; fontx/ fonts and maps for fuzz_fontx, which also reads them as
-// text.
+// text; psf/ PC Screen Fonts for fuzz_psf; hex/ unifont .hex text for
+// fuzz_hex.
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -17,6 +18,7 @@
 
 #include <zlib.h>
 
+#include "console_builder.h"
 #include "font_builder.h"
 #include "outline_builder.h"
 
@@ -114,6 +116,22 @@ std::string gzipped(const std::string& bytes) {
   return out;
 }
 
+// A PC Screen Font of `glyphs` glyphs, its table listing glyph g's
+// character 20+g, a second character of glyph 1, a sequence on glyph 2,
+// and a character of four bytes of UTF-8 (version 2) on glyph 3.
+std::string psf(int version, int glyphs, bool table, int width = 8, int height = 8) {
+  builder::Psf psf{.version = version, .width = width, .height = height, .glyphs = glyphs,
+                   .table = table};
+  if (table) {
+    psf.chars.resize(glyphs);
+    for (int g = 0; g < glyphs; ++g) psf.chars[g] = {static_cast<std::uint32_t>(0x20 + g)};
+    psf.chars[1].push_back(0x3042);
+    psf.chars[2].insert(psf.chars[2].end(), {builder::PSF_SEQUENCE, 0x41, 0x301});
+    if (version == 2) psf.chars[3].push_back(0x1F600);
+  }
+  return builder::psf_bytes(psf, builder::pattern(3, builder::psf_glyph_size(psf)));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_corpus FOLDER\n");
@@ -189,6 +207,29 @@ int main(int argc, char** argv) {
       {"cut.yaff", yaff.substr(0, yaff.size() / 2)},
       {"bad_row.yaff", yaff.substr(0, yaff.size() - 3) + "#.\n"},
   };
+  const std::string psf1 = psf(1, 256, true), psf2 = psf(2, 256, true, 12, 10);
+  const std::map<std::string, std::string> psf_fonts = {
+      {"psf1_table.psf", psf1},
+      {"psf1_512.psf", psf(1, 512, false)},
+      {"psf1_cut_table.psf", psf1.substr(0, psf1.size() - 3)},
+      {"psf1_cut_glyphs.psf", psf1.substr(0, 100)},
+      {"psf2_table.psf", psf2},
+      {"psf2_512_wide.psf", psf(2, 512, false, 17, 3)},
+      {"psf2_cut_table.psf", psf2.substr(0, psf2.size() - 2)},
+      {"psf2_header.psf", psf2.substr(0, 31)},
+  };
+  const std::string hex = builder::hex_line(0x41, std::string(16, '\x18')) +
+                          builder::hex_line(0x3042, std::string(32, '\x5A'));
+  const std::map<std::string, std::string> hex_texts = {
+      {"half.hex",
+       builder::hex_line(0x20, std::string(16, '\0')) + hex.substr(0, hex.find('\n') + 1)},
+      {"mixed.hex", "# comment\n\n" + hex + builder::hex_line(0x20000, std::string(32, '\x81'))},
+      {"crlf.hex",
+       "0041:" + std::string(32, '0') + "\r\n4e9c:" + std::string(64, 'f') + "\r\n"},
+      {"again.hex", hex + hex},
+      {"bad_digits.hex", hex + "0042:0123\n"},
+      {"above.hex", "110000:" + std::string(32, '0') + "\n"},
+  };
   const std::map<std::string, std::string> conv_options = {
       {"outline.txt", args({"--size", "16x16", "--codes", "8140-84BE,889F", "in.ttf", "OUT.FNT"})},
       {"bdf.txt", args({"--encoding=raw", "--type", "single", "in.fnt", "out.bdf"})},
@@ -209,7 +250,8 @@ int main(int argc, char** argv) {
   for (const auto& [folder, files] :
        {std::pair{"font", fonts}, std::pair{"run", std::map<std::string, std::string>(runs)},
         std::pair{"conv_source", conv_sources}, std::pair{"conv_options", conv_options},
-        std::pair{"yaff", yaff_texts}, std::pair{"fontx", fontx}}) {
+        std::pair{"yaff", yaff_texts}, std::pair{"fontx", fontx}, std::pair{"psf", psf_fonts},
+        std::pair{"hex", hex_texts}}) {
     fs::path path = fs::path(argv[1]) / folder;
     fs::remove_all(path);
     fs::create_directories(path);

@@ -35,8 +35,18 @@ bool in_ranges(std::uint32_t code, const std::vector<CodeRange>& ranges) {
 }
 
 // What an input's codes are: Shift-JIS codes, as they stand or by the JIS
-// arithmetic, or characters, Unicode or of a charset the system decodes.
-enum class InputCodes { SHIFT_JIS, JIS_X0208, JIS_X0213, JIS_X0201, UNICODE, CHARSET, UNKNOWN };
+// arithmetic, or characters, Unicode, of a charset the system decodes or of
+// the input's own list.
+enum class InputCodes {
+  SHIFT_JIS,
+  JIS_X0208,
+  JIS_X0213,
+  JIS_X0201,
+  UNICODE,
+  CHARSET,
+  LISTED,
+  UNKNOWN
+};
 
 struct InputCharset {
   InputCodes codes = InputCodes::UNKNOWN;
@@ -65,6 +75,7 @@ std::vector<std::string> converter_names(const std::string& registry, const std:
 InputCharset input_charset(const SourceInfo& info) {
   if (info.fontx2) return {InputCodes::SHIFT_JIS, ""};
   if (info.unicode) return {InputCodes::UNICODE, ""};
+  if (!info.characters.empty()) return {InputCodes::LISTED, ""};
   const std::string registry = to_ascii_upper(info.charset_registry);
   const std::string encoding = to_ascii_upper(info.charset_encoding);
   if (registry.empty()) return {};
@@ -130,6 +141,7 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
       return false;
     case InputCodes::UNICODE:
     case InputCodes::CHARSET:
+    case InputCodes::LISTED:
       break;
     default:  // Shift-JIS codes: kept, or mapped through code page 932
       for (std::uint32_t code : input_codes) {
@@ -145,14 +157,17 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
   }
   // Characters: each one's lowest input code. A charset's codes are bytes.
   std::map<std::uint32_t, std::uint32_t> input_of;
-  for (std::uint32_t code : input_codes) {
-    std::uint32_t code_point = code;
-    const char byte = static_cast<char>(code);
-    if (charset.codes == InputCodes::CHARSET &&
-        (code > 0xFF || !decode_charset(charset.name.c_str(), &byte, 1, code_point)))
-      continue;
-    input_of.emplace(code_point, code);
-  }
+  if (charset.codes == InputCodes::LISTED)
+    for (const SourceChar& c : info.characters) input_of.emplace(c.code_point, c.code);
+  else
+    for (std::uint32_t code : input_codes) {
+      std::uint32_t code_point = code;
+      const char byte = static_cast<char>(code);
+      if (charset.codes == InputCodes::CHARSET &&
+          (code > 0xFF || !decode_charset(charset.name.c_str(), &byte, 1, code_point)))
+        continue;
+      input_of.emplace(code_point, code);
+    }
   if (encoding == Encoding::UNICODE) {
     for (const auto& [code_point, code] : input_of) add(code_point, code);
     return true;

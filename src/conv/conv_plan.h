@@ -88,7 +88,9 @@ inline bool is_half_width(int width, int height) { return 4 * width < 3 * height
 ///   ISO-8859-n, MICROSOFT-CPn and IBM-CPn as CPn, else the registry and
 ///   encoding joined, as KOI8-R). unicode makes each the character's code
 ///   point (the lowest code wins); sjis maps them through code page 932,
-///   every code of a character getting its glyph.
+///   every code of a character getting its glyph. An input that lists its
+///   codes' characters itself (a PC Screen Font's Unicode table) is read
+///   through its list, in the same way.
 /// - With --codes, every code it does not list is left out; so are output
 ///   codes above FFFF, except in an output of wide codes, BDF (counted in
 ///   `beyond_16_bits`).

@@ -1,7 +1,8 @@
 // Opening the input: a regular file, given to the first reader of the
 // table that claims it by its first bytes (or, for yaff text without its
-// signature, by its name). A gzipped file is inflated once into memory
-// beneath the table, and the table is tried on the bytes it inflates to.
+// signature and a unifont .hex text whose first line is broken, by its
+// name). A gzipped file is inflated once into memory beneath the table,
+// and the table is tried on the bytes it inflates to.
 #include "conv/input/readers.h"
 
 #include <cctype>
@@ -24,6 +25,8 @@ namespace {
 const InputReader READERS[] = {
     {"FONTX2", claims_fontx2, open_fontx2_input},
     {"yaff", claims_yaff, open_yaff_input},
+    {"PSF", claims_psf, open_psf_input},
+    {"unifont hex", claims_hex, open_hex_input},
     {"FreeType", claims_freetype, open_freetype_input},
 };
 
@@ -111,6 +114,15 @@ bool read_whole_input(Input& input, std::string& error) {
   if (!read_ok) error = "read error: " + last_system_error();
   close_file(file);
   return read_ok;
+}
+
+std::string get_input_stem(const Input& input) {
+  std::string_view name = input.name;
+  if (std::size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos)
+    name.remove_prefix(slash + 1);
+  if (std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0)
+    name = name.substr(0, dot);
+  return std::string(name);
 }
 
 std::string input_report(const std::string& path, const std::string& text) {

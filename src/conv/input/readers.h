@@ -50,6 +50,10 @@ struct InputReader {
 /// cannot be read.
 bool read_whole_input(Input& input, std::string& error);
 
+/// The name of `input`'s file less its folders and its last extension (a
+/// gzipped file's less ".gz" too): the family of a font that names none.
+std::string get_input_stem(const Input& input);
+
 // The rows, each beside its reader.
 
 /// FONTX2: the id "FONTX2" first. Read through the core's decoders, from
@@ -62,6 +66,19 @@ std::unique_ptr<Source> open_fontx2_input(Input& input, int face, std::string& e
 /// name ending in .yaff, in any case. One face.
 bool claims_yaff(std::string_view head, std::string_view name);
 std::unique_ptr<Source> open_yaff_input(Input& input, int face, std::string& error);
+
+/// PC Screen Font, versions 1 and 2: the magic 36 04 or 72 B5 4A 86. Read
+/// whole; its codes are its glyphs' indices, their characters those of its
+/// Unicode table (SourceInfo.characters). One face.
+bool claims_psf(std::string_view head, std::string_view name);
+std::unique_ptr<Source> open_psf_input(Input& input, int face, std::string& error);
+
+/// GNU Unifont's .hex text: the first line that is neither blank nor a
+/// comment is a glyph line ("CODE:" and 32 or 64 hexadecimal digits), or,
+/// under a name ending in .hex in any case, starts as one ("CODE:"). Read
+/// whole; Unicode codes. One face.
+bool claims_hex(std::string_view head, std::string_view name);
+std::unique_ptr<Source> open_hex_input(Input& input, int face, std::string& error);
 
 /// The formats FreeType reads, told by their magic numbers: TrueType and
 /// OpenType (also collections and WOFF), BDF, PCF, Windows FNT and FON,

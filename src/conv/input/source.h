@@ -23,6 +23,11 @@
 inline constexpr char SOURCE_H_HEADER_KEYWORD[] = "$Header: src/conv/input/source.h 1.1 $";
 inline constexpr char SOURCE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
+/// A character an input itself gives one of its own codes.
+struct SourceChar {
+  std::uint32_t code, code_point;
+};
+
 /// What an input font says of itself.
 struct SourceInfo {
   // Its codes are a FONTX2 font's: a FONTX2 font, or a yaff text of code
@@ -36,6 +41,10 @@ struct SourceInfo {
   std::string family;
   std::string charset_registry, charset_encoding;  // BDF and PCF input
   bool unicode = true;  // the input's codes are Unicode code points
+  // The characters of the input's own codes, where it lists them itself
+  // (a PC Screen Font's Unicode table): ascending by code, a code standing
+  // for any number of characters. Read when `unicode` is false.
+  std::vector<SourceChar> characters;
   // The code areas the input lists, in its order: a FONTX2 font's table, a
   // yaff text's fontx2.areas (empty when it lists none).
   std::vector<CodeRange> areas;
@@ -90,9 +99,10 @@ class Source {
 /// Opens face `face` (0 the first) of the input at `path`, told by its first
 /// bytes: the first reader of the table in readers.h that claims it reads
 /// it (FONTX2, by its id; yaff text, by its first property `yaff:` after
-/// comments and blank lines, else by a name ending in .yaff; a format
-/// FreeType reads, by its magic number); anything else is refused before
-/// it is read further. A gzipped input is inflated once into memory (at
+/// comments and blank lines, else by a name ending in .yaff; PC Screen
+/// Font, by its magic number; unifont .hex text, by its first glyph line;
+/// a format FreeType reads, by its magic number); anything else is refused
+/// before it is read further. A gzipped input is inflated once into memory (at
 /// most MAX_INFLATED bytes) and the table tried on what it inflates to, a
 /// name seen less its ".gz". Returns nullptr and fills in `error` when it
 /// cannot be read or holds no such face; a yaff error starts "line N: ".
