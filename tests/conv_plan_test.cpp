@@ -281,7 +281,7 @@ TEST(PlanCodes, Refusals) {
        "the input's codes are not Unicode; give --encoding raw to keep them"},
       {"no double-byte code", unicode_input(), {0x41, 0x42},
        options_of("out.fnt", {}, CodeType::DOUBLE),
-       "no glyph of the input has a code in this encoding"},
+       "no glyph of the input has a code in this encoding; try --type single"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -152,14 +152,13 @@ TEST(ConvNothingFound, IsAFailureInEveryFormat) {
     const char* error;
   } cases[] = {
       {"kanji asked of a Latin font", {"--codes", "889F-88FC"}, "latin.bdf",
-       "the input has no glyph for the codes asked for"},
+       "the input has no glyph for the codes asked for; --codes or --encoding can ask for others"},
       {"a double-byte code asked of a half-width font", {"--codes", "8140"}, "half.fnt",
-       "the input has no glyph for the codes asked for"},
+       "the input has no glyph for the codes asked for; --codes or --encoding can ask for others"},
       {"single-byte codes asked of a full-width font", {"--codes", "20-7E"}, "full.fnt",
-       "the input has no glyph for the codes asked for"},
+       "the input has no glyph for the codes asked for; --codes or --encoding can ask for others"},
       {"a single-byte font of a full-width font", {"--type", "single", "--encoding", "sjis"},
-       "full.fnt",
-       "no glyph of the input has a code in this encoding"},
+       "full.fnt", "no glyph of the input has a code in this encoding; try --type double"},
   };
   for (const Case& c : cases)
     for (const char* output : {"OUT.FNT", "OUT.bdf", "OUT.png", "OUT.c"}) {
@@ -279,15 +278,17 @@ TEST(ConvRoundTrip, HalfWidthFontThroughBdfKeepsItsKatakana) {
 TEST(ConvBaseline, GlyphsOfOutlineFontsKeepTheirInk) {
   // Outline fonts whose ascender and descender span more than their em (1160
   // and 288 of 1000 in Noto Sans CJK), and kanji at a small size: the line
-  // of their typographic metrics fits the cell, and next to no glyph loses
-  // ink.
+  // of their typographic metrics fits the cell, the em fills it, and next
+  // to no glyph loses ink.
   struct Case {
     const char* font;
     std::vector<std::string> options;
     double most_clipped;  // of the glyphs
+    int em;
   } cases[] = {
-      {NOTO_SANS_CJK, {"--size", "16", "--codes", JIS_X_0208}, 0.01},
-      {IPA_GOTHIC, {"--size", "12", "--codes", JIS_X_0208}, 0.01},
+      {NOTO_SANS_CJK, {"--size", "16", "--codes", JIS_X_0208}, 0.01, 16},
+      {IPA_GOTHIC, {"--size", "16", "--codes", JIS_X_0208}, 0.01, 16},
+      {IPA_GOTHIC, {"--size", "12", "--codes", JIS_X_0208}, 0.01, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.font);
@@ -301,10 +302,13 @@ TEST(ConvBaseline, GlyphsOfOutlineFontsKeepTheirInk) {
     args.push_back("OUT.FNT");
     Result r = conv(dir.path(), args);
     ASSERT_EQ(0, r.status) << r.err;
-    std::size_t at = r.err.find(" clipped\n");
-    std::size_t comma = r.err.rfind(", ", at);
+    // The summary's end: "..., N clipped, em N\n".
+    std::size_t at = r.err.find(" clipped, em ");
     ASSERT_NE(std::string::npos, at) << r.err;
+    std::size_t comma = r.err.rfind(", ", at);
     int clipped = std::atoi(r.err.c_str() + comma + 2);
+    EXPECT_EQ(c.em, std::atoi(r.err.c_str() + at + 13)) << r.err;
+    EXPECT_EQ('\n', r.err.back()) << r.err;
     Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
     int glyphs = 0;
     for (const auto& [code, rows] : out.glyphs) {
@@ -314,7 +318,7 @@ TEST(ConvBaseline, GlyphsOfOutlineFontsKeepTheirInk) {
     EXPECT_GT(glyphs, 20);
     EXPECT_LE(clipped, c.most_clipped * glyphs) << r.err;
     // Clipping is never silent.
-    EXPECT_EQ(clipped > 0, r.err.find("glyphs clipped at the cell's edges; --pixel-size or "
+    EXPECT_EQ(clipped > 0, r.err.find(" clipped at the cell's edges; --pixel-size or "
                                       "--offset can fit them\n") != std::string::npos)
         << r.err;
   }
@@ -351,7 +355,7 @@ TEST(ConvBaseline, TheLineOfAnOutlineFontFitsTheCell) {
     fixture::write_file(dir / "font.ttf", builder::ttf_bytes(c.font));
     Result r = conv(dir.path(), {"--size", "16", "font.ttf", "OUT.FNT"});
     ASSERT_EQ(0, r.status) << r.err;
-    EXPECT_NE(std::string::npos, r.err.find(", 0 clipped\n")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(", 0 clipped, em ")) << r.err;
     std::vector<std::string> rows = glyph_at(dir / "OUT.FNT", 0x82A0);
     int left = 0, top = 0;
     std::vector<std::string> ours = ink(rows, left, top);

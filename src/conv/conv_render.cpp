@@ -8,7 +8,64 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_render.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
+// The baseline that centres a line of `ascent` and `descent` rows down a
+// cell `height` rows tall.
+int centred_baseline(int ascent, int descent, int height) {
+  return ascent + (height - ascent - descent) / 2;
+}
+
+// `units` font units of a font of `units_per_em` at an em of `em` pixels,
+// rounded to the nearest pixel edge, as a one-bit rendering lights the
+// dots whose centres the outline covers.
+long scaled(long units, long units_per_em, int em) {
+  const long product = units * em;
+  const long half = units_per_em / 2;
+  return product >= 0 ? (product + half) / units_per_em : -((-product + half) / units_per_em);
+}
+
+// How many of `boxes` cross the edges of a cell `width` x `height` at an
+// em of `em` pixels, on the baseline `baseline` rows below its top.
+int count_clipped(const std::vector<OutlineBox>& boxes, int em, int width, int height,
+                  int baseline) {
+  int clipped = 0;
+  for (const OutlineBox& box : boxes) {
+    const long top = scaled(box.y_max, box.units_per_em, em);
+    const long bottom = scaled(box.y_min, box.units_per_em, em);
+    const long across = scaled(box.x_max, box.units_per_em, em) -
+                        scaled(box.x_min, box.units_per_em, em);
+    if (baseline - top < 0 || baseline - bottom > height || across > width) ++clipped;
+  }
+  return clipped;
+}
+
 }  // namespace
+
+bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int width, int height,
+                     int offset_y, RenderSize& size, std::string& error) {
+  size = RenderSize{};
+  if (!source.set_size(pixel_size, height, size.ascent, size.descent, error)) return false;
+  size.em = source.get_em();
+  size.baseline = centred_baseline(size.ascent, size.descent, height);
+  // The line's em is the cell's where the line fits it.
+  if (size.em == 0 || pixel_size != 0 || !plan.double_byte || size.em >= height) return true;
+
+  std::vector<OutlineBox> boxes;
+  boxes.reserve(plan.codes.size());
+  for (const CodePair& pair : plan.codes)
+    if (OutlineBox box; source.get_outline_box(pair.in, box)) boxes.push_back(box);
+  const long most = static_cast<long>(boxes.size()) * MOST_CLIPPED_PER_100 / 100;
+  const int line_em = size.em;
+  for (int em = height; em > line_em; --em) {
+    RenderSize at{em, 0, 0, 0};
+    if (!source.set_size(em, height, at.ascent, at.descent, error)) return false;
+    at.baseline = centred_baseline(at.ascent, at.descent, height);
+    if (count_clipped(boxes, em, width, height, at.baseline + offset_y) <= most) {
+      size = at;
+      return true;
+    }
+  }
+  return source.set_size(line_em, height, size.ascent, size.descent, error);
+}
 
 bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& width, int& height,
               std::string& error) {

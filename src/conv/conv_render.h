@@ -21,6 +21,34 @@ inline constexpr char CONV_RENDER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& width, int& height,
               std::string& error);
 
+/// The size glyphs are rendered at, as set_render_size() sets it.
+struct RenderSize {
+  int em = 0;                   // an outline font's em in pixels; 0 for a bitmap font
+  int ascent = 0, descent = 0;  // the font's line at that size, in rows
+  int baseline = 0;             // rows from the cell's top to the baseline
+};
+
+/// The share of the planned glyphs an em that fills the cell may clip: one
+/// in a hundred.
+inline constexpr int MOST_CLIPPED_PER_100 = 1;
+
+/// Sets the size of `source` for a cell `width` x `height` dots and gives
+/// it in `size`:
+/// - a bitmap font's strike nearest the height, or an outline font's em of
+///   `pixel_size` (--pixel-size's) where not 0: Source::set_size();
+/// - an outline font of a single-byte plan: the largest em whose line fits
+///   the cell (Source::set_size());
+/// - an outline font of a double-byte plan: the em fills the cell (em =
+///   `height`), unless the planned glyphs' outline boxes, scaled to it and
+///   placed on its baseline moved by `offset_y`, cross the cell's edges in
+///   more than MOST_CLIPPED_PER_100 in 100 of them; then the largest em
+///   below it that clips no more, else the one whose line fits.
+/// The baseline centres the line down the cell; a line taller than the cell
+/// loses half of what it overflows above and half below.
+/// Returns false and fills in `error` when the size cannot be set.
+bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int width, int height,
+                     int offset_y, RenderSize& size, std::string& error);
+
 /// The widest advance of the planned glyphs at the size set, in pixels; 0
 /// when the plan holds none.
 int get_widest_advance(Source& source, const CodePlan& plan);
