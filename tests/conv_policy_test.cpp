@@ -364,6 +364,70 @@ TEST(ConvBaseline, TheLineOfAnOutlineFontFitsTheCell) {
   }
 }
 
+// A coding font of 1000 units an em whose line spans 1.45 em (1050 above
+// the baseline, 400 below): ASCII capitals, and kana and full-width letters
+// of the usual em box (850 above, 100 below), with `tall` kanji spanning
+// 1.2 em (900 above, 300 below).
+builder::OutlineFont tall_line_font(int tall) {
+  builder::OutlineFont font;
+  font.ascender = font.typo_ascender = font.win_ascent = 1050;
+  font.descender = font.typo_descender = -400;
+  font.win_descent = 400;
+  auto add = [&](std::uint16_t first, std::uint16_t last, int advance, builder::Box box) {
+    for (std::uint32_t code = first; code <= last; ++code)
+      font.glyphs.push_back({static_cast<std::uint16_t>(code), advance, {box}});
+  };
+  add(0x41, 0x5A, 500, {50, -100, 450, 850});
+  add(0x3041, 0x3093, 1000, {50, -100, 950, 850});
+  add(0x30A1, 0x30F6, 1000, {50, -100, 950, 850});
+  const std::uint16_t kanji[] = {0x4E00, 0x4E01, 0x4E03, 0x4E07};
+  for (int i = 0; i < tall; ++i) font.glyphs.push_back({kanji[i], 1000, {{100, -300, 900, 900}}});
+  add(0xFF21, 0xFF3A, 1000, {50, -100, 950, 850});
+  add(0xFF41, 0xFF5A, 1000, {50, -100, 950, 850});
+  return font;
+}
+
+TEST(ConvEm, AnOutlineFontFillsADoubleByteCell) {
+  // 221 kana and letters of the em box, and a few kanji taller than a
+  // 16-dot cell at an em of 16. The line (1.45 em) fits the cell at an em
+  // of 11; a double-byte font's em fills the cell unless more than 1 in 100
+  // of its glyphs would be clipped, the kanji fitting at an em of 12.
+  struct Case {
+    const char* what;
+    int tall;
+    std::vector<std::string> options;
+    int em;
+    int clipped;
+    std::uint16_t code;  // of a glyph of the em box, in the output
+    int ink_rows;        // its 950 units at the em: 0.95 em, rounded
+  } cases[] = {
+      {"the em fills the cell, 2 kanji of 223 clipped", 2, {"--size", "16"}, 16, 2, 0x82A0, 15},
+      {"3 kanji of 224 would clip: the largest em that keeps them", 3, {"--size", "16"}, 12, 0,
+       0x82A0, 11},
+      {"a single-byte font's line fits the cell", 0, {"--size", "8x16", "--type", "single"}, 11, 0,
+       0x41, 10},
+      {"--pixel-size wins", 3, {"--size", "16", "--pixel-size", "16"}, 16, 3, 0x82A0, 15},
+      {"--pixel-size wins in a single-byte font", 0,
+       {"--size", "8x16", "--type", "single", "--pixel-size", "14"}, 14, 0, 0x41, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fixture::write_file(dir / "font.ttf", builder::ttf_bytes(tall_line_font(c.tall)));
+    std::vector<std::string> args = c.options;
+    args.push_back("font.ttf");
+    args.push_back("OUT.FNT");
+    Result r = conv(dir.path(), args);
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(" codes missing, " + std::to_string(c.clipped) +
+                                            " clipped, em " + std::to_string(c.em)))
+        << r.err;
+    int left = 0, top = 0;
+    std::vector<std::string> ours = ink(glyph_at(dir / "OUT.FNT", c.code), left, top);
+    EXPECT_EQ(c.ink_rows, static_cast<int>(ours.size()));
+  }
+}
+
 TEST(ConvBaseline, DescendersOfALatinFontAreWhole) {
   // DejaVu Sans in an 8 x 16 cell: its rounded ascender (15 rows) cut the
   // tails of g, j, p, q and y; each must keep every row FreeType draws.
