@@ -364,15 +364,15 @@ TEST(ConvBaseline, TheLineOfAnOutlineFontFitsTheCell) {
   }
 }
 
-// A coding font of 1000 units an em whose line spans 1.45 em (1050 above
-// the baseline, 400 below): ASCII capitals, and kana and full-width letters
-// of the usual em box (850 above, 100 below), with `tall` kanji spanning
-// 1.2 em (900 above, 300 below).
-builder::OutlineFont tall_line_font(int tall) {
+// A coding font of 1000 units an em whose line spans 1.45 em (`above` the
+// baseline, 1450 - `above` below): ASCII capitals, and kana and full-width
+// letters of the usual em box (850 above, 100 below), with `tall` kanji
+// spanning 1.2 em (900 above, 300 below).
+builder::OutlineFont tall_line_font(int tall, int above = 1050) {
   builder::OutlineFont font;
-  font.ascender = font.typo_ascender = font.win_ascent = 1050;
-  font.descender = font.typo_descender = -400;
-  font.win_descent = 400;
+  font.ascender = font.typo_ascender = font.win_ascent = above;
+  font.descender = font.typo_descender = above - 1450;
+  font.win_descent = 1450 - above;
   auto add = [&](std::uint16_t first, std::uint16_t last, int advance, builder::Box box) {
     for (std::uint32_t code = first; code <= last; ++code)
       font.glyphs.push_back({static_cast<std::uint16_t>(code), advance, {box}});
@@ -391,29 +391,33 @@ TEST(ConvEm, AnOutlineFontFillsADoubleByteCell) {
   // 221 kana and letters of the em box, and a few kanji taller than a
   // 16-dot cell at an em of 16. The line (1.45 em) fits the cell at an em
   // of 11; a double-byte font's em fills the cell unless more than 1 in 100
-  // of its glyphs would be clipped, the kanji fitting at an em of 12.
+  // of its glyphs would be clipped, the kanji (1.2 em) fitting at an em of
+  // 13. The em box's glyphs stand where they fit, whatever the line's split.
   struct Case {
     const char* what;
     int tall;
+    int above;  // the line's part above the baseline
     std::vector<std::string> options;
     int em;
     int clipped;
     std::uint16_t code;  // of a glyph of the em box, in the output
-    int ink_rows;        // its 950 units at the em: 0.95 em, rounded
+    int ink_rows;        // its 950 units at the em: 0.95 em, rounded, all of them
   } cases[] = {
-      {"the em fills the cell, 2 kanji of 223 clipped", 2, {"--size", "16"}, 16, 2, 0x82A0, 15},
-      {"3 kanji of 224 would clip: the largest em that keeps them", 3, {"--size", "16"}, 12, 0,
-       0x82A0, 11},
-      {"a single-byte font's line fits the cell", 0, {"--size", "8x16", "--type", "single"}, 11, 0,
-       0x41, 10},
-      {"--pixel-size wins", 3, {"--size", "16", "--pixel-size", "16"}, 16, 3, 0x82A0, 15},
-      {"--pixel-size wins in a single-byte font", 0,
+      {"the em fills the cell, 2 kanji of 223 clipped", 2, 1050, {"--size", "16"}, 16, 2, 0x82A0,
+       15},
+      {"3 kanji of 224 would clip: the largest em that keeps them", 3, 1050, {"--size", "16"}, 13,
+       0, 0x82A0, 12},
+      {"a line mostly above the baseline", 0, 1250, {"--size", "16"}, 16, 0, 0x82A0, 15},
+      {"a single-byte font's line fits the cell", 0, 1050, {"--size", "8x16", "--type", "single"},
+       11, 0, 0x41, 10},
+      {"--pixel-size wins", 3, 1050, {"--size", "16", "--pixel-size", "16"}, 16, 3, 0x82A0, 15},
+      {"--pixel-size wins in a single-byte font", 0, 1050,
        {"--size", "8x16", "--type", "single", "--pixel-size", "14"}, 14, 0, 0x41, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    fixture::write_file(dir / "font.ttf", builder::ttf_bytes(tall_line_font(c.tall)));
+    fixture::write_file(dir / "font.ttf", builder::ttf_bytes(tall_line_font(c.tall, c.above)));
     std::vector<std::string> args = c.options;
     args.push_back("font.ttf");
     args.push_back("OUT.FNT");

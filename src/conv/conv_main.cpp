@@ -131,11 +131,11 @@ int convert(int argc, char** argv) {
   if (!plan_codes(ask, info, source->codes(), plan, error))
     return fail(options.input + ": " + error);
 
-  // Every planned glyph rendered and placed in the cell: the font's line
-  // centred down the cell, a bitmap font's cell as wide as its widest glyph.
+  // Every planned glyph rendered and placed in the cell at the size
+  // set_render_size() sets (an outline font's em fills a double-byte cell
+  // where its glyphs allow), a bitmap font's cell as wide as its widest glyph.
   RenderSize size;
-  if (!set_render_size(*source, plan, options.pixel_size, width, height, options.offset_y, size,
-                       error))
+  if (!set_render_size(*source, plan, options.pixel_size, width, height, size, error))
     return fail(options.input + ": " + error);
   if (options.cell_width == 0 && !info.fontx2)
     if (int widest = get_widest_advance(*source, plan); widest > 0) width = widest;

@@ -2,6 +2,7 @@
 #include "conv/conv_render.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -23,25 +24,44 @@ long scaled(long units, long units_per_em, int em) {
   return product >= 0 ? (product + half) / units_per_em : -((-product + half) / units_per_em);
 }
 
-// How many of `boxes` cross the edges of a cell `width` x `height` at an
-// em of `em` pixels, on the baseline `baseline` rows below its top.
-int count_clipped(const std::vector<OutlineBox>& boxes, int em, int width, int height,
-                  int baseline) {
-  int clipped = 0;
+// The baseline, rows below the cell's top (0 to `height`), at which the
+// fewest of `boxes` cross the edges of a cell `width` x `height` at an em
+// of `em` pixels; of those, the one nearest `centred`. Sets `clipped` to
+// how many cross there.
+int get_fitting_baseline(const std::vector<OutlineBox>& boxes, int em, int width, int height,
+                         int centred, int& clipped) {
+  // change[b]: the glyphs whose ink comes to lie in the cell at baseline b,
+  // less those whose ink leaves it there.
+  std::vector<int> change(static_cast<std::size_t>(height) + 2, 0);
   for (const OutlineBox& box : boxes) {
     const long top = scaled(box.y_max, box.units_per_em, em);
     const long bottom = scaled(box.y_min, box.units_per_em, em);
-    const long across = scaled(box.x_max, box.units_per_em, em) -
-                        scaled(box.x_min, box.units_per_em, em);
-    if (baseline - top < 0 || baseline - bottom > height || across > width) ++clipped;
+    if (scaled(box.x_max, box.units_per_em, em) - scaled(box.x_min, box.units_per_em, em) > width)
+      continue;
+    // Its ink covers the rows baseline - top to baseline - bottom - 1.
+    const long first = std::max(0L, top);
+    const long last = std::min(static_cast<long>(height), height + bottom);
+    if (first > last) continue;
+    ++change[static_cast<std::size_t>(first)];
+    --change[static_cast<std::size_t>(last) + 1];
   }
-  return clipped;
+  int best = centred, best_fits = -1, fits = 0;
+  for (int baseline = 0; baseline <= height; ++baseline) {
+    fits += change[static_cast<std::size_t>(baseline)];
+    if (fits > best_fits ||
+        (fits == best_fits && std::abs(baseline - centred) < std::abs(best - centred))) {
+      best = baseline;
+      best_fits = fits;
+    }
+  }
+  clipped = static_cast<int>(boxes.size()) - best_fits;
+  return best;
 }
 
 }  // namespace
 
 bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int width, int height,
-                     int offset_y, RenderSize& size, std::string& error) {
+                     RenderSize& size, std::string& error) {
   size = RenderSize{};
   if (!source.set_size(pixel_size, height, size.ascent, size.descent, error)) return false;
   size.em = source.get_em();
@@ -58,8 +78,10 @@ bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int w
   for (int em = height; em > line_em; --em) {
     RenderSize at{em, 0, 0, 0};
     if (!source.set_size(em, height, at.ascent, at.descent, error)) return false;
-    at.baseline = centred_baseline(at.ascent, at.descent, height);
-    if (count_clipped(boxes, em, width, height, at.baseline + offset_y) <= most) {
+    int clipped = 0;
+    at.baseline = get_fitting_baseline(boxes, em, width, height,
+                                       centred_baseline(at.ascent, at.descent, height), clipped);
+    if (clipped <= most) {
       size = at;
       return true;
     }

@@ -35,19 +35,21 @@ inline constexpr int MOST_CLIPPED_PER_100 = 1;
 /// Sets the size of `source` for a cell `width` x `height` dots and gives
 /// it in `size`:
 /// - a bitmap font's strike nearest the height, or an outline font's em of
-///   `pixel_size` (--pixel-size's) where not 0: Source::set_size();
+///   `pixel_size` (--pixel-size's) where not 0: Source::set_size(), the
+///   baseline centring the line down the cell;
 /// - an outline font of a single-byte plan: the largest em whose line fits
-///   the cell (Source::set_size());
+///   the cell (Source::set_size()), centred down it;
 /// - an outline font of a double-byte plan: the em fills the cell (em =
-///   `height`), unless the planned glyphs' outline boxes, scaled to it and
-///   placed on its baseline moved by `offset_y`, cross the cell's edges in
-///   more than MOST_CLIPPED_PER_100 in 100 of them; then the largest em
-///   below it that clips no more, else the one whose line fits.
-/// The baseline centres the line down the cell; a line taller than the cell
-/// loses half of what it overflows above and half below.
-/// Returns false and fills in `error` when the size cannot be set.
+///   `height`) unless more than MOST_CLIPPED_PER_100 in 100 of the planned
+///   glyphs would cross its edges, told by their outline boxes scaled to it
+///   (unhinted, so the rendering may differ by a row here and there) on the
+///   baseline where the fewest cross, of those the nearest to the line's
+///   centred one; else the largest em below it that clips no more, placed
+///   so; else the em whose line fits, centred.
+/// --offset moves the glyphs from there. Returns false and fills in `error`
+/// when the size cannot be set.
 bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int width, int height,
-                     int offset_y, RenderSize& size, std::string& error);
+                     RenderSize& size, std::string& error);
 
 /// The widest advance of the planned glyphs at the size set, in pixels; 0
 /// when the plan holds none.
