@@ -286,7 +286,8 @@ int warn_left_out(const CodePlan& plan) {
          " left out: each shares its code in this encoding with a glyph of a lower code, which "
          "is kept; --encoding raw keeps the input's codes");
   if (plan.beyond_16_bits > 0)
-    warn(std::to_string(plan.beyond_16_bits) + " codes above FFFF left out: FONTX2 codes have 16 bits");
+    warn(std::to_string(plan.beyond_16_bits) +
+         " codes above FFFF left out: FONTX2 codes have 16 bits");
   if (plan.out_of_space > 0)
     warn(glyphs(plan.out_of_space) +
          (plan.double_byte ? " of single-byte codes left out: a double-byte font of Shift-JIS "
@@ -311,8 +312,11 @@ void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvF
     if (get_conv_glyph(font, code) == nullptr) ++missing;
   std::string tail;  // what only some runs have, after the fields every run has
   if (em > 0) tail += ", em " + std::to_string(em);
-  if (left_out > 0) tail += ", " + std::to_string(left_out) + (left_out == 1 ? " glyph" : " glyphs") + " left out";
-  std::fprintf(stderr, "%s: %s: %zu glyphs, %zu blank, %zu areas, %lld bytes, %d codes missing, %d clipped%s\n",
+  if (left_out > 0)
+    tail += ", " + std::to_string(left_out) + (left_out == 1 ? " glyph" : " glyphs") + " left out";
+  std::fprintf(stderr,
+               "%s: %s: %zu glyphs, %zu blank, %zu areas, %lld bytes, %d codes missing, "
+               "%d clipped%s\n",
                prog_name.c_str(), one_line(options.output).c_str(), glyphs, blank, areas, written,
                missing, clipped, tail.c_str());
 }
