@@ -432,6 +432,38 @@ TEST(ConvEm, AnOutlineFontFillsADoubleByteCell) {
   }
 }
 
+TEST(ConvLeftOut, GlyphsOfCodesOutsideTheOutputsSpaceAreCounted) {
+  // The coding font's 26 capitals and 221 kana and letters: a double-byte
+  // Shift-JIS font holds only the latter, a single-byte one only the
+  // former; a warning tells why and the summary counts them at its end.
+  TempDir dir;
+  fixture::write_file(dir / "font.ttf", builder::ttf_bytes(tall_line_font(0)));
+  struct Case {
+    std::vector<std::string> options;
+    std::string warning, summary_end;
+  } cases[] = {
+      {{"--size", "16"},
+       "26 glyphs of single-byte codes left out: a double-byte font of Shift-JIS codes holds the "
+       "double-byte ones; --type single makes a font of them",
+       ", 0 clipped, em 16, 26 glyphs left out\n"},
+      {{"--size", "8x16", "--type", "single"},
+       "221 glyphs of codes above FF left out: a single-byte font holds 00-FF; --type double "
+       "keeps them",
+       ", 0 clipped, em 11, 221 glyphs left out\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[1]);
+    std::vector<std::string> args = c.options;
+    args.push_back("font.ttf");
+    args.push_back("OUT.FNT");
+    Result r = conv(dir.path(), args);
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(0u, r.err.find("vindrel-conv: warning: " + c.warning + "\nvindrel-conv: OUT.FNT: "))
+        << r.err;
+    EXPECT_TRUE(r.err.ends_with(c.summary_end)) << r.err;
+  }
+}
+
 TEST(ConvBaseline, DescendersOfALatinFontAreWhole) {
   // DejaVu Sans in an 8 x 16 cell: its rounded ascender (15 rows) cut the
   // tails of g, j, p, q and y; each must keep every row FreeType draws.
