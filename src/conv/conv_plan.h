@@ -107,9 +107,8 @@ inline bool is_half_width(int width, int height) { return 4 * width < 3 * height
 ///   (the rest belong in a half-width font of their own).
 /// - Counted as left out: the input's glyphs of codes the encoding gives
 ///   none or gives one a lower code has taken (both without --codes, which
-///   could not have named them), of output
-///   codes above FFFF, and of output codes outside the output's space (those
-///   of --codes, with it).
+///   could not have named them), of output codes above FFFF, and of output
+///   codes outside the output's space (those of --codes, with it).
 /// - Counted as missing: the codes of --codes in the output's space that
 ///   name a character (through code page 932 for Shift-JIS; any code of
 ///   the other encodings).
