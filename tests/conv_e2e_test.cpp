@@ -219,6 +219,58 @@ TEST(Conv, CodesKeepsExactlyTheCodesAsked) {
   EXPECT_EQ("", r.out);
 }
 
+TEST(Conv, UnicodeOutputNamesTheGlyphsLeftOut) {
+  // Every cell of JIS X 0208's 94 rows as Shift-JIS codes, defined or not,
+  // to Unicode BDF: the codes of no character, and those of a character a
+  // lower code has (row 13 repeats symbols of row 2), are left out and
+  // counted, as glibc's code page 932 tells them; --encoding raw keeps all.
+  TempDir dir;
+  Font font{.name = "JIS94", .x_size = 16, .y_size = 16, .type = 1};
+  std::vector<std::uint16_t> codes;
+  for (int lead = 0x81; lead <= 0xEF; lead = lead == 0x9F ? 0xE0 : lead + 1)
+    for (auto [first, last] : {std::pair{0x40, 0x7E}, std::pair{0x80, 0xFC}}) {
+      font.areas.push_back({static_cast<std::uint16_t>(lead << 8 | first),
+                            static_cast<std::uint16_t>(lead << 8 | last)});
+      for (int trail = first; trail <= last; ++trail)
+        codes.push_back(static_cast<std::uint16_t>(lead << 8 | trail));
+    }
+  ASSERT_EQ(94u * 94u, codes.size());
+  int no_character = 0, second_code = 0;
+  std::set<long> seen;
+  for (std::uint16_t code : codes) {
+    long code_point = cp932_to_unicode(code);
+    if (code_point < 0)
+      ++no_character;
+    else if (!seen.insert(code_point).second)
+      ++second_code;
+  }
+  fixture::write_file(dir / "JIS94.FNT", fixture::font_bytes(font, 5));
+  Result r = conv(dir.path(), {"JIS94.FNT", "OUT.bdf"});
+  ASSERT_EQ(0, r.status) << r.err;
+  const std::size_t kept = seen.size();
+  EXPECT_EQ(kept, bdf::parse(fixture::read_file(dir / "OUT.bdf")).chars.size());
+  const std::string left_out = std::to_string(no_character + second_code) + " glyphs left out\n";
+  EXPECT_EQ("vindrel-conv: warning: " + std::to_string(no_character) +
+                " glyphs left out: their codes name no character; --encoding raw keeps the "
+                "input's codes\n"
+                "vindrel-conv: warning: " +
+                std::to_string(second_code) +
+                " glyphs left out: each shares its code in this encoding with a glyph of a lower "
+                "code, which is kept; --encoding raw keeps the input's codes\n"
+                "vindrel-conv: OUT.bdf: " +
+                std::to_string(kept) + " glyphs, 0 blank, 0 areas, " +
+                std::to_string(fs::file_size(dir / "OUT.bdf")) +
+                " bytes, 0 codes missing, 0 clipped, " + left_out,
+            r.err);
+  EXPECT_GT(no_character, 1000);
+  EXPECT_GT(second_code, 0);
+
+  r = conv(dir.path(), {"--encoding", "raw", "JIS94.FNT", "RAW.bdf"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(codes.size(), bdf::parse(fixture::read_file(dir / "RAW.bdf")).chars.size());
+  EXPECT_EQ(std::string::npos, r.err.find("left out")) << r.err;
+}
+
 // A BDF font of 8 x 8 cells holding the given codes, each glyph a bar as
 // wide as the code's lowest three bits plus one.
 std::string bdf_of(const std::vector<std::uint16_t>& codes) {

@@ -259,6 +259,55 @@ TEST(PlanCodes, TheInputsAreasWhereItsCodesAreTheOutputs) {
   }
 }
 
+TEST(PlanCodes, CountsTheGlyphsTheOutputCannotHold) {
+  // Each input glyph that the plan leaves out, under its reason: its code
+  // has no code in the encoding, or one a lower code took (both only
+  // without --codes), its code lies above FFFF, or outside the output's
+  // space.
+  struct Case {
+    const char* what;
+    SourceInfo info;
+    std::vector<std::uint32_t> input;
+    PlanAsk options;
+    int no_code, shared_code, beyond_16_bits, out_of_space;
+    std::size_t kept;
+  } cases[] = {
+      {"FONTX2 to Unicode: codes of no character (row 9), a character's second code",
+       fontx2_input(1), {0x81E0, 0x82A0, 0x8540, 0x85A0, 0x8790},
+       with_encoding(options_of("out.bdf"), Encoding::UNICODE), 2, 1, 0, 0, 2},
+      {"with --codes the glyphs of no code were not asked for", fontx2_input(1),
+       {0x81E0, 0x82A0, 0x8540, 0x8790},
+       with_encoding(options_of("out.bdf", {{0x3042, 0x3042}}), Encoding::UNICODE), 0, 0, 0, 0,
+       1},
+      {"Unicode to Shift-JIS: characters code page 932 lacks, a single-byte code",
+       unicode_input(), {0x41, 0x100, 0x3042, 0x1F600}, options_of("out.fnt"), 2, 0, 0, 1, 1},
+      {"Unicode kept in FONTX2: a code above FFFF", unicode_input(), {0x41, 0x3042, 0x1F600},
+       with_encoding(options_of("out.fnt"), Encoding::UNICODE), 0, 0, 1, 0, 2},
+      {"single-byte Shift-JIS: a double-byte code", unicode_input(), {0x41, 0x3042, 0xFF71},
+       options_of("out.fnt", {}, CodeType::SINGLE), 0, 0, 0, 1, 2},
+      {"a code asked for outside the space is counted", unicode_input(), {0x41, 0x3042},
+       options_of("out.fnt", {{0x41, 0x41}, {0x82A0, 0x82A0}}, CodeType::SINGLE), 0, 0, 0, 1, 1},
+      {"a charset's codes above FF and bytes of no character", bdf_input("ISO8859", "7", false),
+       {0x41, 0xAE, 0x100}, with_encoding(options_of("out.bdf"), Encoding::UNICODE), 2, 0, 0, 0,
+       1},
+      {"JIS X 0208 codes off the grid", bdf_input("JISX0208.1983", "0", false),
+       {0x2422, 0x7F7F}, options_of("out.fnt"), 1, 0, 0, 0, 1},
+      {"raw codes keep every glyph", fontx2_input(1), {0x8540, 0x85A0},
+       with_encoding(options_of("out.bdf"), Encoding::RAW), 0, 0, 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CodePlan plan;
+    std::string error;
+    ASSERT_TRUE(plan_codes(c.options, c.info, c.input, plan, error)) << error;
+    EXPECT_EQ(c.no_code, plan.no_code);
+    EXPECT_EQ(c.shared_code, plan.shared_code);
+    EXPECT_EQ(c.beyond_16_bits, plan.beyond_16_bits);
+    EXPECT_EQ(c.out_of_space, plan.out_of_space);
+    EXPECT_EQ(c.kept, plan.codes.size());
+  }
+}
+
 TEST(PlanCodes, Refusals) {
   struct Case {
     const char* what;
@@ -281,7 +330,7 @@ TEST(PlanCodes, Refusals) {
        "the input's codes are not Unicode; give --encoding raw to keep them"},
       {"no double-byte code", unicode_input(), {0x41, 0x42},
        options_of("out.fnt", {}, CodeType::DOUBLE),
-       "no glyph of the input has a code in this encoding"},
+       "no glyph of the input has a code in this encoding; try --type single"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -152,14 +152,13 @@ TEST(ConvNothingFound, IsAFailureInEveryFormat) {
     const char* error;
   } cases[] = {
       {"kanji asked of a Latin font", {"--codes", "889F-88FC"}, "latin.bdf",
-       "the input has no glyph for the codes asked for"},
+       "the input has no glyph for the codes asked for; --codes or --encoding can ask for others"},
       {"a double-byte code asked of a half-width font", {"--codes", "8140"}, "half.fnt",
-       "the input has no glyph for the codes asked for"},
+       "the input has no glyph for the codes asked for; --codes or --encoding can ask for others"},
       {"single-byte codes asked of a full-width font", {"--codes", "20-7E"}, "full.fnt",
-       "the input has no glyph for the codes asked for"},
+       "the input has no glyph for the codes asked for; --codes or --encoding can ask for others"},
       {"a single-byte font of a full-width font", {"--type", "single", "--encoding", "sjis"},
-       "full.fnt",
-       "no glyph of the input has a code in this encoding"},
+       "full.fnt", "no glyph of the input has a code in this encoding; try --type double"},
   };
   for (const Case& c : cases)
     for (const char* output : {"OUT.FNT", "OUT.bdf", "OUT.png", "OUT.c"}) {
@@ -279,15 +278,17 @@ TEST(ConvRoundTrip, HalfWidthFontThroughBdfKeepsItsKatakana) {
 TEST(ConvBaseline, GlyphsOfOutlineFontsKeepTheirInk) {
   // Outline fonts whose ascender and descender span more than their em (1160
   // and 288 of 1000 in Noto Sans CJK), and kanji at a small size: the line
-  // of their typographic metrics fits the cell, and next to no glyph loses
-  // ink.
+  // of their typographic metrics fits the cell, the em fills it, and next
+  // to no glyph loses ink.
   struct Case {
     const char* font;
     std::vector<std::string> options;
     double most_clipped;  // of the glyphs
+    int em;
   } cases[] = {
-      {NOTO_SANS_CJK, {"--size", "16", "--codes", JIS_X_0208}, 0.01},
-      {IPA_GOTHIC, {"--size", "12", "--codes", JIS_X_0208}, 0.01},
+      {NOTO_SANS_CJK, {"--size", "16", "--codes", JIS_X_0208}, 0.01, 16},
+      {IPA_GOTHIC, {"--size", "16", "--codes", JIS_X_0208}, 0.01, 16},
+      {IPA_GOTHIC, {"--size", "12", "--codes", JIS_X_0208}, 0.01, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.font);
@@ -301,10 +302,13 @@ TEST(ConvBaseline, GlyphsOfOutlineFontsKeepTheirInk) {
     args.push_back("OUT.FNT");
     Result r = conv(dir.path(), args);
     ASSERT_EQ(0, r.status) << r.err;
-    std::size_t at = r.err.find(" clipped\n");
-    std::size_t comma = r.err.rfind(", ", at);
+    // The summary's end: "..., N clipped, em N\n".
+    std::size_t at = r.err.find(" clipped, em ");
     ASSERT_NE(std::string::npos, at) << r.err;
+    std::size_t comma = r.err.rfind(", ", at);
     int clipped = std::atoi(r.err.c_str() + comma + 2);
+    EXPECT_EQ(c.em, std::atoi(r.err.c_str() + at + 13)) << r.err;
+    EXPECT_EQ('\n', r.err.back()) << r.err;
     Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
     int glyphs = 0;
     for (const auto& [code, rows] : out.glyphs) {
@@ -314,7 +318,7 @@ TEST(ConvBaseline, GlyphsOfOutlineFontsKeepTheirInk) {
     EXPECT_GT(glyphs, 20);
     EXPECT_LE(clipped, c.most_clipped * glyphs) << r.err;
     // Clipping is never silent.
-    EXPECT_EQ(clipped > 0, r.err.find("glyphs clipped at the cell's edges; --pixel-size or "
+    EXPECT_EQ(clipped > 0, r.err.find(" clipped at the cell's edges; --pixel-size or "
                                       "--offset can fit them\n") != std::string::npos)
         << r.err;
   }
@@ -351,12 +355,112 @@ TEST(ConvBaseline, TheLineOfAnOutlineFontFitsTheCell) {
     fixture::write_file(dir / "font.ttf", builder::ttf_bytes(c.font));
     Result r = conv(dir.path(), {"--size", "16", "font.ttf", "OUT.FNT"});
     ASSERT_EQ(0, r.status) << r.err;
-    EXPECT_NE(std::string::npos, r.err.find(", 0 clipped\n")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(", 0 clipped, em ")) << r.err;
     std::vector<std::string> rows = glyph_at(dir / "OUT.FNT", 0x82A0);
     int left = 0, top = 0;
     std::vector<std::string> ours = ink(rows, left, top);
     EXPECT_EQ(c.ink_rows, static_cast<int>(ours.size()));
     EXPECT_EQ(0, top);
+  }
+}
+
+// A coding font of 1000 units an em whose line spans 1.45 em (`above` the
+// baseline, 1450 - `above` below): ASCII capitals, and kana and full-width
+// letters of the usual em box (850 above, 100 below), with `tall` kanji
+// spanning 1.2 em (900 above, 300 below).
+builder::OutlineFont tall_line_font(int tall, int above = 1050) {
+  builder::OutlineFont font;
+  font.ascender = font.typo_ascender = font.win_ascent = above;
+  font.descender = font.typo_descender = above - 1450;
+  font.win_descent = 1450 - above;
+  auto add = [&](std::uint16_t first, std::uint16_t last, int advance, builder::Box box) {
+    for (std::uint32_t code = first; code <= last; ++code)
+      font.glyphs.push_back({static_cast<std::uint16_t>(code), advance, {box}});
+  };
+  add(0x41, 0x5A, 500, {50, -100, 450, 850});
+  add(0x3041, 0x3093, 1000, {50, -100, 950, 850});
+  add(0x30A1, 0x30F6, 1000, {50, -100, 950, 850});
+  const std::uint16_t kanji[] = {0x4E00, 0x4E01, 0x4E03, 0x4E07};
+  for (int i = 0; i < tall; ++i) font.glyphs.push_back({kanji[i], 1000, {{100, -300, 900, 900}}});
+  add(0xFF21, 0xFF3A, 1000, {50, -100, 950, 850});
+  add(0xFF41, 0xFF5A, 1000, {50, -100, 950, 850});
+  return font;
+}
+
+TEST(ConvEm, AnOutlineFontFillsADoubleByteCell) {
+  // 221 kana and letters of the em box, and a few kanji taller than a
+  // 16-dot cell at an em of 16. The line (1.45 em) fits the cell at an em
+  // of 11; a double-byte font's em fills the cell unless more than 1 in 100
+  // of its glyphs would be clipped, the kanji (1.2 em) fitting at an em of
+  // 13. The em box's glyphs stand where they fit, whatever the line's split.
+  struct Case {
+    const char* what;
+    int tall;
+    int above;  // the line's part above the baseline
+    std::vector<std::string> options;
+    int em;
+    int clipped;
+    std::uint16_t code;  // of a glyph of the em box, in the output
+    int ink_rows;        // its 950 units at the em: 0.95 em, rounded, all of them
+  } cases[] = {
+      {"the em fills the cell, 2 kanji of 223 clipped", 2, 1050, {"--size", "16"}, 16, 2, 0x82A0,
+       15},
+      {"3 kanji of 224 would clip: the largest em that keeps them", 3, 1050, {"--size", "16"}, 13,
+       0, 0x82A0, 12},
+      {"a line mostly above the baseline", 0, 1250, {"--size", "16"}, 16, 0, 0x82A0, 15},
+      {"a single-byte font's line fits the cell", 0, 1050, {"--size", "8x16", "--type", "single"},
+       11, 0, 0x41, 10},
+      {"--pixel-size wins", 3, 1050, {"--size", "16", "--pixel-size", "16"}, 16, 3, 0x82A0, 15},
+      {"--pixel-size wins in a single-byte font", 0, 1050,
+       {"--size", "8x16", "--type", "single", "--pixel-size", "14"}, 14, 0, 0x41, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fixture::write_file(dir / "font.ttf", builder::ttf_bytes(tall_line_font(c.tall, c.above)));
+    std::vector<std::string> args = c.options;
+    args.push_back("font.ttf");
+    args.push_back("OUT.FNT");
+    Result r = conv(dir.path(), args);
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(" codes missing, " + std::to_string(c.clipped) +
+                                            " clipped, em " + std::to_string(c.em)))
+        << r.err;
+    int left = 0, top = 0;
+    std::vector<std::string> ours = ink(glyph_at(dir / "OUT.FNT", c.code), left, top);
+    EXPECT_EQ(c.ink_rows, static_cast<int>(ours.size()));
+  }
+}
+
+TEST(ConvLeftOut, GlyphsOfCodesOutsideTheOutputsSpaceAreCounted) {
+  // The coding font's 26 capitals and 221 kana and letters: a double-byte
+  // Shift-JIS font holds only the latter, a single-byte one only the
+  // former; a warning tells why and the summary counts them at its end.
+  TempDir dir;
+  fixture::write_file(dir / "font.ttf", builder::ttf_bytes(tall_line_font(0)));
+  struct Case {
+    std::vector<std::string> options;
+    std::string warning, summary_end;
+  } cases[] = {
+      {{"--size", "16"},
+       "26 glyphs of single-byte codes left out: a double-byte font of Shift-JIS codes holds the "
+       "double-byte ones; --type single makes a font of them",
+       ", 0 clipped, em 16, 26 glyphs left out\n"},
+      {{"--size", "8x16", "--type", "single"},
+       "221 glyphs of codes above FF left out: a single-byte font holds 00-FF; --type double "
+       "keeps them",
+       ", 0 clipped, em 11, 221 glyphs left out\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[1]);
+    std::vector<std::string> args = c.options;
+    args.push_back("font.ttf");
+    args.push_back("OUT.FNT");
+    Result r = conv(dir.path(), args);
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(0u, r.err.find("vindrel-conv: warning: " + c.warning + "\nvindrel-conv: OUT.FNT: "))
+        << r.err;
+    EXPECT_TRUE(r.err.ends_with(c.summary_end)) << r.err;
   }
 }
 

@@ -34,9 +34,16 @@ int fail(const std::string& reason);
 // Tells of something the run did that the user should know.
 void warn(const std::string& what);
 
-// Prints the summary line of a completed run.
+// Tells of the input's glyphs the output cannot hold, a line for each
+// reason, and gives how many there are.
+int warn_left_out(const CodePlan& plan);
+
+// Prints the summary line of a completed run: the output's glyphs, its
+// blank ones, its areas, its bytes, the codes missing and the glyphs
+// clipped; then an outline font's em (`em` not 0) and the glyphs left out
+// (`left_out` not 0).
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
-                   long long written, int clipped);
+                   long long written, int clipped, int em, int left_out);
 
 // What the plan is asked for, as the command line asks it of its output.
 PlanAsk make_plan_ask(const ConvOptions& options);
@@ -124,14 +131,15 @@ int convert(int argc, char** argv) {
   if (!plan_codes(ask, info, source->codes(), plan, error))
     return fail(options.input + ": " + error);
 
-  // Every planned glyph rendered and placed in the cell: the font's line
-  // centred down the cell, a bitmap font's cell as wide as its widest glyph.
-  int ascent = 0, descent = 0;
-  if (!source->set_size(options.pixel_size, height, ascent, descent, error))
+  // Every planned glyph rendered and placed in the cell at the size
+  // set_render_size() sets (an outline font's em fills a double-byte cell
+  // where its glyphs allow), a bitmap font's cell as wide as its widest glyph.
+  RenderSize size;
+  if (!set_render_size(*source, plan, options.pixel_size, width, height, size, error))
     return fail(options.input + ": " + error);
   if (options.cell_width == 0 && !info.fontx2)
     if (int widest = get_widest_advance(*source, plan); widest > 0) width = widest;
-  int baseline = ascent + (height - ascent - descent) / 2;
+  const int baseline = size.baseline;
   ConvFont font = new_conv_font(width, height, plan.double_byte,
                                 options.name_given ? options.name : info.family);
   font.ascent = std::clamp(baseline + options.offset_y, 0, height);
@@ -144,9 +152,15 @@ int convert(int argc, char** argv) {
     return fail(options.input + ": " + error);
   source.reset();
   if (font.codes.empty())
-    return fail(options.input + (ask.codes.empty()
-                                     ? ": no glyph of the input has a code in this encoding"
-                                     : ": the input has no glyph for the codes asked for"));
+    return fail(options.input +
+                (!ask.codes.empty()
+                     ? ": the input has no glyph for the codes asked for; --codes or --encoding "
+                       "can ask for others"
+                 : plan.out_of_space > 0
+                     ? std::string(": no glyph of the input has a code in this encoding; try ") +
+                           (plan.double_byte ? "--type single" : "--type double")
+                     : ": no glyph of the input has a code in this encoding; try --encoding raw "
+                       "or unicode"));
   set_conv_areas(font, plan.areas);
 
   job.font = &font;
@@ -154,12 +168,11 @@ int convert(int argc, char** argv) {
   long long written = 0;
   if (!options.writer->write(job, written, error)) return fail(error);
   if (!info.warning.empty()) warn(input_report(options.input, info.warning));
-  if (plan.beyond_16_bits > 0)
-    warn(std::to_string(plan.beyond_16_bits) + " codes above FFFF left out: FONTX2 codes have 16 bits");
+  const int left_out = warn_left_out(plan);
   if (clipped > 0)
     warn(std::to_string(clipped) + (clipped == 1 ? " glyph" : " glyphs") +
          " clipped at the cell's edges; --pixel-size or --offset can fit them");
-  print_summary(options, plan, font, written, clipped);
+  print_summary(options, plan, font, written, clipped, size.em, left_out);
   return EXIT_SUCCESS;
 }
 
@@ -260,8 +273,32 @@ void print_map_summary(const ConvOptions& options, const ConvMap& map) {
                encode_conv_map(map.entries).size(), map.no_character, map.mapped_already);
 }
 
+int warn_left_out(const CodePlan& plan) {
+  auto glyphs = [](int n) { return std::to_string(n) + (n == 1 ? " glyph" : " glyphs"); };
+  if (plan.no_code > 0)
+    warn(glyphs(plan.no_code) + " left out: " +
+         (plan.encoding == Encoding::SJIS
+              ? "their codes have no Shift-JIS code (code page 932)"
+              : "their codes name no character") +
+         "; --encoding raw keeps the input's codes");
+  if (plan.shared_code > 0)
+    warn(glyphs(plan.shared_code) +
+         " left out: each shares its code in this encoding with a glyph of a lower code, which "
+         "is kept; --encoding raw keeps the input's codes");
+  if (plan.beyond_16_bits > 0)
+    warn(std::to_string(plan.beyond_16_bits) +
+         " codes above FFFF left out: FONTX2 codes have 16 bits");
+  if (plan.out_of_space > 0)
+    warn(glyphs(plan.out_of_space) +
+         (plan.double_byte ? " of single-byte codes left out: a double-byte font of Shift-JIS "
+                             "codes holds the double-byte ones; --type single makes a font of them"
+                           : " of codes above FF left out: a single-byte font holds 00-FF; "
+                             "--type double keeps them"));
+  return plan.no_code + plan.shared_code + plan.beyond_16_bits + plan.out_of_space;
+}
+
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
-                   long long written, int clipped) {
+                   long long written, int clipped, int em, int left_out) {
   // An output of the FONTX2 form holds every code of its areas, blank where
   // no glyph was found; another (BDF) holds its glyphs and nothing else.
   std::size_t glyphs = font.codes.size(), blank = 0, areas = 0;
@@ -273,9 +310,15 @@ void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvF
   int missing = 0;
   for (std::uint32_t code : plan.counted)
     if (get_conv_glyph(font, code) == nullptr) ++missing;
-  std::fprintf(stderr, "%s: %s: %zu glyphs, %zu blank, %zu areas, %lld bytes, %d codes missing, %d clipped\n",
+  std::string tail;  // what only some runs have, after the fields every run has
+  if (em > 0) tail += ", em " + std::to_string(em);
+  if (left_out > 0)
+    tail += ", " + std::to_string(left_out) + (left_out == 1 ? " glyph" : " glyphs") + " left out";
+  std::fprintf(stderr,
+               "%s: %s: %zu glyphs, %zu blank, %zu areas, %lld bytes, %d codes missing, "
+               "%d clipped%s\n",
                prog_name.c_str(), one_line(options.output).c_str(), glyphs, blank, areas, written,
-               missing, clipped);
+               missing, clipped, tail.c_str());
 }
 
 }  // namespace

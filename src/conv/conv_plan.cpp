@@ -123,13 +123,18 @@ bool get_input_sjis_char(InputCodes codes, std::uint32_t code, std::uint16_t sji
 
 // The output codes the encoding gives the input's codes, each with the
 // input's code for it, in output code order; the first entry stays where
-// two input codes give one output code.
+// two input codes give one output code. Adds to `no_code` the input's codes
+// the encoding gives no output code, and to `shared` those whose output code
+// a lower one took.
 bool map_codes(const SourceInfo& info, Encoding encoding,
                const std::vector<std::uint32_t>& input_codes,
-               std::map<std::uint32_t, std::uint32_t>& out_to_in, std::string& error) {
+               std::map<std::uint32_t, std::uint32_t>& out_to_in, int& no_code, int& shared,
+               std::string& error) {
   // Output codes above FFFF are kept here; the plan leaves them out of
   // every output but BDF.
-  auto add = [&](std::uint32_t out, std::uint32_t in) { out_to_in.emplace(out, in); };
+  auto add = [&](std::uint32_t out, std::uint32_t in) {
+    if (!out_to_in.emplace(out, in).second) ++shared;
+  };
   if (encoding == Encoding::RAW) {
     for (std::uint32_t code : input_codes) add(code, code);
     return true;
@@ -147,36 +152,48 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
       for (std::uint32_t code : input_codes) {
         std::uint16_t sjis;
         std::uint32_t code_point;
-        if (!get_input_sjis(charset.codes, code, sjis)) continue;
-        if (encoding == Encoding::SJIS)
+        if (!get_input_sjis(charset.codes, code, sjis))
+          ++no_code;
+        else if (encoding == Encoding::SJIS)
           add(sjis, code);
         else if (get_input_sjis_char(charset.codes, code, sjis, code_point))
           add(code_point, code);
+        else
+          ++no_code;
       }
       return true;
   }
   // Characters: each one's lowest input code. A charset's codes are bytes.
   std::map<std::uint32_t, std::uint32_t> input_of;
   if (charset.codes == InputCodes::LISTED)
+    // A character a font lists for two glyphs is the first one's.
     for (const SourceChar& c : info.characters) input_of.emplace(c.code_point, c.code);
   else
     for (std::uint32_t code : input_codes) {
       std::uint32_t code_point = code;
       const char byte = static_cast<char>(code);
       if (charset.codes == InputCodes::CHARSET &&
-          (code > 0xFF || !decode_charset(charset.name.c_str(), &byte, 1, code_point)))
+          (code > 0xFF || !decode_charset(charset.name.c_str(), &byte, 1, code_point))) {
+        ++no_code;
         continue;
-      input_of.emplace(code_point, code);
+      }
+      if (!input_of.emplace(code_point, code).second) ++shared;
     }
   if (encoding == Encoding::UNICODE) {
     for (const auto& [code_point, code] : input_of) add(code_point, code);
     return true;
   }
+  std::vector<std::uint32_t> coded;  // the characters code page 932 has
   for (bool double_byte : {false, true})
     for (const CodeChar& c : get_cp932_table(double_byte)) {
       auto found = input_of.find(c.code_point);
-      if (found != input_of.end()) add(c.code, found->second);
+      if (found == input_of.end()) continue;
+      add(c.code, found->second);
+      coded.push_back(c.code_point);
     }
+  std::sort(coded.begin(), coded.end());
+  for (const auto& entry : input_of)
+    if (!std::binary_search(coded.begin(), coded.end(), entry.first)) ++no_code;
   return true;
 }
 
@@ -191,7 +208,14 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
   plan = CodePlan{};
   plan.encoding = get_output_encoding(ask);
   std::map<std::uint32_t, std::uint32_t> out_to_in;
-  if (!map_codes(info, plan.encoding, input_codes, out_to_in, error)) return false;
+  int no_code = 0, shared = 0;
+  if (!map_codes(info, plan.encoding, input_codes, out_to_in, no_code, shared, error))
+    return false;
+  // With --codes these glyphs, of no code of their own, were not asked for.
+  if (ask.codes.empty()) {
+    plan.no_code = no_code;
+    plan.shared_code = shared;
+  }
   const std::vector<CodeRange> asked = merged(ask.codes);
   if (!asked.empty())
     for (auto it = out_to_in.begin(); it != out_to_in.end();)
@@ -218,10 +242,16 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
     if (ask.output.mixed_widths && ask.type == CodeType::DEFAULT) return true;
     return plan.double_byte ? code > 0xFF || !sjis_of_another_font : code <= 0xFF;
   };
-  for (const auto& [out, in] : out_to_in)
-    if (in_space(out)) plan.codes.push_back({out, in});
+  for (const auto& [out, in] : out_to_in) {
+    if (in_space(out))
+      plan.codes.push_back({out, in});
+    else
+      ++plan.out_of_space;
+  }
   if (plan.double_byte && ask.codes.empty() && plan.codes.empty()) {
-    error = "no glyph of the input has a code in this encoding";
+    // Its glyphs' codes are single-byte ones, or it has none in this encoding.
+    error = std::string("no glyph of the input has a code in this encoding; try ") +
+            (plan.out_of_space > 0 ? "--type single" : "--encoding raw or unicode");
     return false;
   }
 

@@ -48,7 +48,11 @@ struct CodePlan {
   Encoding encoding = Encoding::SJIS;  // the output's codes
   bool double_byte = false;            // the output's type
   std::vector<CodePair> codes;         // the glyphs to render, ascending by output code
-  int beyond_16_bits = 0;              // output codes above FFFF left out
+  // The input's glyphs left out, which the output cannot hold:
+  int beyond_16_bits = 0;  // output codes above FFFF
+  int no_code = 0;         // without --codes: of codes the encoding gives no output code
+  int shared_code = 0;     // without --codes: of codes whose output code a lower one took
+  int out_of_space = 0;    // output codes outside the output's space
   // Each code of --codes that counts as missing when the output has no
   // glyph for it, once, ascending.
   std::vector<std::uint32_t> counted;
@@ -103,6 +107,10 @@ inline bool is_half_width(int width, int height) { return 4 * width < 3 * height
 ///   single-byte font 00-FF; a double-byte font every code, except that one in Shift-JIS
 ///   made from a font other than FONTX2 holds only the double-byte codes
 ///   (the rest belong in a half-width font of their own).
+/// - Counted as left out: the input's glyphs of codes the encoding gives
+///   none or gives one a lower code has taken (both without --codes, which
+///   could not have named them), of output codes above FFFF, and of output
+///   codes outside the output's space (those of --codes, with it).
 /// - Counted as missing: the codes of --codes in the output's space that
 ///   name a character (through code page 932 for Shift-JIS; any code of
 ///   the other encodings).

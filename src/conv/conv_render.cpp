@@ -2,13 +2,92 @@
 #include "conv/conv_render.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_render.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
+// The baseline that centres a line of `ascent` and `descent` rows down a
+// cell `height` rows tall.
+int centred_baseline(int ascent, int descent, int height) {
+  return ascent + (height - ascent - descent) / 2;
+}
+
+// `units` font units of a font of `units_per_em` at an em of `em` pixels,
+// rounded to the nearest pixel edge, as a one-bit rendering lights the
+// dots whose centres the outline covers.
+long scaled(long units, long units_per_em, int em) {
+  const long product = units * em;
+  const long half = units_per_em / 2;
+  return product >= 0 ? (product + half) / units_per_em : -((-product + half) / units_per_em);
+}
+
+// The baseline, rows below the cell's top (0 to `height`), at which the
+// fewest of `boxes` cross the edges of a cell `width` x `height` at an em
+// of `em` pixels; of those, the one nearest `centred`. Sets `clipped` to
+// how many cross there.
+int get_fitting_baseline(const std::vector<OutlineBox>& boxes, int em, int width, int height,
+                         int centred, int& clipped) {
+  // change[b]: the glyphs whose ink comes to lie in the cell at baseline b,
+  // less those whose ink leaves it there.
+  std::vector<int> change(static_cast<std::size_t>(height) + 2, 0);
+  for (const OutlineBox& box : boxes) {
+    const long top = scaled(box.y_max, box.units_per_em, em);
+    const long bottom = scaled(box.y_min, box.units_per_em, em);
+    if (scaled(box.x_max, box.units_per_em, em) - scaled(box.x_min, box.units_per_em, em) > width)
+      continue;
+    // Its ink covers the rows baseline - top to baseline - bottom - 1.
+    const long first = std::max(0L, top);
+    const long last = std::min(static_cast<long>(height), height + bottom);
+    if (first > last) continue;
+    ++change[static_cast<std::size_t>(first)];
+    --change[static_cast<std::size_t>(last) + 1];
+  }
+  int best = centred, best_fits = -1, fits = 0;
+  for (int baseline = 0; baseline <= height; ++baseline) {
+    fits += change[static_cast<std::size_t>(baseline)];
+    if (fits > best_fits ||
+        (fits == best_fits && std::abs(baseline - centred) < std::abs(best - centred))) {
+      best = baseline;
+      best_fits = fits;
+    }
+  }
+  clipped = static_cast<int>(boxes.size()) - best_fits;
+  return best;
+}
+
 }  // namespace
+
+bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int width, int height,
+                     RenderSize& size, std::string& error) {
+  size = RenderSize{};
+  if (!source.set_size(pixel_size, height, size.ascent, size.descent, error)) return false;
+  size.em = source.get_em();
+  size.baseline = centred_baseline(size.ascent, size.descent, height);
+  // The line's em is the cell's where the line fits it.
+  if (size.em == 0 || pixel_size != 0 || !plan.double_byte || size.em >= height) return true;
+
+  std::vector<OutlineBox> boxes;
+  boxes.reserve(plan.codes.size());
+  for (const CodePair& pair : plan.codes)
+    if (OutlineBox box; source.get_outline_box(pair.in, box)) boxes.push_back(box);
+  const long most = static_cast<long>(boxes.size()) * MOST_CLIPPED_PER_100 / 100;
+  const int line_em = size.em;
+  for (int em = height; em > line_em; --em) {
+    RenderSize at{em, 0, 0, 0};
+    if (!source.set_size(em, height, at.ascent, at.descent, error)) return false;
+    int clipped = 0;
+    at.baseline = get_fitting_baseline(boxes, em, width, height,
+                                       centred_baseline(at.ascent, at.descent, height), clipped);
+    if (clipped <= most) {
+      size = at;
+      return true;
+    }
+  }
+  return source.set_size(line_em, height, size.ascent, size.descent, error);
+}
 
 bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& width, int& height,
               std::string& error) {

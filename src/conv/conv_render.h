@@ -21,6 +21,36 @@ inline constexpr char CONV_RENDER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& width, int& height,
               std::string& error);
 
+/// The size glyphs are rendered at, as set_render_size() sets it.
+struct RenderSize {
+  int em = 0;                   // an outline font's em in pixels; 0 for a bitmap font
+  int ascent = 0, descent = 0;  // the font's line at that size, in rows
+  int baseline = 0;             // rows from the cell's top to the baseline
+};
+
+/// The share of the planned glyphs an em that fills the cell may clip: one
+/// in a hundred.
+inline constexpr int MOST_CLIPPED_PER_100 = 1;
+
+/// Sets the size of `source` for a cell `width` x `height` dots and gives
+/// it in `size`:
+/// - a bitmap font's strike nearest the height, or an outline font's em of
+///   `pixel_size` (--pixel-size's) where not 0: Source::set_size(), the
+///   baseline centring the line down the cell;
+/// - an outline font of a single-byte plan: the largest em whose line fits
+///   the cell (Source::set_size()), centred down it;
+/// - an outline font of a double-byte plan: the em fills the cell (em =
+///   `height`) unless more than MOST_CLIPPED_PER_100 in 100 of the planned
+///   glyphs would cross its edges, told by their outline boxes scaled to it
+///   (unhinted, so the rendering may differ by a row here and there) on the
+///   baseline where the fewest cross, of those the nearest to the line's
+///   centred one; else the largest em below it that clips no more, placed
+///   so; else the em whose line fits, centred.
+/// --offset moves the glyphs from there. Returns false and fills in `error`
+/// when the size cannot be set.
+bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int width, int height,
+                     RenderSize& size, std::string& error);
+
 /// The widest advance of the planned glyphs at the size set, in pixels; 0
 /// when the plan holds none.
 int get_widest_advance(Source& source, const CodePlan& plan);

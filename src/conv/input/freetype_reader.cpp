@@ -143,6 +143,7 @@ class FreetypeSource : public Source {
       if (em == 0) em = up + down > em_units ? std::max(1L, height * em_units / (up + down)) : height;
       err = FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em));
       if (err == 0) {
+        em_ = static_cast<int>(em);
         ascent = static_cast<int>((up * em + em_units / 2) / em_units);
         descent = static_cast<int>((down * em + em_units / 2) / em_units);
         return true;
@@ -162,6 +163,26 @@ class FreetypeSource : public Source {
     }
     error = freetype_reason(err);
     return false;
+  }
+
+  int get_em() const override { return FT_IS_SCALABLE(face_) ? em_ : 0; }
+
+  bool get_outline_box(std::uint32_t code, OutlineBox& box) override {
+    // Unscaled and unhinted, the cheapest load there is: the outline's
+    // points as the font stores them.
+    FT_UInt index = FT_Get_Char_Index(face_, code);
+    if (!FT_IS_SCALABLE(face_) || index == 0 ||
+        FT_Load_Glyph(face_, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
+        face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face_->glyph->outline.n_points == 0)
+      return false;
+    FT_BBox cbox;
+    FT_Outline_Get_CBox(&face_->glyph->outline, &cbox);
+    box.x_min = cbox.xMin;
+    box.y_min = cbox.yMin;
+    box.x_max = cbox.xMax;
+    box.y_max = cbox.yMax;
+    box.units_per_em = face_->units_per_EM > 0 ? face_->units_per_EM : 1;
+    return true;
   }
 
   int advance(std::uint32_t code) override {
@@ -280,6 +301,7 @@ class FreetypeSource : public Source {
   FT_Face face_ = nullptr;
   bool unicode_ = true;
   int width_ = 0;  // bitmap fonts: the widest advance
+  int em_ = 0;     // outline fonts: the em of the size set, in pixels
   std::vector<unsigned char> bounded_buffer_;  // the bitmap of render_bounded()
 };
 

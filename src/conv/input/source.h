@@ -61,6 +61,13 @@ struct SourceGlyph {
   std::vector<std::uint8_t> dots;
 };
 
+/// The box of an outline glyph in font units, unscaled and unhinted: x
+/// right of the pen, y up from the baseline; and the font's units per em.
+struct OutlineBox {
+  long x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+  long units_per_em = 0;
+};
+
 /// The most a gzipped input may inflate to: far more than any font.
 constexpr std::size_t MAX_INFLATED = std::size_t{128} << 20;
 
@@ -79,12 +86,21 @@ class Source {
   /// the strike of a bitmap font nearest `height`; an outline font's em of
   /// `pixel_size` pixels, or with pixel_size 0 the largest em whose line (the
   /// font's typographic ascender and descender, else its Windows or
-  /// horizontal ones) fits `height`, the em itself where it does. Sets
+  /// horizontal ones) fits `height`, the em itself where it does (the
+  /// converter may then ask for a larger em, see conv_render.h). Sets
   /// `ascent` and `descent` to the line's rows above and below the baseline
   /// at that size. Returns false and fills in `error` when the size cannot
   /// be set.
   virtual bool set_size(int pixel_size, int height, int& ascent, int& descent,
                         std::string& error) = 0;
+
+  /// An outline font's em in pixels at the size set; 0 for a bitmap font.
+  virtual int get_em() const { return 0; }
+
+  /// An outline font: sets `box` to the box of the outline of the glyph of
+  /// the input's own `code`, whatever the size set. Returns false when
+  /// there is none: no such glyph, a glyph of no ink, a bitmap font.
+  virtual bool get_outline_box(std::uint32_t /*code*/, OutlineBox& /*box*/) { return false; }
 
   /// The advance of the glyph of the input's own `code` at the size set, in
   /// pixels; 0 when the input has none.
