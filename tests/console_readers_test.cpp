@@ -100,6 +100,23 @@ TEST(ConsoleReaders, ThePlanReadsListedCharactersTheFirstGlyphWinning) {
   }
 }
 
+TEST(ConsoleReaders, AGlyphIsLeftOutOnlyWhenNoneOfItsCharactersIsKept) {
+  // Glyph 0 is 'A' and U+0391 (Shift-JIS 839F, outside a single-byte
+  // font), glyph 1 U+00E9 (no code in code page 932), glyph 2 U+03B1 (83BF),
+  // glyph 3 nothing: one glyph kept, one of no code, one out of the space,
+  // and glyph 3, whose characters are none, of no code too.
+  const SourceInfo info = listed({{0, 0x41}, {0, 0x391}, {1, 0xE9}, {2, 0x3B1}});
+  PlanAsk ask;
+  ask.type = CodeType::SINGLE;
+  CodePlan plan;
+  std::string error;
+  ASSERT_TRUE(plan_codes(ask, info, {0, 1, 2, 3}, plan, error)) << error;
+  ASSERT_EQ(1u, plan.codes.size());
+  EXPECT_EQ(0x41u, plan.codes[0].out);
+  EXPECT_EQ(2, plan.no_code);
+  EXPECT_EQ(1, plan.out_of_space);
+}
+
 TEST(ConsoleReaders, WithNoCharactersListedOnlyRawCodesArePlanned) {
   PlanAsk ask;
   CodePlan plan;

@@ -179,21 +179,31 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
       }
       if (!input_of.emplace(code_point, code).second) ++shared;
     }
+  std::vector<std::uint32_t> coded;  // the characters the encoding has
   if (encoding == Encoding::UNICODE) {
     for (const auto& [code_point, code] : input_of) add(code_point, code);
-    return true;
+  } else {
+    for (bool double_byte : {false, true})
+      for (const CodeChar& c : get_cp932_table(double_byte)) {
+        auto found = input_of.find(c.code_point);
+        if (found == input_of.end()) continue;
+        add(c.code, found->second);
+        coded.push_back(c.code_point);
+      }
+    std::sort(coded.begin(), coded.end());
   }
-  std::vector<std::uint32_t> coded;  // the characters code page 932 has
-  for (bool double_byte : {false, true})
-    for (const CodeChar& c : get_cp932_table(double_byte)) {
-      auto found = input_of.find(c.code_point);
-      if (found == input_of.end()) continue;
-      add(c.code, found->second);
-      coded.push_back(c.code_point);
-    }
-  std::sort(coded.begin(), coded.end());
-  for (const auto& entry : input_of)
-    if (!std::binary_search(coded.begin(), coded.end(), entry.first)) ++no_code;
+  if (charset.codes == InputCodes::LISTED) {
+    // A glyph the font lists several characters for is left out only when
+    // none of them is kept, and so is a glyph it lists none for.
+    std::vector<std::uint32_t> kept;
+    for (const auto& entry : out_to_in) kept.push_back(entry.second);
+    std::sort(kept.begin(), kept.end());
+    for (std::uint32_t code : input_codes)
+      if (!std::binary_search(kept.begin(), kept.end(), code)) ++no_code;
+  } else if (encoding != Encoding::UNICODE) {
+    for (const auto& entry : input_of)
+      if (!std::binary_search(coded.begin(), coded.end(), entry.first)) ++no_code;
+  }
   return true;
 }
 
@@ -242,12 +252,23 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
     if (ask.output.mixed_widths && ask.type == CodeType::DEFAULT) return true;
     return plan.double_byte ? code > 0xFF || !sjis_of_another_font : code <= 0xFF;
   };
+  // A glyph is left out for want of space only when none of its codes is
+  // kept: a character of two codes in code page 932, a glyph of two
+  // characters, may have one in the output's space and one outside it.
+  std::vector<std::uint32_t> kept, dropped;
   for (const auto& [out, in] : out_to_in) {
-    if (in_space(out))
+    if (in_space(out)) {
       plan.codes.push_back({out, in});
-    else
-      ++plan.out_of_space;
+      kept.push_back(in);
+    } else {
+      dropped.push_back(in);
+    }
   }
+  std::sort(kept.begin(), kept.end());
+  std::sort(dropped.begin(), dropped.end());
+  dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
+  for (std::uint32_t in : dropped)
+    if (!std::binary_search(kept.begin(), kept.end(), in)) ++plan.out_of_space;
   if (plan.double_byte && ask.codes.empty() && plan.codes.empty()) {
     // Its glyphs' codes are single-byte ones, or it has none in this encoding.
     error = std::string("no glyph of the input has a code in this encoding; try ") +
