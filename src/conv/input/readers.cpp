@@ -24,6 +24,7 @@ namespace {
 const InputReader READERS[] = {
     {"FONTX2", claims_fontx2, open_fontx2_input},
     {"yaff", claims_yaff, open_yaff_input},
+    {"glyph sheet", claims_sheet, open_sheet_input},
     {"FreeType", claims_freetype, open_freetype_input},
 };
 

@@ -63,6 +63,12 @@ std::unique_ptr<Source> open_fontx2_input(Input& input, int face, std::string& e
 bool claims_yaff(std::string_view head, std::string_view name);
 std::unique_ptr<Source> open_yaff_input(Input& input, int face, std::string& error);
 
+/// A glyph sheet vindrel-conv drew, maybe touched up in a paint program:
+/// the PNG signature. Its codes from its rows' labels, a shaded cell a code
+/// the font lacks; one face.
+bool claims_sheet(std::string_view head, std::string_view name);
+std::unique_ptr<Source> open_sheet_input(Input& input, int face, std::string& error);
+
 /// The formats FreeType reads, told by their magic numbers: TrueType and
 /// OpenType (also collections and WOFF), BDF, PCF, Windows FNT and FON,
 /// Type 1 and CFF, PFR, Mac resource fonts, and the compressed ones FreeType
