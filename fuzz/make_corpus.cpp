@@ -17,6 +17,7 @@
 
 #include <zlib.h>
 
+#include "conv/output/sheet_writer.h"
 #include "font_builder.h"
 #include "outline_builder.h"
 
@@ -114,6 +115,39 @@ std::string gzipped(const std::string& bytes) {
   return out;
 }
 
+// The glyph sheet the converter draws of a font of `width` x `height` dots
+// with glyphs at `codes`, in `columns` columns of dots of `scale` pixels.
+std::string sheet(int width, int height, bool double_byte, const std::vector<std::uint32_t>& codes,
+                  int columns, int scale) {
+  ConvFont font = new_conv_font(width, height, double_byte, "SHEET");
+  const builder::Glyph glyph = builder::pattern(3, font.header.glyph_size);
+  for (std::uint32_t code : codes) {
+    const std::string bytes = glyph(static_cast<std::uint16_t>(code));
+    add_conv_glyph(font, code, std::vector<unsigned char>(bytes.begin(), bytes.end()), width, 0);
+  }
+  set_conv_areas(font);
+  const SheetFont drawn = make_sheet(font, columns, true, {});
+  std::FILE* file = builder::open_bytes("");
+  wrt_conv_sheet(file, drawn, SheetSettings{columns, scale});
+  std::string bytes = builder::stream_bytes(file);
+  std::fclose(file);
+  return bytes;
+}
+
+// A PNG without its chunks of type `type`, as a paint program saves it.
+std::string without_chunk(const std::string& png, const char* type) {
+  std::string out = png.substr(0, 8);
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = static_cast<unsigned char>(png[at]) << 24 |
+                               static_cast<unsigned char>(png[at + 1]) << 16 |
+                               static_cast<unsigned char>(png[at + 2]) << 8 |
+                               static_cast<unsigned char>(png[at + 3]);
+    if (png.compare(at + 4, 4, type) != 0) out += png.substr(at, 12 + length);
+    at += 12 + length;
+  }
+  return out;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_corpus FOLDER\n");
@@ -179,6 +213,11 @@ int main(int argc, char** argv) {
       {"padded_bdf_gz.bin", "\x08" + gzipped(bdf + std::string(1 << 20, '\0'))},
       {"yaff.bin", "\x10" + std::string(YAFF)},
       {"yaff_by_hand.bin", "\x10" + std::string(YAFF_BY_HAND)},
+      {"sheet_single.bin", "\x10" + sheet(4, 5, false, {0x20, 0x41, 0x42, 0xB1}, 16, 1)},
+      {"sheet_double.bin",
+       "\x10" + sheet(5, 9, true, {0x8140, 0x8141, 0x8143, 0x8160}, 8, 1)},
+      {"sheet_untold.bin",
+       "\x10" + without_chunk(sheet(3, 3, true, {0x41, 0x8140, 0x8142}, 4, 2), "tEXt")},
   };
   const std::string yaff = YAFF;
   const std::map<std::string, std::string> yaff_texts = {

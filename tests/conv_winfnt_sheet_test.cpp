@@ -382,6 +382,55 @@ TEST(ConvSheet, Fontx2ToSheetToFontx2IsByteForByte) {
   }
 }
 
+TEST(ConvSheet, ASheetOfSomeCodesReadsBackAsThoseCodes) {
+  // The cells of a sheet's rows that --codes did not ask for are no glyphs
+  // of it, though they look blank: the sheet converts to what the font with
+  // the same --codes does.
+  TempDir dir;
+  fixture::write_file(dir / "FONT.FNT", fixture::cell_font_bytes(DOUBLE, 4));
+  for (const char* codes : {"8141-8150,88A0", "8143,8183-8190"}) {
+    SCOPED_TRACE(codes);
+    ASSERT_EQ(0, conv(dir.path(), {"--codes", codes, "FONT.FNT", "some.png"}).status);
+    ASSERT_EQ(0, conv(dir.path(), {"--codes", codes, "FONT.FNT", "some.fnt"}).status);
+    Result r = conv(dir.path(), {"some.png", "back.fnt"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_TRUE(fixture::same_bytes(fixture::read_file(dir / "some.fnt"),
+                                    fixture::read_file(dir / "back.fnt")));
+  }
+}
+
+TEST(ConvSheet, ABrokenTextChunkIsRefused) {
+  TempDir dir;
+  fixture::write_file(dir / "FONT.FNT", fixture::cell_font_bytes(SINGLE, 4));
+  ASSERT_EQ(0, conv(dir.path(), {"FONT.FNT", "sheet.png"}).status);
+  Rgba picture = read_rgba(dir / "sheet.png");
+  ASSERT_EQ(1u, picture.texts.size());
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"name=4 width=6", "its vindrel-conv text chunk is broken at \"name=4\"; remove the chunk, "
+                         "or write the sheet again with vindrel-conv"},
+      {"width=0", "its vindrel-conv text chunk is broken at \"width=0\""},
+      {"encoding=latin1", "its vindrel-conv text chunk is broken at \"encoding=latin1\""},
+      {"scale=5", "not a glyph sheet: its cells of 18 x 30 pixels are no dots of the 5 pixels its "
+                  "text chunk says"},
+      {"width=5 scale=3", "not a glyph sheet: its picture is not the one its text chunk tells of "
+                          "(6 x 10 dots, 16 columns, labels of 2 digits)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    picture.texts[0].second = c.text;
+    write_png(dir / "told.png", picture, {PNG_COLOR_TYPE_RGB, 8, false, true});
+    Result r = conv(dir.path(), {"told.png", "out.fnt"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(0u, r.err.find("vindrel-conv: told.png: ")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(c.reason)) << r.err;
+    EXPECT_FALSE(exists(dir / "out.fnt"));
+  }
+}
+
 TEST(ConvSheet, ASheetSavedAgainInAnyFormReadsTheSame) {
   // Without its text chunk the font has no name and its dot size is found
   // from the glyphs; the rest is the picture's.

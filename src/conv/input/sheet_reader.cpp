@@ -29,6 +29,11 @@ namespace {
 // interlaced picture, held whole in four bytes a pixel first, a quarter.
 constexpr std::size_t MAX_PIXELS = std::size_t{1} << 28;
 constexpr std::size_t MAX_INTERLACED_PIXELS = MAX_PIXELS / 4;
+// The most memory one chunk other than the picture's may take (a paint
+// program's colour profile, a text), and the most such chunks: libpng's own
+// advice, where a build of it sets no limit.
+constexpr png_alloc_size_t MAX_CHUNK_BYTES = 8000000;
+constexpr png_uint_32 MAX_CHUNKS = 1000;
 
 // The labels' digits, as the writer draws them.
 constexpr DigitSize LABEL_DIGITS = DIGIT_SIZES[0];
@@ -98,6 +103,8 @@ bool get_png_picture(png_structp png, png_infop info, PngInput& in, Picture& pic
                      std::vector<png_byte>& rgba) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &in, read_from_bytes);
+  png_set_chunk_malloc_max(png, MAX_CHUNK_BYTES);
+  png_set_chunk_cache_max(png, MAX_CHUNKS);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
@@ -115,6 +122,8 @@ bool get_png_picture(png_structp png, png_infop info, PngInput& in, Picture& pic
   picture.height = static_cast<int>(height);
   take_text(png, info, picture);
   // A row at a time; an interlaced picture's passes all into the whole.
+  // Room is made as rows come, so that a picture cut short takes no more.
+  picture.grey.reserve(std::min(pixels, MAX_PIXELS >> 4));
   rgba.assign(std::size_t{width} * 4 * (passes > 1 ? height : 1), 0);
   for (int pass = 0; pass < passes; ++pass)
     for (png_uint_32 y = 0; y < height; ++y) {
@@ -130,7 +139,26 @@ bool get_png_picture(png_structp png, png_infop info, PngInput& in, Picture& pic
   return true;
 }
 
+// Whether every chunk of the PNG `bytes` up to its end lies within them:
+// libpng makes room for a chunk as long as its length says before it reads
+// it.
+bool chk_chunks(const std::string& bytes) {
+  std::size_t at = 8;
+  while (bytes.size() - at >= 12) {
+    std::size_t length = 0;
+    for (int i = 0; i < 4; ++i) length = length << 8 | static_cast<unsigned char>(bytes[at + i]);
+    if (length > bytes.size() - at - 12) return false;
+    if (bytes.compare(at + 4, 4, "IEND") == 0) return true;
+    at += 12 + length;
+  }
+  return false;
+}
+
 bool read_picture(const std::string& bytes, Picture& picture, std::string& error) {
+  if (!chk_chunks(bytes)) {
+    error = "a broken PNG picture: the file is cut short";
+    return false;
+  }
   PngInput in{bytes, 0, {}};
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, &in, on_png_error, on_png_warning);
@@ -152,6 +180,8 @@ struct SheetText {
   int width = 0, height = 0, type = -1, scale = 0, columns = 0;
   Encoding encoding = Encoding::SJIS;
   std::vector<CodeRange> areas;
+  bool has_codes = false;        // a sheet not of whole rows:
+  std::vector<bool> codes;       // the codes it shows, a flag for each 16-bit code
 };
 
 bool get_number(std::string_view text, int low, int high, int& value) {
@@ -174,11 +204,12 @@ bool get_hex(std::string_view text, std::uint32_t& value) {
   return !text.empty();
 }
 
-bool get_areas(std::string_view text, std::vector<CodeRange>& areas) {
+// Reads runs "SSSS-EEEE,..." into `runs`, at most `most` of them.
+bool get_runs(std::string_view text, std::size_t most, std::vector<CodeRange>& areas) {
   while (!text.empty()) {
     std::uint32_t start, end;
     if (text.size() < 9 || text[4] != '-' || !get_hex(text.substr(0, 4), start) ||
-        !get_hex(text.substr(5, 4), end) || start > end || areas.size() == MAX_AREAS)
+        !get_hex(text.substr(5, 4), end) || start > end || areas.size() == most)
       return false;
     areas.push_back({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end)});
     text.remove_prefix(9);
@@ -223,7 +254,14 @@ bool get_sheet_text(std::string_view text, SheetText& out, std::string& error) {
                      : value == "raw"   ? Encoding::RAW
                                         : Encoding::SJIS;
     } else if (key == "areas") {
-      ok = get_areas(value, out.areas);
+      ok = get_runs(value, MAX_AREAS, out.areas);
+    } else if (key == "codes") {
+      std::vector<CodeRange> runs;
+      ok = get_runs(value, 0x10000, runs);
+      out.has_codes = true;
+      out.codes.assign(0x10000, false);
+      for (const CodeRange& run : runs)
+        std::fill(out.codes.begin() + run.start_code, out.codes.begin() + run.end_code + 1, true);
     }
     if (!ok) {
       error = "its " + std::string(SHEET_TEXT_KEYWORD) + " text chunk is broken at \"" +
@@ -426,10 +464,12 @@ class SheetParse {
     return true;
   }
 
-  // Whether the code of cell `c` of row `r` is one the sheet shows.
+  // Whether the code of cell `c` of row `r` is one the sheet shows: of the
+  // font's type, and one the text chunk lists, where it lists them.
   bool is_code_cell(int r, int c) const {
     const std::uint32_t code = firsts_[static_cast<std::size_t>(r)] + static_cast<std::uint32_t>(c);
-    return code <= (digits_ == 4 ? 0xFFFFu : 0xFFu);
+    if (code > (digits_ == 4 ? 0xFFFFu : 0xFFu)) return false;
+    return text_ == nullptr || !text_->has_codes || text_->codes[code];
   }
 
   // The first pixel of the glyph cells whose square of `s` pixels at it is

@@ -96,14 +96,16 @@ std::string make_sheet_text(const SheetFont& sheet, const SheetSettings& setting
           (sheet.encoding == Encoding::UNICODE ? "unicode"
            : sheet.encoding == Encoding::RAW   ? "raw"
                                                : "sjis");
-  if (header.font_type == FONT_TYPE_DOUBLE) {
-    text += " areas=";
-    for (std::size_t i = 0; i < sheet.areas.size(); ++i) {
-      std::snprintf(hex, sizeof hex, "%s%04X-%04X", i == 0 ? "" : ",", sheet.areas[i].start_code,
-                    sheet.areas[i].end_code);
+  auto add_runs = [&](const char* key, const std::vector<CodeRange>& runs) {
+    text += key;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      std::snprintf(hex, sizeof hex, "%s%04X-%04X", i == 0 ? "" : ",", runs[i].start_code,
+                    runs[i].end_code);
       text += hex;
     }
-  }
+  };
+  if (header.font_type == FONT_TYPE_DOUBLE) add_runs(" areas=", sheet.areas);
+  if (!sheet.whole_rows) add_runs(" codes=", sheet.shown);
   return text;
 }
 
@@ -128,6 +130,15 @@ SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
   sheet.header = font.header;
   sheet.areas = font.areas;
   sheet.encoding = encoding;
+  sheet.whole_rows = whole_rows;
+  if (!whole_rows)
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+      if (!on[code]) continue;
+      if (!sheet.shown.empty() && sheet.shown.back().end_code + 1u == code)
+        sheet.shown.back().end_code = static_cast<std::uint16_t>(code);
+      else
+        sheet.shown.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(code)});
+    }
   std::size_t next = 0;  // the first glyph of the font not yet passed
   for (std::uint32_t first = 0; first <= 0xFFFF; first += width) {
     std::uint32_t end = std::min<std::uint32_t>(first + width, 0x10000);

@@ -40,13 +40,17 @@ struct SheetFont {
   std::vector<CodeRange> areas;        // the font's, as it has them
   Encoding encoding = Encoding::SJIS;  // what its codes are
   std::vector<SheetRow> rows;          // ascending
+  // Of a sheet not of whole rows, the runs of the codes shown.
+  bool whole_rows = true;
+  std::vector<CodeRange> shown;
 };
 
 /// The keyword of the sheet's one text chunk, which holds what the picture
 /// cannot show of the font: "name=HEX width=W height=H type=T scale=S
-/// columns=C encoding=sjis|unicode|raw areas=SSSS-EEEE,...", the name's
-/// bytes in hexadecimal digits, the areas' codes in four (none for a
-/// single-byte font), every number else in decimal.
+/// columns=C encoding=sjis|unicode|raw areas=SSSS-EEEE,... codes=...", the
+/// name's bytes in hexadecimal digits, the areas' codes in four (none for a
+/// single-byte font), the runs of the codes shown alike (only in a sheet
+/// not of whole rows), every number else in decimal.
 inline constexpr char SHEET_TEXT_KEYWORD[] = "vindrel-conv";
 
 /// The size of a dot of a row's label, in pixels, for cells `cell_height`
