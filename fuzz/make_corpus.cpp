@@ -138,10 +138,8 @@ std::string sheet(int width, int height, bool double_byte, const std::vector<std
 std::string without_chunk(const std::string& png, const char* type) {
   std::string out = png.substr(0, 8);
   for (std::size_t at = 8; at + 12 <= png.size();) {
-    const std::size_t length = static_cast<unsigned char>(png[at]) << 24 |
-                               static_cast<unsigned char>(png[at + 1]) << 16 |
-                               static_cast<unsigned char>(png[at + 2]) << 8 |
-                               static_cast<unsigned char>(png[at + 3]);
+    std::size_t length = 0;
+    for (int i = 0; i < 4; ++i) length = length << 8 | static_cast<unsigned char>(png[at + i]);
     if (png.compare(at + 4, 4, type) != 0) out += png.substr(at, 12 + length);
     at += 12 + length;
   }

@@ -41,22 +41,22 @@ std::string winfnt_bytes(int charset, int seed) {
   std::string bytes(face + 5, '\0');
   put16(bytes, 0, 0x200);  // version
   put32(bytes, 2, static_cast<unsigned>(bytes.size()));
-  put16(bytes, 68, 12);     // points
-  put16(bytes, 70, 96);     // vertical and horizontal resolution
+  put16(bytes, 68, 12);  // points
+  put16(bytes, 70, 96);  // vertical and horizontal resolution
   put16(bytes, 72, 96);
-  put16(bytes, 74, 13);     // ascent
-  put16(bytes, 83, 400);    // weight
+  put16(bytes, 74, 13);   // ascent
+  put16(bytes, 83, 400);  // weight
   bytes[85] = static_cast<char>(charset);
-  put16(bytes, 86, 8);      // pixel width and height
+  put16(bytes, 86, 8);  // pixel width and height
   put16(bytes, 88, HEIGHT);
-  bytes[90] = 0x30;         // fixed pitch, modern
-  put16(bytes, 91, 8);      // average and widest width
+  bytes[90] = 0x30;     // fixed pitch, modern
+  put16(bytes, 91, 8);  // average and widest width
   put16(bytes, 93, 8);
   bytes[95] = static_cast<char>(FIRST);
   bytes[96] = static_cast<char>(LAST);
-  bytes[97] = 0;            // default char: the first
+  bytes[97] = 0;  // default char: the first
   bytes[98] = 0;
-  put16(bytes, 99, 1);      // bytes a row of the whole strike
+  put16(bytes, 99, 1);  // bytes a row of the whole strike
   put32(bytes, 105, static_cast<unsigned>(face));
   put32(bytes, 113, static_cast<unsigned>(bits));
   const builder::Glyph glyph = builder::pattern(seed, HEIGHT);
@@ -95,7 +95,8 @@ std::map<long, std::vector<std::string>> read_bdf_glyphs(const std::string& text
     std::size_t line = text.find("\nBITMAP\n", at) + 8;
     std::vector<std::string> rows;
     while (text.compare(line, 7, "ENDCHAR") != 0) {
-      const unsigned long bits = std::strtoul(text.substr(line, text.find('\n', line) - line).c_str(), nullptr, 16);
+      const unsigned long bits =
+          std::strtoul(text.substr(line, text.find('\n', line) - line).c_str(), nullptr, 16);
       const std::size_t digits = text.find('\n', line) - line;
       std::string row;
       for (int x = 0; x < width; ++x) row += bits & (1ul << (digits * 4 - 1 - x)) ? '#' : '.';
@@ -143,9 +144,10 @@ TEST(ConvWinfnt, CodesAreTheCharsetsItsHeaderNames) {
     Result r = conv(dir.path(), {"--encoding", "unicode", "TEST.FNT", "out.bdf"});
     if (c.code_point < 0) {
       EXPECT_EQ(1, r.status);
-      EXPECT_EQ("vindrel-conv: TEST.FNT: the input's codes are not Unicode; give --encoding raw "
-                "to keep them\n",
-                r.err);
+      EXPECT_EQ(
+          "vindrel-conv: TEST.FNT: the input's codes are not Unicode; give --encoding raw "
+          "to keep them\n",
+          r.err);
       EXPECT_FALSE(exists(dir / "out.bdf"));
       continue;
     }
@@ -168,9 +170,10 @@ TEST(ConvWinfnt, ShiftJisFontKeepsItsCodesAWesternOneLosesWhatCodePage932Lacks) 
   fixture::write_file(dir / "WEST.FNT", winfnt_bytes(0, 3));
   Result r = conv(dir.path(), {"KANA.FNT", "kana.fnt"});
   ASSERT_EQ(0, r.status) << r.err;
-  EXPECT_EQ("vindrel-conv: kana.fnt: 256 glyphs, 32 blank, 0 areas, 4113 bytes, 0 codes missing, "
-            "0 clipped\n",
-            r.err);
+  EXPECT_EQ(
+      "vindrel-conv: kana.fnt: 256 glyphs, 32 blank, 0 areas, 4113 bytes, 0 codes missing, "
+      "0 clipped\n",
+      r.err);
   Fontx kana = read_fontx(fixture::read_file(dir / "kana.fnt"));
   EXPECT_EQ("Test", kana.name);
   EXPECT_EQ(0, kana.type);
@@ -297,8 +300,8 @@ void write_png(const path& file, const Rgba& picture, const Saved& how) {
   ASSERT_EQ(0, setjmp(png_jmpbuf(png)));
   png_init_io(png, f);
   png_set_IHDR(png, info, picture.width, picture.height, how.bit_depth, how.colour_type,
-               how.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+               how.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
   if (how.gamma) png_set_gAMA(png, info, 0.45455);
   std::vector<png_text> texts;
   if (how.keep_text)
@@ -325,8 +328,7 @@ void write_png(const path& file, const Rgba& picture, const Saved& how) {
       png_byte samples[4] = {p[0], p[1], p[2], p[3]};
       if (channels <= 2) samples[0] = grey, samples[1] = p[3];
       for (int c = 0; c < channels; ++c)
-        for (int b = 0; b < bytes; ++b)
-          rows[y][(x * channels + c) * bytes + b] = samples[c];
+        for (int b = 0; b < bytes; ++b) rows[y][(x * channels + c) * bytes + b] = samples[c];
     }
   std::vector<png_bytep> pointers;
   for (auto& row : rows) pointers.push_back(row.data());
@@ -358,7 +360,8 @@ TEST(ConvSheet, Fontx2ToSheetToFontx2IsByteForByte) {
       {"double-byte, 7 columns, dots of 1 pixel", DOUBLE, {"--columns", "7", "--scale", "1"}},
       {"single-byte", SINGLE, {}},
       {"single-byte, 32 columns, dots of 2 pixels", SINGLE, {"--columns", "32", "--scale", "2"}},
-      {"cells shorter than their labels", Font{.name = "TINY", .x_size = 3, .y_size = 4},
+      {"cells shorter than their labels",
+       Font{.name = "TINY", .x_size = 3, .y_size = 4},
        {"--scale", "1"}},
       {"cells shorter than their labels, double-byte",
        Font{.name = "TINY2", .x_size = 5, .y_size = 5, .type = 1, .areas = {{0x8140, 0x8142}}},
@@ -410,14 +413,17 @@ TEST(ConvSheet, ABrokenTextChunkIsRefused) {
     const char* reason;
   };
   const Case cases[] = {
-      {"name=4 width=6", "its vindrel-conv text chunk is broken at \"name=4\"; remove the chunk, "
-                         "or write the sheet again with vindrel-conv"},
+      {"name=4 width=6",
+       "its vindrel-conv text chunk is broken at \"name=4\"; remove the chunk, "
+       "or write the sheet again with vindrel-conv"},
       {"width=0", "its vindrel-conv text chunk is broken at \"width=0\""},
       {"encoding=latin1", "its vindrel-conv text chunk is broken at \"encoding=latin1\""},
-      {"scale=5", "not a glyph sheet: its cells of 18 x 30 pixels are no dots of the 5 pixels its "
-                  "text chunk says"},
-      {"width=5 scale=3", "not a glyph sheet: its picture is not the one its text chunk tells of "
-                          "(6 x 10 dots, 16 columns, labels of 2 digits)"},
+      {"scale=5",
+       "not a glyph sheet: its cells of 18 x 30 pixels are no dots of the 5 pixels its "
+       "text chunk says"},
+      {"width=5 scale=3",
+       "not a glyph sheet: its picture is not the one its text chunk tells of "
+       "(6 x 10 dots, 16 columns, labels of 2 digits)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -475,7 +481,8 @@ void paint_dot(Rgba& picture, const Font& font, std::uint16_t first_row_code, in
   const int left = margin + column * (font.x_size * 3 + 1) + 1 + x * 3;
   const int top = rows_down * (row_height + 1) + 1 + y * 3;
   for (int i = 0; i < pixels; ++i) {
-    png_byte* p = picture.at(static_cast<png_uint_32>(left + i % 3), static_cast<png_uint_32>(top + i / 3));
+    png_byte* p =
+        picture.at(static_cast<png_uint_32>(left + i % 3), static_cast<png_uint_32>(top + i / 3));
     std::copy(rgb, rgb + 3, p);
     p[3] = 255;
   }
@@ -529,6 +536,27 @@ TEST(ConvSheet, PaintedDotsAreSetAndCleared) {
   EXPECT_FALSE(exists(dir / "part.fnt"));
 }
 
+TEST(ConvSheet, InkPaintedInAShadedCellAddsItsCode) {
+  // 8140 is shaded in the sheet of DOUBLE, whose first area starts at 8141.
+  TempDir dir;
+  const std::string bytes = fixture::cell_font_bytes(DOUBLE, 6);
+  fixture::write_file(dir / "FONT.FNT", bytes);
+  ASSERT_EQ(0, conv(dir.path(), {"FONT.FNT", "sheet.png"}).status);
+  Rgba picture = read_rgba(dir / "sheet.png");
+  paint_dot(picture, DOUBLE, 0x8140, 0, 0x8140, 11, 0, {0, 0, 0});
+  write_png(dir / "painted.png", picture, {PNG_COLOR_TYPE_RGB, 8, false, true});
+  Result r = conv(dir.path(), {"painted.png", "back.fnt"});
+  ASSERT_EQ(0, r.status) << r.err;
+  Fontx before = read_fontx(bytes), after = read_fontx(fixture::read_file(dir / "back.fnt"));
+  EXPECT_EQ(0u, before.glyphs.count(0x8140));
+  std::vector<std::string> expected(12, std::string(12, '.'));
+  expected[0][11] = '#';
+  EXPECT_EQ(expected, after.glyphs[0x8140]);
+  after.glyphs.erase(0x8140);
+  EXPECT_EQ(before.glyphs, after.glyphs);
+  EXPECT_EQ(0x8140, after.areas.front().first);
+}
+
 TEST(ConvSheet, APictureThatIsNoSheetIsRefused) {
   TempDir dir;
   fixture::write_file(dir / "FONT.FNT", fixture::cell_font_bytes(DOUBLE, 1));
@@ -540,8 +568,7 @@ TEST(ConvSheet, APictureThatIsNoSheetIsRefused) {
     const char* reason;
   };
   const Case cases[] = {
-      {"a white picture",
-       [](Rgba& p) { std::fill(p.pixels.begin(), p.pixels.end(), 255); },
+      {"a white picture", [](Rgba& p) { std::fill(p.pixels.begin(), p.pixels.end(), 255); },
        "not a glyph sheet: its top row holds no grid line after a margin of labels; keep the grid "
        "lines and labels as vindrel-conv drew them"},
       {"a line across painted over",

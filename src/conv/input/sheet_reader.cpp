@@ -180,8 +180,8 @@ struct SheetText {
   int width = 0, height = 0, type = -1, scale = 0, columns = 0;
   Encoding encoding = Encoding::SJIS;
   std::vector<CodeRange> areas;
-  bool has_codes = false;        // a sheet not of whole rows:
-  std::vector<bool> codes;       // the codes it shows, a flag for each 16-bit code
+  bool has_codes = false;   // a sheet not of whole rows:
+  std::vector<bool> codes;  // the codes it shows, a flag for each 16-bit code
 };
 
 bool get_number(std::string_view text, int low, int high, int& value) {
@@ -306,8 +306,8 @@ class SheetParse {
   SheetParse(const Picture& picture, const SheetText* text) : p_(picture), text_(text) {}
 
   bool parse(SheetGlyphs& out, std::string& error) {
-    return find_grid(error) && find_cell_height(error) && find_labels(error) &&
-           find_scale(error) && read_cells(out, error);
+    return find_grid(error) && find_cell_height(error) && find_labels(error) && find_scale(error) &&
+           read_cells(out, error);
   }
 
  private:
@@ -345,15 +345,17 @@ class SheetParse {
     }
     int step_x = 0, step_y = 0;
     if (!chk_spacing(downs, margin_, w - 1, step_x)) {
-      error = NOT_A_SHEET +
-              std::string("its grid's lines down do not part cells of one width from pixel column ") +
-              std::to_string(margin_) + " to the right edge" + WRITE_AGAIN;
+      error =
+          NOT_A_SHEET +
+          std::string("its grid's lines down do not part cells of one width from pixel column ") +
+          std::to_string(margin_) + " to the right edge" + WRITE_AGAIN;
       return false;
     }
     if (!chk_spacing(acrosses, 0, h - 1, step_y)) {
       error = NOT_A_SHEET +
-              std::string("its grid's lines across do not part rows of one height from the top "
-                          "to the bottom edge") +
+              std::string(
+                  "its grid's lines across do not part rows of one height from the top "
+                  "to the bottom edge") +
               WRITE_AGAIN;
       return false;
     }
@@ -388,8 +390,8 @@ class SheetParse {
     label_scale_ = get_sheet_label_scale(cell_height_);
     if (std::max(cell_height_, LABEL_DIGITS.height * label_scale_) != row_height_) {
       error = NOT_A_SHEET + std::string("its rows of ") + std::to_string(row_height_) +
-              " pixels do not hold cells of " + std::to_string(cell_height_) +
-              " and their labels" + WRITE_AGAIN;
+              " pixels do not hold cells of " + std::to_string(cell_height_) + " and their labels" +
+              WRITE_AGAIN;
       return false;
     }
     return true;
@@ -419,8 +421,7 @@ class SheetParse {
         int digit = read_digit(ls + d * pitch, row_y(r) + top_gap, ls);
         if (digit < 0) {
           error = NOT_A_SHEET + pixel_at(ls + d * pitch, row_y(r) + top_gap) + "row " +
-                  std::to_string(r + 1) + "'s label is no code in the sheet's digits" +
-                  WRITE_AGAIN;
+                  std::to_string(r + 1) + "'s label is no code in the sheet's digits" + WRITE_AGAIN;
           return false;
         }
         code = code * 16 + static_cast<std::uint32_t>(digit);
@@ -429,9 +430,9 @@ class SheetParse {
         char label[8];
         std::snprintf(label, sizeof label, digits_ == 4 ? "%04X" : "%02X", code);
         error = NOT_A_SHEET + std::string("row ") + std::to_string(r + 1) + "'s label " + label +
-                (r > 0 && code <= firsts_.back() ? " does not come after the row above's"
-                                                 : " is no multiple of its " +
-                                                       std::to_string(columns_) + " columns") +
+                (r > 0 && code <= firsts_.back()
+                     ? " does not come after the row above's"
+                     : " is no multiple of its " + std::to_string(columns_) + " columns") +
                 WRITE_AGAIN;
         return false;
       }
@@ -481,7 +482,8 @@ class SheetParse {
         for (int y = 0; y < cell_height_; ++y)
           for (int x = 0; x < cell_width_; ++x) {
             const int px = cell_x(c) + x, py = row_y(r) + y;
-            if (is_ink(p_.at(px, py)) != is_ink(p_.at(cell_x(c) + x / s * s, row_y(r) + y / s * s))) {
+            if (is_ink(p_.at(px, py)) !=
+                is_ink(p_.at(cell_x(c) + x / s * s, row_y(r) + y / s * s))) {
               at_x = px;
               at_y = py;
               return true;
@@ -505,8 +507,10 @@ class SheetParse {
         return false;
       }
       if (find_mixed_square(scale_, at_x, at_y)) {
-        error = pixel_at(at_x, at_y) + "a dot of the sheet is part ink, part ground; paint each dot's "
-                "whole square of " + std::to_string(scale_) + " x " + std::to_string(scale_) +
+        error = pixel_at(at_x, at_y) +
+                "a dot of the sheet is part ink, part ground; paint each dot's "
+                "whole square of " +
+                std::to_string(scale_) + " x " + std::to_string(scale_) +
                 " pixels in black or white";
         return false;
       }
@@ -517,8 +521,11 @@ class SheetParse {
     width_ = cell_width_ / scale_;
     height_ = cell_height_ / scale_;
     if (width_ > 255 || height_ > 255) {
-      error = "its cells of " + std::to_string(width_) + " x " + std::to_string(height_) +
-              " dots are larger than a font's 255 x 255";
+      error = NOT_A_SHEET + std::string("its cells of ") + std::to_string(width_) + " x " +
+              std::to_string(height_) + " dots of " + std::to_string(scale_) +
+              (scale_ == 1 ? " pixel" : " pixels") +
+              " are larger than a font's 255 x 255; paint each dot's whole square, or keep the "
+              "sheet's text chunk, which tells the dot's size";
       return false;
     }
     return true;
@@ -614,8 +621,7 @@ std::unique_ptr<Source> open_sheet_input(Input& input, int face, std::string& er
   SheetText text;
   if (picture.has_text && !get_sheet_text(picture.text, text, error)) return nullptr;
   SheetGlyphs glyphs;
-  if (!SheetParse(picture, picture.has_text ? &text : nullptr).parse(glyphs, error))
-    return nullptr;
+  if (!SheetParse(picture, picture.has_text ? &text : nullptr).parse(glyphs, error)) return nullptr;
   SourceInfo info;
   info.fontx2 = text.encoding == Encoding::SJIS;
   info.fontx2_type = glyphs.double_byte ? FONT_TYPE_DOUBLE : FONT_TYPE_SINGLE;
