@@ -8,7 +8,9 @@
 // font file for fuzz_conv_source; conv_options/ command lines, their
 // arguments split by zero bytes, for fuzz_conv_options; yaff/ yaff text for
 // fuzz_yaff; fontx/ fonts and maps for fuzz_fontx, which also reads them as
-// text.
+// text; sheet/ the greys of glyph sheets for fuzz_sheet.
+#include <png.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -134,6 +136,22 @@ std::string sheet(int width, int height, bool double_byte, const std::vector<std
   return bytes;
 }
 
+// The input of fuzz_sheet for the sheet PNG `png`: its width less one, its
+// text chunk `text` (none when empty), then its greys.
+std::string sheet_greys(const std::string& png, const std::string& text) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return "";
+  image.format = PNG_FORMAT_GRAY;
+  std::string greys(PNG_IMAGE_SIZE(image), '\0');
+  if (!png_image_finish_read(&image, nullptr, greys.data(), 0, nullptr)) return "";
+  std::string out;
+  out += static_cast<char>((image.width - 1) & 0xFF);
+  out += static_cast<char>((image.width - 1) >> 8);
+  out += static_cast<char>(text.empty() ? 0 : text.size() + 1);
+  return out + text + greys;
+}
+
 // A PNG without its chunks of type `type`, as a paint program saves it.
 std::string without_chunk(const std::string& png, const char* type) {
   std::string out = png.substr(0, 8);
@@ -217,6 +235,14 @@ int main(int argc, char** argv) {
       {"sheet_untold.bin",
        "\x10" + without_chunk(sheet(3, 3, true, {0x41, 0x8140, 0x8142}, 4, 2), "tEXt")},
   };
+  const std::string sheet_single = sheet(4, 5, false, {0x20, 0x41, 0x42, 0xB1}, 16, 1);
+  const std::string sheet_double = sheet(5, 9, true, {0x8140, 0x8141, 0x8143, 0x8160}, 8, 1);
+  const std::string sheet_small = sheet(3, 3, true, {0x41, 0x8140, 0x8142}, 4, 2);
+  const std::map<std::string, std::string> sheets = {
+      {"single.bin", sheet_greys(sheet_single, "name=53 width=4 height=5 type=0 scale=1")},
+      {"double.bin", sheet_greys(sheet_double, "width=5 height=9 scale=1 codes=8140-8141,8160-8160")},
+      {"untold.bin", sheet_greys(sheet_small, "")},
+  };
   const std::string yaff = YAFF;
   const std::map<std::string, std::string> yaff_texts = {
       {"written.yaff", yaff},
@@ -246,7 +272,7 @@ int main(int argc, char** argv) {
   for (const auto& [folder, files] :
        {std::pair{"font", fonts}, std::pair{"run", std::map<std::string, std::string>(runs)},
         std::pair{"conv_source", conv_sources}, std::pair{"conv_options", conv_options},
-        std::pair{"yaff", yaff_texts}, std::pair{"fontx", fontx}}) {
+        std::pair{"yaff", yaff_texts}, std::pair{"sheet", sheets}, std::pair{"fontx", fontx}}) {
     fs::path path = fs::path(argv[1]) / folder;
     fs::remove_all(path);
     fs::create_directories(path);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conv/input/source.h"
 
@@ -68,6 +69,14 @@ std::unique_ptr<Source> open_yaff_input(Input& input, int face, std::string& err
 /// the font lacks; one face.
 bool claims_sheet(std::string_view head, std::string_view name);
 std::unique_ptr<Source> open_sheet_input(Input& input, int face, std::string& error);
+
+/// The font of a sheet's picture of `width` x `height` pixels given as
+/// `greys`, a byte a pixel row after row (each pixel's grey over white),
+/// and the text of its text chunk, nullptr for none: what open_sheet_input()
+/// does once the PNG is decoded.
+/// REQUIRES: greys.size() == width * height.
+std::unique_ptr<Source> open_sheet_greys(int width, int height, std::vector<unsigned char> greys,
+                                         const std::string* text, std::string& error);
 
 /// The formats FreeType reads, told by their magic numbers: TrueType and
 /// OpenType (also collections and WOFF), BDF, PCF, Windows FNT and FON,

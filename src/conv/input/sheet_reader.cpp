@@ -610,14 +610,10 @@ bool claims_sheet(std::string_view head, std::string_view) {
   return head.starts_with("\x89PNG\r\n\x1a\n");
 }
 
-std::unique_ptr<Source> open_sheet_input(Input& input, int face, std::string& error) {
-  if (face != 0) {
-    error = no_such_face(face, 1);
-    return nullptr;
-  }
-  if (!read_whole_input(input, error)) return nullptr;
-  Picture picture;
-  if (!read_picture(input.bytes, picture, error)) return nullptr;
+namespace {
+
+// The font of the picture, or nullptr with `error` filled in.
+std::unique_ptr<Source> open_picture(const Picture& picture, std::string& error) {
   SheetText text;
   if (picture.has_text && !get_sheet_text(picture.text, text, error)) return nullptr;
   SheetGlyphs glyphs;
@@ -631,4 +627,28 @@ std::unique_ptr<Source> open_sheet_input(Input& input, int face, std::string& er
   info.family = text.name;
   if (glyphs.double_byte) info.areas = text.areas;
   return std::make_unique<SheetSource>(std::move(info), std::move(glyphs));
+}
+
+}  // namespace
+
+std::unique_ptr<Source> open_sheet_input(Input& input, int face, std::string& error) {
+  if (face != 0) {
+    error = no_such_face(face, 1);
+    return nullptr;
+  }
+  if (!read_whole_input(input, error)) return nullptr;
+  Picture picture;
+  if (!read_picture(input.bytes, picture, error)) return nullptr;
+  return open_picture(picture, error);
+}
+
+std::unique_ptr<Source> open_sheet_greys(int width, int height, std::vector<unsigned char> greys,
+                                         const std::string* text, std::string& error) {
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.grey = std::move(greys);
+  picture.has_text = text != nullptr;
+  if (text != nullptr) picture.text = *text;
+  return open_picture(picture, error);
 }
