@@ -40,6 +40,23 @@ Glyph pattern(int seed, std::size_t size) {
   };
 }
 
+Glyph cell_pattern(int seed, const Font& font) {
+  const std::size_t row = row_bytes(font.x_size);
+  const int spare = static_cast<int>(row * 8) - font.x_size;
+  const auto last = static_cast<unsigned char>(0xFF << spare);
+  Glyph glyph = pattern(seed, glyph_size(font));
+  return [glyph, row, last](std::uint16_t code) {
+    std::string bytes = glyph(code);
+    for (std::size_t at = row - 1; at < bytes.size(); at += row)
+      bytes[at] = static_cast<char>(static_cast<unsigned char>(bytes[at]) & last);
+    return bytes;
+  };
+}
+
+std::string cell_font_bytes(const Font& font, int seed) {
+  return font_bytes(font, cell_pattern(seed, font));
+}
+
 std::string header_bytes(const Font& font) {
   std::string out = font.id.substr(0, 6);
   out.resize(6, '\0');

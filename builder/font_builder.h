@@ -51,6 +51,13 @@ std::size_t glyph_size(const Font& font);
 /// A glyph pattern of `size` bytes that differs between seeds and codes.
 Glyph pattern(int seed, std::size_t size);
 
+/// pattern(seed) for glyphs of `font`'s cell, without the bits past its
+/// width in each row's last byte, which no glyph's dots can carry.
+Glyph cell_pattern(int seed, const Font& font);
+
+/// font_bytes with cell_pattern(seed, font).
+std::string cell_font_bytes(const Font& font, int seed);
+
 /// The 17 header bytes of a font.
 std::string header_bytes(const Font& font);
 

@@ -9,7 +9,9 @@
 // arguments split by zero bytes, for fuzz_conv_options; yaff/ yaff text for
 // fuzz_yaff; fontx/ fonts and maps for fuzz_fontx, which also reads them as
 // text; psf/ PC Screen Fonts for fuzz_psf; hex/ unifont .hex text for
-// fuzz_hex.
+// fuzz_hex; sheet/ the greys of glyph sheets for fuzz_sheet.
+#include <png.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -19,6 +21,7 @@
 #include <zlib.h>
 
 #include "console_builder.h"
+#include "conv/output/sheet_writer.h"
 #include "font_builder.h"
 #include "outline_builder.h"
 
@@ -132,6 +135,53 @@ std::string psf(int version, int glyphs, bool table, int width = 8, int height =
   return builder::psf_bytes(psf, builder::pattern(3, builder::psf_glyph_size(psf)));
 }
 
+// The glyph sheet the converter draws of a font of `width` x `height` dots
+// with glyphs at `codes`, in `columns` columns of dots of `scale` pixels.
+std::string sheet(int width, int height, bool double_byte, const std::vector<std::uint32_t>& codes,
+                  int columns, int scale) {
+  ConvFont font = new_conv_font(width, height, double_byte, "SHEET");
+  const builder::Glyph glyph = builder::pattern(3, font.header.glyph_size);
+  for (std::uint32_t code : codes) {
+    const std::string bytes = glyph(static_cast<std::uint16_t>(code));
+    add_conv_glyph(font, code, std::vector<unsigned char>(bytes.begin(), bytes.end()), width, 0);
+  }
+  set_conv_areas(font);
+  const SheetFont drawn = make_sheet(font, columns, true, {});
+  std::FILE* file = builder::open_bytes("");
+  wrt_conv_sheet(file, drawn, SheetSettings{columns, scale});
+  std::string bytes = builder::stream_bytes(file);
+  std::fclose(file);
+  return bytes;
+}
+
+// The input of fuzz_sheet for the sheet PNG `png`: its width less one, its
+// text chunk `text` (none when empty), then its greys.
+std::string sheet_greys(const std::string& png, const std::string& text) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return "";
+  image.format = PNG_FORMAT_GRAY;
+  std::string greys(PNG_IMAGE_SIZE(image), '\0');
+  if (!png_image_finish_read(&image, nullptr, greys.data(), 0, nullptr)) return "";
+  std::string out;
+  out += static_cast<char>((image.width - 1) & 0xFF);
+  out += static_cast<char>((image.width - 1) >> 8);
+  out += static_cast<char>(text.empty() ? 0 : text.size() + 1);
+  return out + text + greys;
+}
+
+// A PNG without its chunks of type `type`, as a paint program saves it.
+std::string without_chunk(const std::string& png, const char* type) {
+  std::string out = png.substr(0, 8);
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    std::size_t length = 0;
+    for (int i = 0; i < 4; ++i) length = length << 8 | static_cast<unsigned char>(png[at + i]);
+    if (png.compare(at + 4, 4, type) != 0) out += png.substr(at, 12 + length);
+    at += 12 + length;
+  }
+  return out;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_corpus FOLDER\n");
@@ -197,6 +247,19 @@ int main(int argc, char** argv) {
       {"padded_bdf_gz.bin", "\x08" + gzipped(bdf + std::string(1 << 20, '\0'))},
       {"yaff.bin", "\x10" + std::string(YAFF)},
       {"yaff_by_hand.bin", "\x10" + std::string(YAFF_BY_HAND)},
+      {"sheet_single.bin", "\x10" + sheet(4, 5, false, {0x20, 0x41, 0x42, 0xB1}, 16, 1)},
+      {"sheet_double.bin",
+       "\x10" + sheet(5, 9, true, {0x8140, 0x8141, 0x8143, 0x8160}, 8, 1)},
+      {"sheet_untold.bin",
+       "\x10" + without_chunk(sheet(3, 3, true, {0x41, 0x8140, 0x8142}, 4, 2), "tEXt")},
+  };
+  const std::string sheet_single = sheet(4, 5, false, {0x20, 0x41, 0x42, 0xB1}, 16, 1);
+  const std::string sheet_double = sheet(5, 9, true, {0x8140, 0x8141, 0x8143, 0x8160}, 8, 1);
+  const std::string sheet_small = sheet(3, 3, true, {0x41, 0x8140, 0x8142}, 4, 2);
+  const std::map<std::string, std::string> sheets = {
+      {"single.bin", sheet_greys(sheet_single, "name=53 width=4 height=5 type=0 scale=1")},
+      {"double.bin", sheet_greys(sheet_double, "width=5 height=9 scale=1 codes=8140-8141,8160-8160")},
+      {"untold.bin", sheet_greys(sheet_small, "")},
   };
   const std::string yaff = YAFF;
   const std::map<std::string, std::string> yaff_texts = {
@@ -251,7 +314,7 @@ int main(int argc, char** argv) {
        {std::pair{"font", fonts}, std::pair{"run", std::map<std::string, std::string>(runs)},
         std::pair{"conv_source", conv_sources}, std::pair{"conv_options", conv_options},
         std::pair{"yaff", yaff_texts}, std::pair{"fontx", fontx}, std::pair{"psf", psf_fonts},
-        std::pair{"hex", hex_texts}}) {
+        std::pair{"hex", hex_texts}, std::pair{"sheet", sheets}}) {
     fs::path path = fs::path(argv[1]) / folder;
     fs::remove_all(path);
     fs::create_directories(path);

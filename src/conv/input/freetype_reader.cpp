@@ -8,6 +8,7 @@
 #include FT_BITMAP_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_OUTLINE_H
+#include FT_WINFONTS_H
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,6 +44,34 @@ std::string freetype_reason(FT_Error error) {
     if (e.message != nullptr && e.code == error) return e.message;
   return "FreeType error " + std::to_string(error);
 }
+
+// The charset a Windows FNT's dfCharSet names, as BDF names charsets: its
+// Windows code page (the OEM one for OEM_CHARSET), whose bytes FreeType's
+// charmap of the font gives as they are (a FNT holds single bytes only).
+// SYMBOL_CHARSET and MAC_CHARSET name none the system's converter knows.
+struct WinfntCharset {
+  int id;
+  const char* registry;
+  const char* encoding;
+};
+constexpr WinfntCharset WINFNT_CHARSETS[] = {
+    {0, "MICROSOFT", "CP1252"},    // ANSI
+    {128, "MICROSOFT", "CP932"},   // SHIFTJIS
+    {129, "MICROSOFT", "CP949"},   // HANGUL
+    {130, "MICROSOFT", "CP1361"},  // JOHAB
+    {134, "MICROSOFT", "CP936"},   // GB2312
+    {136, "MICROSOFT", "CP950"},   // CHINESEBIG5
+    {161, "MICROSOFT", "CP1253"},  // GREEK
+    {162, "MICROSOFT", "CP1254"},  // TURKISH
+    {163, "MICROSOFT", "CP1258"},  // VIETNAMESE
+    {177, "MICROSOFT", "CP1255"},  // HEBREW
+    {178, "MICROSOFT", "CP1256"},  // ARABIC
+    {186, "MICROSOFT", "CP1257"},  // BALTIC
+    {204, "MICROSOFT", "CP1251"},  // RUSSIAN
+    {222, "MICROSOFT", "CP874"},   // THAI
+    {238, "MICROSOFT", "CP1250"},  // EASTEUROPE
+    {255, "IBM", "CP437"},         // OEM
+};
 
 // Loaded as for FT_LOAD_RENDER | FT_LOAD_MONOCHROME, then rendered in mono.
 constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_MONOCHROME;
@@ -118,6 +147,14 @@ class FreetypeSource : public Source {
       info.charset_registry = registry;
       info.charset_encoding = encoding;
     }
+    // A Windows FNT's codes are bytes of the charset its header names.
+    FT_WinFNT_HeaderRec winfnt;
+    if (!unicode_ && FT_Get_WinFNT_Header(face_, &winfnt) == 0)
+      for (const WinfntCharset& charset : WINFNT_CHARSETS)
+        if (charset.id == winfnt.charset) {
+          info.charset_registry = charset.registry;
+          info.charset_encoding = charset.encoding;
+        }
     return info;
   }
 

@@ -25,6 +25,7 @@ namespace {
 const InputReader READERS[] = {
     {"FONTX2", claims_fontx2, open_fontx2_input},
     {"yaff", claims_yaff, open_yaff_input},
+    {"glyph sheet", claims_sheet, open_sheet_input},
     {"PSF", claims_psf, open_psf_input},
     {"unifont hex", claims_hex, open_hex_input},
     {"FreeType", claims_freetype, open_freetype_input},

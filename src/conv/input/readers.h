@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conv/input/source.h"
 
@@ -66,6 +67,20 @@ std::unique_ptr<Source> open_fontx2_input(Input& input, int face, std::string& e
 /// name ending in .yaff, in any case. One face.
 bool claims_yaff(std::string_view head, std::string_view name);
 std::unique_ptr<Source> open_yaff_input(Input& input, int face, std::string& error);
+
+/// A glyph sheet vindrel-conv drew, maybe touched up in a paint program:
+/// the PNG signature. Its codes from its rows' labels, a shaded cell a code
+/// the font lacks; one face.
+bool claims_sheet(std::string_view head, std::string_view name);
+std::unique_ptr<Source> open_sheet_input(Input& input, int face, std::string& error);
+
+/// The font of a sheet's picture of `width` x `height` pixels given as
+/// `greys`, a byte a pixel row after row (each pixel's grey over white),
+/// and the text of its text chunk, nullptr for none: what open_sheet_input()
+/// does once the PNG is decoded.
+/// REQUIRES: greys.size() == width * height.
+std::unique_ptr<Source> open_sheet_greys(int width, int height, std::vector<unsigned char> greys,
+                                         const std::string* text, std::string& error);
 
 /// PC Screen Font, versions 1 and 2: the magic 36 04 or 72 B5 4A 86. Read
 /// whole; its codes are its glyphs' indices, their characters those of its

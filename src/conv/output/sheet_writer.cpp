@@ -1,7 +1,8 @@
 // A glyph sheet as PNG: the selected glyphs in a grid, each dot a square of
 // `scale` pixels, each row labelled with the code of its first cell in a
 // 5 x 7 digit font of our own; a code the font lacks is an empty, shaded
-// cell. The picture is a 2-bit palette image, written row by row by libpng.
+// cell. The picture is a 2-bit palette image, written row by row by libpng,
+// after a text chunk of what it cannot show (the name, the dot size).
 #include "conv/output/sheet_writer.h"
 
 #include <png.h>
@@ -56,7 +57,7 @@ Layout layout_of(const SheetFont& sheet, int columns, int scale) {
   // A label's dot is as large as leaves a dot of room above and below it in
   // the cell, 1 to 4 pixels; a row whose cells are shorter than the label
   // gets rows of ground below them, so that no label reaches into the next.
-  l.label_scale = std::clamp(l.cell_height / (DIGIT_HEIGHT + 2), 1, 4);
+  l.label_scale = get_sheet_label_scale(l.cell_height);
   l.label_height = DIGIT_HEIGHT * l.label_scale;
   l.row_height = std::max(l.cell_height, l.label_height);
   const int pitch = (DIGIT_WIDTH + 1) * l.label_scale;  // a digit and its gap
@@ -77,8 +78,39 @@ void flush_file(png_structp png) { std::fflush(static_cast<std::FILE*>(png_get_i
 
 }  // namespace
 
+int get_sheet_label_scale(int cell_height) {
+  return std::clamp(cell_height / (DIGIT_HEIGHT + 2), 1, 4);
+}
+
+std::string make_sheet_text(const SheetFont& sheet, const SheetSettings& settings) {
+  const FontHeader& header = sheet.header;
+  std::string text = "name=";
+  char hex[16];
+  for (const char* c = header.font_name; *c != '\0'; ++c) {
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(*c));
+    text += hex;
+  }
+  text += " width=" + std::to_string(header.x_size) + " height=" + std::to_string(header.y_size) +
+          " type=" + std::to_string(header.font_type) + " scale=" + std::to_string(settings.scale) +
+          " columns=" + std::to_string(settings.columns) + " encoding=" +
+          (sheet.encoding == Encoding::UNICODE ? "unicode"
+           : sheet.encoding == Encoding::RAW   ? "raw"
+                                               : "sjis");
+  auto add_runs = [&](const char* key, const std::vector<CodeRange>& runs) {
+    text += key;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      std::snprintf(hex, sizeof hex, "%s%04X-%04X", i == 0 ? "" : ",", runs[i].start_code,
+                    runs[i].end_code);
+      text += hex;
+    }
+  };
+  if (header.font_type == FONT_TYPE_DOUBLE) add_runs(" areas=", sheet.areas);
+  if (!sheet.whole_rows) add_runs(" codes=", sheet.shown);
+  return text;
+}
+
 SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
-                     const std::vector<std::uint32_t>& shown) {
+                     const std::vector<std::uint32_t>& shown, Encoding encoding) {
   // One flag a code of the 16-bit space, so that the rows come out in order
   // in one pass however the codes come: every code of the rows that hold a
   // code of the font's FONTX2 form, or each code shown.
@@ -96,6 +128,17 @@ SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
   }
   SheetFont sheet;
   sheet.header = font.header;
+  sheet.areas = font.areas;
+  sheet.encoding = encoding;
+  sheet.whole_rows = whole_rows;
+  if (!whole_rows)
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+      if (!on[code]) continue;
+      if (!sheet.shown.empty() && sheet.shown.back().end_code + 1u == code)
+        sheet.shown.back().end_code = static_cast<std::uint16_t>(code);
+      else
+        sheet.shown.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(code)});
+    }
   std::size_t next = 0;  // the first glyph of the font not yet passed
   for (std::uint32_t first = 0; first <= 0xFFFF; first += width) {
     std::uint32_t end = std::min<std::uint32_t>(first + width, 0x10000);
@@ -132,13 +175,13 @@ bool chk_sheet_size(const SheetFont& sheet, const SheetSettings& settings, std::
 
 namespace {
 
-// Writes the sheet through `png`, into the rows `pixels` and `packed` of
-// the picture's width. libpng's errors come back here by longjmp, so this
+// Writes the sheet through `png`, its text chunk `text`, into the rows
+// `pixels` and `packed` of the picture's width. libpng's errors come back here by longjmp, so this
 // frame and those it calls hold nothing that needs cleaning up. Returns
 // false after an error.
 bool put_sheet_png(png_structp png, png_infop info, std::FILE* file, const SheetFont& sheet,
-                   int columns, int scale, const Layout& l, std::vector<png_byte>& pixels,
-                   std::vector<png_byte>& packed) {
+                   int columns, int scale, const Layout& l, const std::string& text,
+                   std::vector<png_byte>& pixels, std::vector<png_byte>& packed) {
   if (setjmp(png_jmpbuf(png))) return false;
   const FontHeader& header = sheet.header;
   const int pitch = (DIGIT_WIDTH + 1) * l.label_scale;
@@ -155,6 +198,12 @@ bool put_sheet_png(png_structp png, png_infop info, std::FILE* file, const Sheet
                PNG_FILTER_TYPE_BASE);
   png_color palette[4] = {{255, 255, 255}, {0, 0, 0}, {160, 160, 160}, {224, 224, 224}};
   png_set_PLTE(png, info, palette, 4);
+  png_text chunk{};
+  chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+  chunk.key = const_cast<char*>(SHEET_TEXT_KEYWORD);
+  chunk.text = const_cast<char*>(text.c_str());
+  chunk.text_length = text.size();
+  png_set_text(png, info, &chunk, 1);
   png_write_info(png, info);
 
   const int row_bytes = row_bytes_of(header.x_size);
@@ -220,8 +269,9 @@ bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, const SheetSettings
   png_infop info = png_create_info_struct(png);
   std::vector<png_byte> pixels(static_cast<std::size_t>(l.width));
   std::vector<png_byte> packed(static_cast<std::size_t>((l.width + 3) / 4));
-  const bool written =
-      info != nullptr && put_sheet_png(png, info, file, sheet, columns, scale, l, pixels, packed);
+  const std::string text = make_sheet_text(sheet, settings);
+  const bool written = info != nullptr && put_sheet_png(png, info, file, sheet, columns, scale, l,
+                                                        text, pixels, packed);
   png_destroy_write_struct(&png, &info);
   return written;
 }

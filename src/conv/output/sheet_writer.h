@@ -1,4 +1,5 @@
-// A glyph sheet: a font's glyphs in a grid, as a PNG picture to look at.
+// A glyph sheet: a font's glyphs in a grid, as a PNG picture to look at,
+// and to touch up in a paint program: input/sheet_reader.cpp reads it back.
 #ifndef VINDREL_CONV_OUTPUT_SHEET_WRITER_H_
 #define VINDREL_CONV_OUTPUT_SHEET_WRITER_H_
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "conv/conv_font.h"
+#include "conv/conv_types.h"
 
 // Version keywords of this header.
 inline constexpr char SHEET_WRITER_H_HEADER_KEYWORD[] = "$Header: src/conv/output/sheet_writer.h 1.1 $";
@@ -35,16 +37,38 @@ struct SheetRow {
 
 struct SheetFont {
   FontHeader header{};
-  std::vector<SheetRow> rows;  // ascending
+  std::vector<CodeRange> areas;        // the font's, as it has them
+  Encoding encoding = Encoding::SJIS;  // what its codes are
+  std::vector<SheetRow> rows;          // ascending
+  // Of a sheet not of whole rows, the runs of the codes shown.
+  bool whole_rows = true;
+  std::vector<CodeRange> shown;
 };
+
+/// The keyword of the sheet's one text chunk, which holds what the picture
+/// cannot show of the font: "name=HEX width=W height=H type=T scale=S
+/// columns=C encoding=sjis|unicode|raw areas=SSSS-EEEE,... codes=...", the
+/// name's bytes in hexadecimal digits, the areas' codes in four (none for a
+/// single-byte font), the runs of the codes shown alike (only in a sheet
+/// not of whole rows), every number else in decimal.
+inline constexpr char SHEET_TEXT_KEYWORD[] = "vindrel-conv";
+
+/// The size of a dot of a row's label, in pixels, for cells `cell_height`
+/// pixels tall: as large as leaves a dot of room above and below the label
+/// in the cell, 1 to 4.
+int get_sheet_label_scale(int cell_height);
+
+/// The text of the sheet's text chunk, drawn as `settings` ask.
+std::string make_sheet_text(const SheetFont& sheet, const SheetSettings& settings);
 
 /// The sheet of `font`, `columns` codes a row: with `whole_rows`, every row
 /// that holds a code of the font's FONTX2 form, whole; else the rows of the
 /// `shown` codes (in any order, a code named twice shown once, codes above
-/// FFFF left out), with only those shown. Its work is the codes shown and
+/// FFFF left out), with only those shown; its codes are of `encoding`. Its work is the codes shown and
 /// one pass over the 16-bit codes. The sheet points into `font`.
 SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
-                     const std::vector<std::uint32_t>& shown);
+                     const std::vector<std::uint32_t>& shown,
+                     Encoding encoding = Encoding::SJIS);
 
 /// Whether the sheet, drawn as `settings` ask, is a picture libpng
 /// writes: at most a million pixels wide and a million tall (its limits,
@@ -54,7 +78,8 @@ bool chk_sheet_size(const SheetFont& sheet, const SheetSettings& settings, std::
 
 /// Writes the sheet as PNG, `settings.columns` cells a row (as it was
 /// made), each dot `settings.scale` pixels square, each row as tall
-/// as its cells or its label in 5 x 7 digits, whichever is taller. Returns
+/// as its cells or its label in 5 x 7 digits, whichever is taller, with
+/// make_sheet_text() in a tEXt chunk before the picture. Returns
 /// false on a failed write, and for a sheet chk_sheet_size() refuses.
 bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, const SheetSettings& settings);
 

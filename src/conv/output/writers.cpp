@@ -39,7 +39,8 @@ bool put_yaff(const OutputJob& job, long long& written, std::string& error) {
 
 bool put_sheet(const OutputJob& job, long long& written, std::string& error) {
   const SheetFont sheet =
-      make_sheet(*job.font, job.sheet.columns, job.plan->whole_rows, job.plan->shown);
+      make_sheet(*job.font, job.sheet.columns, job.plan->whole_rows, job.plan->shown,
+                 job.plan->encoding);
   if (!chk_sheet_size(sheet, job.sheet, error)) {
     error = job.output + ": " + error;
     return false;
