@@ -110,14 +110,14 @@ TEST(ConvYaff, TheTextWrittenInEachEncoding) {
       {"sjis", head + "encoding: windows-932\nfontx2.type: double\n"
                       "fontx2.areas: 8140-8140 82A0-82A0\n"
                       "\n0x81, 0x40:\nu+3000:\n    @.@\n    .@.\n"
-                      "\n0x82, 0xa0:\nu+3042:\n'\xE3\x81\x82':\n    ...\n    @@@\n"},
+                      "\n# \xE3\x81\x82\n0x82, 0xa0:\nu+3042:\n    ...\n    @@@\n"},
       {"raw", head + "fontx2.type: double\nfontx2.areas: 8140-8140 82A0-82A0\n"
                      "\n0x81, 0x40:\n    @.@\n    .@.\n"
                      "\n0x82, 0xa0:\n    ...\n    @@@\n"},
       {"unicode", head + "encoding: unicode\nfontx2.type: double\n"
                          "fontx2.areas: 3000-3000 3042-3042\n"
                          "\n0x3000:\nu+3000:\n    @.@\n    .@.\n"
-                         "\n0x3042:\nu+3042:\n'\xE3\x81\x82':\n    ...\n    @@@\n"},
+                         "\n# \xE3\x81\x82\n0x3042:\nu+3042:\n    ...\n    @@@\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.encoding);
@@ -140,9 +140,9 @@ TEST(ConvYaff, TheTextWrittenInEachEncoding) {
   EXPECT_EQ(0u, text.find(
       "yaff: 1.0\nname: HALF\ncell-size: 2x1\nspacing: character-cell\nencoding: windows-932\n"
       "fontx2.type: single\n\n0x00:\nu+0000:\n    ..\n\n0x01:\nu+0001:\n    ..\n"));
-  EXPECT_NE(std::string::npos, text.find("\n\n0x20:\nu+0020:\n    ..\n\n0x21:\nu+0021:\n'!':\n"));
+  EXPECT_NE(std::string::npos, text.find("\n\n0x20:\nu+0020:\n    ..\n\n# !\n0x21:\nu+0021:\n    ..\n"));
   EXPECT_NE(std::string::npos, text.find("\n\n0x80:\n    ..\n\n0x81:\n"));
-  EXPECT_NE(std::string::npos, text.find("\n\n0xb1:\nu+ff71:\n'\xEF\xBD\xB1':\n    .@\n"));
+  EXPECT_NE(std::string::npos, text.find("\n\n# \xEF\xBD\xB1\n0xb1:\nu+ff71:\n    .@\n"));
   EXPECT_TRUE(text.ends_with("\n\n0xff:\n    ..\n"));
 }
 
@@ -327,7 +327,7 @@ TEST(ConvYaff, AnEditedRowChangesThatGlyphAlone) {
   ASSERT_EQ(0, conv(dir.path(), {"IN.FNT", "font.yaff"}).status);
   // Row 5 of 82A0 (あ) drawn anew, as an editor changes it.
   std::string text = fixture::read_file(dir / "font.yaff");
-  std::size_t label = text.find("\n0x82, 0xa0:\nu+3042:\n'\xE3\x81\x82':\n");
+  std::size_t label = text.find("\n# \xE3\x81\x82\n0x82, 0xa0:\nu+3042:\n");
   ASSERT_NE(std::string::npos, label);
   std::size_t row = label;
   for (int i = 0; i < 3 + 5; ++i) row = text.find('\n', row + 1);
@@ -376,8 +376,10 @@ TEST(ConvYaff, AGlyphTakenOutOrAddedChangesTheAreasAsAFontWould) {
     ASSERT_EQ(0, conv(dir.path(), {"IN.FNT", "font.yaff"}).status);
     std::string text = fixture::read_file(dir / "font.yaff");
     if (!c.remove.empty()) {
-      std::size_t at = text.find("\n\n" + c.remove + "\n");
-      ASSERT_NE(std::string::npos, at);
+      // The glyph from the blank line before it, its comment and labels.
+      std::size_t label = text.find("\n" + c.remove + "\n");
+      ASSERT_NE(std::string::npos, label);
+      std::size_t at = text.rfind("\n\n", label);
       text.erase(at + 1, text.find("\n\n", at + 2) - at);
     }
     if (!c.add.empty()) text += "\n" + c.add + drawn;
@@ -513,7 +515,8 @@ TEST(ConvYaff, TheTextOfAnotherFontIsTheFontx2FontItMakes) {
 }
 
 TEST(ConvYaff, AGlyphSmallerThanTheCellGoesWhereItsPlacementSays) {
-  // The baseline one row up from the cell's bottom (shift-up -1).
+  // The baseline one row up from the cell's bottom (shift-up -1); a
+  // glyph's own shift-up and left-bearing add to the font's.
   TempDir dir;
   fixture::write_file(dir / "placed.yaff",
                       "yaff: 1.0\nname: PLACED\ncell-size: 6x6\nshift-up: -1\n"
@@ -523,7 +526,7 @@ TEST(ConvYaff, AGlyphSmallerThanTheCellGoesWhereItsPlacementSays) {
   Result r = conv(dir.path(), {"placed.yaff", "PLACED.FNT"});
   ASSERT_EQ(0, r.status) << r.err;
   Fontx font = read_fontx(fixture::read_file(dir / "PLACED.FNT"));
-  EXPECT_EQ((std::vector<std::string>{"......", "......", "..###.", "..#.#.", "......", "......"}),
+  EXPECT_EQ((std::vector<std::string>{"......", "......", "......", "..###.", "..#.#.", "......"}),
             font.glyphs[0x41]);
   EXPECT_EQ((std::vector<std::string>{"......", "......", "......", "......", "###...", "#.#..."}),
             font.glyphs[0x42]);

@@ -21,14 +21,15 @@ TEST(SourceYaff, WhatItsLabelsMakeOfTheCodes) {
     int type;     // of FONTX2 codes
     std::vector<std::uint32_t> codes;
     std::string warning;
+    std::string charset = "";  // REGISTRY-ENCODING, of codes neither FONTX2 nor Unicode
   } cases[] = {
       {"code labels of windows-932 are a FONTX2 font's, double-byte past FF",
        head + "encoding: windows-932\n0x41:\n" + glyph + "0x82, 0xa0:\n" + glyph, true, 1,
        {0x41, 0x82A0}, ""},
       {"so are codes of no stated encoding", head + "0x41:\n" + glyph + "0x82a0:\n" + glyph, true,
        1, {0x41, 0x82A0}, ""},
-      {"and of one this tool does not know", head + "encoding: cp437\n0xb0:\n" + glyph, true, 0,
-       {0xB0}, ""},
+      {"a charset's are the charset's, as a BDF font names it",
+       head + "encoding: cp437\n0xb0:\n" + glyph, false, 0, {0xB0}, "", "IBM-CP437"},
       {"fontx2.type states the type", head + "fontx2.type: double\n0x41:\n" + glyph, true, 1,
        {0x41}, ""},
       {"Unicode code labels are a font of characters",
@@ -61,7 +62,10 @@ TEST(SourceYaff, WhatItsLabelsMakeOfTheCodes) {
     SourceInfo info = source->info();
     EXPECT_TRUE(info.yaff);
     EXPECT_EQ(c.fontx2, info.fontx2);
-    EXPECT_EQ(!c.fontx2, info.unicode);
+    EXPECT_EQ(!c.fontx2 && c.charset.empty(), info.unicode);
+    EXPECT_EQ(c.charset, info.charset_registry.empty()
+                             ? ""
+                             : info.charset_registry + "-" + info.charset_encoding);
     if (c.fontx2) {
       EXPECT_EQ(c.type, info.fontx2_type);
     }
