@@ -99,8 +99,9 @@ class YaffSource : public Source {
     std::string faces;
     if (face == 0 && font_.faces > 1)
       faces = "the text holds " + std::to_string(font_.faces) +
-              " fonts, apart by lines '---': read the first (give --face 1 to " +
-              std::to_string(font_.faces - 1) + " for another)";
+              " fonts, apart by lines '---': read the first (give --face " +
+              (font_.faces == 2 ? "1 for the second)"
+                                : "1 to " + std::to_string(font_.faces - 1) + " for another)");
     info_.warning = codes_.warning.empty() ? faces
                     : faces.empty()        ? codes_.warning
                                            : codes_.warning + "; " + faces;

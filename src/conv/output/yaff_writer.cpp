@@ -73,8 +73,11 @@ std::string readable_name(const std::string& name) {
   return first == std::string::npos ? "" : out.substr(first, last - first + 1);
 }
 
+// Whether a name reads back as it stands: ASCII, no spaces at its ends, not
+// in the quotes a reader takes off.
 bool is_plain(const std::string& name) {
   if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return false;
   return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
