@@ -323,17 +323,18 @@ TEST(ConvYaff, BadTextIsOneLineWithItsLineNumber) {
       {"a glyph cut short, placed by the font's shift-up",
        "yaff: 1.0\ncell-size: 4x3\nshift-up: -1\n\n0x41:\n    @@@@\n    @..@\n    @@@@\n"
        "\n0x42:\n    @@@@\n    @..@\n",
-       "10: the text ends after 2 of the glyph's rows, where its cell has 3: is the file cut "
-       "short?"},
+       "10: the text ends after 2 of the glyph's rows, where its cell has 3: the file looks cut "
+       "short; complete the glyph or take it out"},
       {"a proportional glyph cut short",
        "yaff: 1.0\nspacing: proportional\n\nu+0041:\n    @@@\n    @.@\n    @@@\n"
        "\nu+0069:\n    @\n    @\n    @\n\nu+006d:\n    @@@@@\n",
-       "14: the text ends after 1 of the glyph's rows, where every other glyph has 3: is the "
-       "file cut short?"},
+       "14: the text ends after 1 of the glyph's rows, where every other glyph has 3: the file "
+       "looks cut short; complete the glyph or take it out"},
       {"an advance wider than FONTX2 holds",
        "yaff: 1.0\nspacing: proportional\n0x41:\n    @\n\n    left-bearing: 200\n"
        "    right-bearing: 100\n",
-       "3: a glyph of an advance of 301 dots, wider than FONTX2 holds (255)"},
+       "3: a glyph of an advance of 301 dots, wider than FONTX2 holds (255): make its bearings "
+       "smaller"},
       {"a bad offset", "yaff: 1.0\noffset: 1\n", "2: offset '1': give X Y, two whole numbers of dots"},
       {"a count after CR line ends", "yaff: 1.0\rcell-size: 2x1\r\r0x41:\r    @#\r",
        "5: '#' in a glyph row: a row is '.' (a clear dot) and '@' (a set one)"},

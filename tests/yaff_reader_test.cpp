@@ -259,7 +259,7 @@ TEST(SourceYaff, TheEncodingNamesTheCharsetOfTheCodes) {
       {"windows-1252", "MICROSOFT-CP1252", false}, {"koi8-r", "KOI8-R", false},
       {"windows-932", "", true},                   {"ms-kanji", "", true},
       {"Shift_JIS", "", true},                     {"\"windows-31j\"", "", true},
-      {"unicode", "", false},
+      {"mac-roman", "MAC-ROMAN", false},           {"unicode", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoding);

@@ -34,17 +34,17 @@ bool get_charset_char(const YaffProperties& properties, std::uint32_t code,
 std::map<std::uint32_t, std::uint32_t> codes_for_chars(const YaffFont& font, bool code_labels) {
   std::map<std::uint32_t, std::uint32_t> codes;
   const YaffProperties& properties = font.properties;
-  if (!code_labels ||
-      std::none_of(font.glyphs.begin(), font.glyphs.end(),
-                   [](const YaffGlyph& g) { return g.codes.empty() && !g.chars.empty(); }))
+  if (!code_labels || std::none_of(font.glyphs.begin(), font.glyphs.end(), [](const YaffGlyph& g) {
+        return g.codes.empty() && !g.chars.empty();
+      }))
     return codes;
   if (properties.encoding == TextEncoding::SJIS) {
     for (bool double_byte : {false, true})
       if (!double_byte || properties.stated_type != FONT_TYPE_SINGLE)
         for (const CodeChar& c : get_cp932_table(double_byte)) codes.emplace(c.code_point, c.code);
   } else if (properties.encoding == TextEncoding::CHARSET) {
-    const bool jis = properties.charset_name.empty() &&
-                     !properties.charset_registry.starts_with("JISX0201");
+    const bool jis =
+        properties.charset_name.empty() && !properties.charset_registry.starts_with("JISX0201");
     const std::uint32_t last = jis ? 0x7E7E : 0xFF;
     for (std::uint32_t code = jis ? 0x2121 : 0; code <= last; ++code) {
       std::uint32_t code_point = 0;
@@ -107,7 +107,8 @@ bool give_yaff_codes(const YaffFont& font, YaffCodes& codes, std::string& error)
   const TextEncoding encoding = font.properties.encoding;
   codes.code_labels = std::any_of(font.glyphs.begin(), font.glyphs.end(),
                                   [](const YaffGlyph& g) { return !g.codes.empty(); });
-  const std::map<std::uint32_t, std::uint32_t> char_codes = codes_for_chars(font, codes.code_labels);
+  const std::map<std::uint32_t, std::uint32_t> char_codes =
+      codes_for_chars(font, codes.code_labels);
   int left_out = 0;
   const YaffGlyph* first_left_out = nullptr;
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {

@@ -27,8 +27,8 @@ inline constexpr char YAFF_CODES_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// A code of the font and its glyph.
 struct YaffEntry {
   std::uint32_t code = 0;
-  std::size_t glyph = 0;         // its glyph, in YaffFont::glyphs
-  int line = 0;                  // of the glyph's first label
+  std::size_t glyph = 0;  // its glyph, in YaffFont::glyphs
+  int line = 0;           // of the glyph's first label
 };
 
 /// The codes of a yaff text's glyphs.

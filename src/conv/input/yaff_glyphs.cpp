@@ -127,8 +127,7 @@ bool place_in_cell(const GlyphText& glyph, const YaffFont& font, YaffGlyph& out,
   const int top = cell.height - descent - out.shift - glyph.height;
   if (!fits_cell(glyph, cell, out.left, top))
     return fail_at(glyph.labels.line,
-                   "its shift-up and left-bearing put a dot of the glyph outside the cell",
-                   error);
+                   "its shift-up and left-bearing put a dot of the glyph outside the cell", error);
   return true;
 }
 
@@ -224,13 +223,14 @@ bool end_glyph(GlyphText& glyph, YaffFont& font, std::string& error) {
     if (!place_in_cell(glyph, font, out, error)) return false;
   } else {
     const int cell_width = font.cell.width;
-    out.advance = std::max(0, out.left + out.width + properties.right_bearing + glyph.right_bearing);
+    out.advance =
+        std::max(0, out.left + out.width + properties.right_bearing + glyph.right_bearing);
     if (properties.spacing == Spacing::MULTI_CELL && cell_width > 0)
       out.advance = out.advance > cell_width ? 2 * cell_width : cell_width;
     if (out.advance > MAX_YAFF_CELL)
       return fail_at(out.line,
                      "a glyph of an advance of " + count(out.advance, "dot") +
-                         ", wider than FONTX2 holds (255)",
+                         ", wider than FONTX2 holds (255): make its bearings smaller",
                      error);
   }
   out.dots = font.dots.size();
@@ -273,8 +273,7 @@ bool end_font(YaffFont& font, int lines, std::string& error) {
       return fail_at(std::max(1, lines), "no cell-size, and no glyph of dots to take the cell from",
                      error);
     return fail_at(std::max(1, lines),
-                   "a font of " + std::to_string(font.width) + " x " +
-                       std::to_string(font.height) +
+                   "a font of " + std::to_string(font.width) + " x " + std::to_string(font.height) +
                        " dots, its widest advance and its line: give cell-size WxH",
                    error);
   }

@@ -150,11 +150,11 @@ struct YaffGlyph {
 struct YaffFont {
   YaffProperties properties;
   YaffCell cell;
-  std::vector<YaffGlyph> glyphs;    // in text order
-  std::vector<std::uint8_t> dots;   // of every glyph, row by row, 1 a set dot
-  int width = 0, height = 0;        // the font's: its widest advance, its line
-  int ascent = 0, descent = 0;      // of its line, rows above and below the baseline
-  int faces = 1;                    // the fonts the whole text holds
+  std::vector<YaffGlyph> glyphs;   // in text order
+  std::vector<std::uint8_t> dots;  // of every glyph, row by row, 1 a set dot
+  int width = 0, height = 0;       // the font's: its widest advance, its line
+  int ascent = 0, descent = 0;     // of its line, rows above and below the baseline
+  int faces = 1;                   // the fonts the whole text holds
 };
 
 /// Reads font `face` (0 the first) of the yaff text `text`, the whole of
@@ -169,7 +169,6 @@ bool read_yaff_text(std::string_view text, int face, YaffFont& font, std::string
 inline bool is_cell_font(const YaffFont& font) {
   return font.cell.width > 0 && font.properties.spacing == Spacing::CELL;
 }
-
 
 // The meaning of the text's pieces, for read_yaff_text(). Each returns
 // false and fills in `error` ("line N: reason") at the first rule it finds

@@ -37,16 +37,15 @@ class YaffParser {
     const int n = lines_[at].n;
     if (text.empty()) return take_blank();
     if (is_space(text[0])) return take_indented(text, n);
-    if (is_label_start(text) || (is_old_label(text) && (state_ != State::PROPERTIES ||
-                                                        starts_glyph(at))))
+    if (is_label_start(text) ||
+        (is_old_label(text) && (state_ != State::PROPERTIES || starts_glyph(at))))
       return take_label_line(text, n);
     return take_property_line(text, n);
   }
 
   // The end of the font's text, after `lines` lines.
   bool finish(int lines) {
-    if ((state_ == State::ROWS || state_ == State::AFTER_ROWS) && !chk_whole_glyph())
-      return false;
+    if ((state_ == State::ROWS || state_ == State::AFTER_ROWS) && !chk_whole_glyph()) return false;
     return end_glyph_here() && end_font(font_, lines, error_);
   }
 
@@ -55,8 +54,7 @@ class YaffParser {
   // first line after it and the labels after it is a glyph row.
   bool starts_glyph(std::size_t at) const {
     std::size_t next = at + 1;
-    while (next < lines_.size() && !lines_[next].text.empty() &&
-           !is_space(lines_[next].text[0]) &&
+    while (next < lines_.size() && !lines_[next].text.empty() && !is_space(lines_[next].text[0]) &&
            (is_label_start(lines_[next].text) || is_old_label(lines_[next].text)))
       ++next;
     if (next == lines_.size()) return false;
@@ -86,8 +84,9 @@ class YaffParser {
     }
     if (g.height >= expected) return true;
     return fail_at(g.labels.line,
-                   "the text ends after " + std::to_string(g.height) + " of the glyph's rows, where " +
-                       whose + " " + std::to_string(expected) + ": is the file cut short?",
+                   "the text ends after " + std::to_string(g.height) +
+                       " of the glyph's rows, where " + whose + " " + std::to_string(expected) +
+                       ": the file looks cut short; complete the glyph or take it out",
                    error_);
   }
 

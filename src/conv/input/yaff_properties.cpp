@@ -45,11 +45,13 @@ bool set_charset(YaffProperties& properties, const std::string& registry,
   return true;
 }
 
-// encoding: what the code labels are. False for a name no mapping here
-// knows.
+// encoding: what the code labels are; none for an empty value. False for a
+// name no mapping here knows.
 bool take_encoding(std::string_view value, YaffProperties& properties) {
   const std::string name = folded(value), bare = compact(name);
   properties.encoding_name = std::string(value);
+  properties.encoding = TextEncoding::NONE;
+  if (name.empty()) return true;  // stated as none
   for (const char* sjis : {"windows-932", "windows-31j", "ms-kanji", "cp932", "ms932", "shift-jis",
                            "sjis", "ibm-943", "shift-jis-2004"})
     if (name == sjis) {
@@ -76,7 +78,9 @@ bool take_encoding(std::string_view value, YaffProperties& properties) {
     }
   if (bare.starts_with("windows") && is_digits(bare.substr(7)))
     return set_charset(properties, "MICROSOFT", "CP" + bare.substr(7), "CP" + bare.substr(7));
-  if (name == "ascii" || name == "us-ascii") return set_charset(properties, "US", "ASCII", "US-ASCII");
+  if (name == "ascii" || name == "us-ascii")
+    return set_charset(properties, "US", "ASCII", "US-ASCII");
+  if (name == "mac-roman") return set_charset(properties, "MAC", "ROMAN", "MACINTOSH");
   // Another the system knows, its name split at its last '-' as X11 fonts
   // name theirs (koi8-r as KOI8-R).
   const std::size_t dash = name.rfind('-');
@@ -165,7 +169,7 @@ bool take_font_property(const std::string& key, const PropertyValue& value, Yaff
   };
   if (key == "name" || (key == "family" && properties.family.empty())) {
     properties.family = text;
-  } else if (key == "encoding" || key == "charset") {
+  } else if (key == "encoding") {
     if (!take_encoding(text, properties))
       return fail_at(line,
                      "encoding '" + text +
@@ -221,8 +225,7 @@ bool take_glyph_property(const std::string& key, std::string_view value, int lin
   value = unquote(value);
   auto offset = [&](int& into) {
     if (read_offset(value, into)) return true;
-    return fail_at(line, key + " '" + std::string(value) + "': give a whole number of dots",
-                   error);
+    return fail_at(line, key + " '" + std::string(value) + "': give a whole number of dots", error);
   };
   if (key == "shift-up") {
     glyph.own_shift = true;
@@ -236,9 +239,8 @@ bool take_glyph_property(const std::string& key, std::string_view value, int lin
   if (key == "offset") {
     glyph.own_shift = glyph.own_bearing = true;
     if (!read_pair(value, glyph.left_bearing, glyph.shift_up))
-      return fail_at(line,
-                     "offset '" + std::string(value) + "': give X Y, two whole numbers of dots",
-                     error);
+      return fail_at(
+          line, "offset '" + std::string(value) + "': give X Y, two whole numbers of dots", error);
   }
   return true;
 }

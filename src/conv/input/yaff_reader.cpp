@@ -2,13 +2,14 @@
 // (yaff_grammar.h), its glyphs given their codes (yaff_codes.h), each glyph
 // given as it stands by its metrics, and what the font says of itself; and
 // the row of the readers' table that claims yaff text.
+#include "conv/input/yaff_reader.h"
+
 #include <algorithm>
 
 #include "conv/input/readers.h"
 #include "conv/input/yaff_codes.h"
 #include "conv/input/yaff_grammar.h"
 #include "conv/input/yaff_lexer.h"
-#include "conv/input/yaff_reader.h"
 #include "text/ascii.h"
 
 namespace {
@@ -79,9 +80,8 @@ class YaffSource : public Source {
     info_.height = font_.height;
     // A FONTX2 name holds 8 bytes: a name of the text's, cut where a
     // character ends.
-    info_.family = properties.has_fontx2_name
-                       ? properties.fontx2_name
-                       : std::string(cut_at_char(properties.family, 8));
+    info_.family = properties.has_fontx2_name ? properties.fontx2_name
+                                              : std::string(cut_at_char(properties.family, 8));
     // Code labels are a FONTX2 font's codes, but in Unicode or a charset.
     const TextEncoding encoding = properties.encoding;
     info_.fontx2 =

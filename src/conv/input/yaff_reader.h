@@ -10,7 +10,8 @@
 #include "conv/input/source.h"
 
 // Version keywords of this header.
-inline constexpr char YAFF_READER_H_HEADER_KEYWORD[] = "$Header: src/conv/input/yaff_reader.h 1.1 $";
+inline constexpr char YAFF_READER_H_HEADER_KEYWORD[] =
+    "$Header: src/conv/input/yaff_reader.h 1.1 $";
 inline constexpr char YAFF_READER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// The font `face` (0 the first) of the yaff text `text`, the whole of it;
