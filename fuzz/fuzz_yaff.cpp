@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as yaff text, as vindrel-conv reads a .yaff input:
 // no crash, no leak, no undefined behaviour, whatever the bytes, and a
 // refusal always says at which line. A text it reads is made the FONTX2
-// font it describes, with the areas it stores, written back as yaff and
-// read again: the same codes, areas and glyphs.
+// font it describes (each glyph placed by its metrics), with the areas it
+// stores, written back as yaff and read again: the same codes, areas and
+// glyphs.
 //
 // Input: the text.
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "conv/conv_font.h"
+#include "conv/conv_layout.h"
 #include "conv/input/source.h"
 #include "conv/output/yaff_writer.h"
 
@@ -27,28 +29,30 @@ void check(bool holds) {
 }
 
 // The source's font as FONTX2 holds it: codes of 16 bits, of 8 in a font
-// that is not double-byte.
+// that is not double-byte, each glyph placed in the font's cell on its
+// line as vindrel-conv places it.
 ConvFont font_of(Source& source) {
   const SourceInfo info = source.info();
   std::vector<std::uint32_t> codes = source.codes();
   bool double_byte = info.fontx2 ? info.fontx2_type == FONT_TYPE_DOUBLE
                                  : !codes.empty() && codes.back() > 0xFF;
   ConvFont font = new_conv_font(info.width, info.height, double_byte, info.family);
+  std::string error;
+  int ascent = 0, descent = 0;
+  check(source.set_size(0, info.height, ascent, descent, error));
+  check(ascent >= 0 && descent >= 0 && ascent + descent <= info.height);
+  const Placement placement{info.width, info.height, ascent + (info.height - ascent - descent) / 2,
+                            false, 0, 0};
   std::vector<unsigned char> bytes;
   SourceGlyph glyph;
-  std::string error;
   for (std::uint32_t code : codes) {
     if (code > (double_byte ? 0xFFFFu : 0xFFu)) break;
     bool found = false;
     check(source.glyph(code, glyph, found, error) && found);
-    check(glyph.width == info.width && glyph.rows == info.height && glyph.advance == info.width &&
+    check(glyph.advance >= 0 && glyph.advance <= info.width &&
           glyph.dots.size() == static_cast<std::size_t>(glyph.width) * glyph.rows);
-    bytes.assign(font.header.glyph_size, 0);
-    int row_bytes = row_bytes_of(font.header.x_size);
-    for (int y = 0; y < glyph.rows; ++y)
-      for (int x = 0; x < glyph.width; ++x)
-        if (glyph.dots[static_cast<std::size_t>(y) * glyph.width + x])
-          set_glyph_dot(bytes.data(), row_bytes, x, y);
+    int pen = 0;
+    put_glyph(glyph, placement, bytes, pen);
     add_conv_glyph(font, code, bytes, info.width, 0);
   }
   set_conv_areas(font, info.areas);

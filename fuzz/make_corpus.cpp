@@ -82,6 +82,21 @@ const char YAFF_CHARS[] =
     "yaff: 1.0\nencoding: unicode\n\nu+3042:\n    @.\n    .@\n0x41:\n    @@\n    ..\n"
     "0x82, 0xa0:\n    ..\n    @@\n";
 
+// yaff text as monobit writes a proportional font: glyphs of their own
+// widths, cropped ones placed by their own metrics, in a charset.
+const char YAFF_PROPORTIONAL[] =
+    "yaff: 1.0\nname: \"PROP\"\nspacing: proportional\nencoding: iso8859-1\nascent: 4\n"
+    "descent: 1\nshift-up: -1\n\nu+0020:\n    ..\n    ..\n    ..\n    ..\n    ..\n\n"
+    "0x41:\n    .@.\n    @.@\n    @@@\n    @.@\n    ...\n\n    right-bearing: 1\n\n"
+    "0xe9:\n    @@\n    @.\n\n    shift-up: 2\n    left-bearing: 1\n";
+
+// yaff text of the older forms, two fonts: plain tags, unquoted
+// characters, offset, several labels of one type.
+const char YAFF_OLD_FORMS[] =
+    "name: OLD\ncell-size: 3x2\noffset: 0 0\n\nA:\nB:\n    @.@\n    .@.\n"
+    "default:\n    @@@\n    @@@\n\xE5\xAE\x89:\n    @@\n\n    offset: 1 0\n"
+    "---\nname: SECOND\ncell-size: 2x1\n\n0x41:\n    @.\n";
+
 std::string args(std::initializer_list<const char*> words) {
   std::string out;
   for (const char* word : words) {
@@ -269,6 +284,10 @@ int main(int argc, char** argv) {
       {"single.yaff", "yaff: 1.0\ncell-size: 2x1\nfontx2.type: single\n0x41:\n    @.\n0xff:\n    .@\n"},
       {"cut.yaff", yaff.substr(0, yaff.size() / 2)},
       {"bad_row.yaff", yaff.substr(0, yaff.size() - 3) + "#.\n"},
+      {"proportional.yaff", YAFF_PROPORTIONAL},
+      {"old_forms.yaff", YAFF_OLD_FORMS},
+      {"multi_cell.yaff", "yaff: 1.0\nspacing: multi-cell\ncell-size: 2x2\nencoding: jisx0208\n"
+                          "0x2422:\n    @@@@\n    @..@\n0x21, 0x21:\n    ..\n    ..\n"},
   };
   const std::string psf1 = psf(1, 256, true), psf2 = psf(2, 256, true, 12, 10);
   const std::map<std::string, std::string> psf_fonts = {

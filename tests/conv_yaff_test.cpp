@@ -90,6 +90,11 @@ TEST(ConvYaff, RoundTripsOfBuilderFontsAreExact) {
     }
     EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(dir / "BACK.FNT")));
     const std::string text = fixture::read_file(dir / "font.yaff");
+    // The properties on a line each, the areas too.
+    const std::string properties = text.substr(0, text.find("\n\n"));
+    EXPECT_EQ(std::string::npos, properties.find("\n ")) << properties;
+    EXPECT_EQ(c.font.type == 1 && !c.font.areas.empty(),
+              properties.find("\nfontx2.areas:") != std::string::npos);
     EXPECT_EQ(text, fixture::read_file(dir / "again.yaff"));
     EXPECT_EQ(text, fixture::read_file(dir / "copy.yaff"));
   }
@@ -110,14 +115,14 @@ TEST(ConvYaff, TheTextWrittenInEachEncoding) {
       {"sjis", head + "encoding: windows-932\nfontx2.type: double\n"
                       "fontx2.areas: 8140-8140 82A0-82A0\n"
                       "\n0x81, 0x40:\nu+3000:\n    @.@\n    .@.\n"
-                      "\n0x82, 0xa0:\nu+3042:\n'\xE3\x81\x82':\n    ...\n    @@@\n"},
+                      "\n# \xE3\x81\x82\n0x82, 0xa0:\nu+3042:\n    ...\n    @@@\n"},
       {"raw", head + "fontx2.type: double\nfontx2.areas: 8140-8140 82A0-82A0\n"
                      "\n0x81, 0x40:\n    @.@\n    .@.\n"
                      "\n0x82, 0xa0:\n    ...\n    @@@\n"},
       {"unicode", head + "encoding: unicode\nfontx2.type: double\n"
                          "fontx2.areas: 3000-3000 3042-3042\n"
                          "\n0x3000:\nu+3000:\n    @.@\n    .@.\n"
-                         "\n0x3042:\nu+3042:\n'\xE3\x81\x82':\n    ...\n    @@@\n"},
+                         "\n# \xE3\x81\x82\n0x3042:\nu+3042:\n    ...\n    @@@\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.encoding);
@@ -140,9 +145,9 @@ TEST(ConvYaff, TheTextWrittenInEachEncoding) {
   EXPECT_EQ(0u, text.find(
       "yaff: 1.0\nname: HALF\ncell-size: 2x1\nspacing: character-cell\nencoding: windows-932\n"
       "fontx2.type: single\n\n0x00:\nu+0000:\n    ..\n\n0x01:\nu+0001:\n    ..\n"));
-  EXPECT_NE(std::string::npos, text.find("\n\n0x20:\nu+0020:\n    ..\n\n0x21:\nu+0021:\n'!':\n"));
+  EXPECT_NE(std::string::npos, text.find("\n\n0x20:\nu+0020:\n    ..\n\n# !\n0x21:\nu+0021:\n    ..\n"));
   EXPECT_NE(std::string::npos, text.find("\n\n0x80:\n    ..\n\n0x81:\n"));
-  EXPECT_NE(std::string::npos, text.find("\n\n0xb1:\nu+ff71:\n'\xEF\xBD\xB1':\n    .@\n"));
+  EXPECT_NE(std::string::npos, text.find("\n\n# \xEF\xBD\xB1\n0xb1:\nu+ff71:\n    .@\n"));
   EXPECT_TRUE(text.ends_with("\n\n0xff:\n    ..\n"));
 }
 
@@ -304,6 +309,33 @@ TEST(ConvYaff, BadTextIsOneLineWithItsLineNumber) {
       {"a bad fontx2.type", "yaff: 1.0\nfontx2.type: triple\n", "2: fontx2.type 'triple': give single or double"},
       {"a bad area", "yaff: 1.0\nfontx2.areas: 8140-817E\n    8180-81ZZ\n",
        "3: fontx2.areas: '8180-81ZZ' is no area START-END of hexadecimal codes"},
+      {"an encoding the converter cannot map", "yaff: 1.0\ncell-size: 2x1\nencoding: zx-spectrum\n",
+       "3: encoding 'zx-spectrum' is no charset the converter maps; name one it knows "
+       "(windows-932, unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line to "
+       "keep the codes as they are"},
+      {"a code above a byte in a charset of bytes",
+       "yaff: 1.0\ncell-size: 2x1\nencoding: iso8859-2\n0x141:\n    @.\n",
+       "4: code 0x141 is no code of encoding 'iso8859-2', which the converter reads a byte a code "
+       "(0 to 0xff)"},
+      {"a greyscale font", "yaff: 1.0\ncell-size: 2x1\nlevels: 4\n0x41:\n    @2\n",
+       "3: levels '4': a greyscale font, and FONTX2 holds one bit a dot; make it a font of '.' "
+       "and '@' (levels 2) first"},
+      {"a glyph cut short, placed by the font's shift-up",
+       "yaff: 1.0\ncell-size: 4x3\nshift-up: -1\n\n0x41:\n    @@@@\n    @..@\n    @@@@\n"
+       "\n0x42:\n    @@@@\n    @..@\n",
+       "10: the text ends after 2 of the glyph's rows, where its cell has 3: the file looks cut "
+       "short; complete the glyph or take it out"},
+      {"a proportional glyph cut short",
+       "yaff: 1.0\nspacing: proportional\n\nu+0041:\n    @@@\n    @.@\n    @@@\n"
+       "\nu+0069:\n    @\n    @\n    @\n\nu+006d:\n    @@@@@\n",
+       "14: the text ends after 1 of the glyph's rows, where every other glyph has 3: the file "
+       "looks cut short; complete the glyph or take it out"},
+      {"an advance wider than FONTX2 holds",
+       "yaff: 1.0\nspacing: proportional\n0x41:\n    @\n\n    left-bearing: 200\n"
+       "    right-bearing: 100\n",
+       "3: a glyph of an advance of 301 dots, wider than FONTX2 holds (255): make its bearings "
+       "smaller"},
+      {"a bad offset", "yaff: 1.0\noffset: 1\n", "2: offset '1': give X Y, two whole numbers of dots"},
       {"a count after CR line ends", "yaff: 1.0\rcell-size: 2x1\r\r0x41:\r    @#\r",
        "5: '#' in a glyph row: a row is '.' (a clear dot) and '@' (a set one)"},
       {"a count after CR LF line ends", "yaff: 1.0\r\ncell-size: 2x1\r\n\r\n0x41:\r\n    @#\r\n",
@@ -327,7 +359,7 @@ TEST(ConvYaff, AnEditedRowChangesThatGlyphAlone) {
   ASSERT_EQ(0, conv(dir.path(), {"IN.FNT", "font.yaff"}).status);
   // Row 5 of 82A0 (あ) drawn anew, as an editor changes it.
   std::string text = fixture::read_file(dir / "font.yaff");
-  std::size_t label = text.find("\n0x82, 0xa0:\nu+3042:\n'\xE3\x81\x82':\n");
+  std::size_t label = text.find("\n# \xE3\x81\x82\n0x82, 0xa0:\nu+3042:\n");
   ASSERT_NE(std::string::npos, label);
   std::size_t row = label;
   for (int i = 0; i < 3 + 5; ++i) row = text.find('\n', row + 1);
@@ -376,8 +408,10 @@ TEST(ConvYaff, AGlyphTakenOutOrAddedChangesTheAreasAsAFontWould) {
     ASSERT_EQ(0, conv(dir.path(), {"IN.FNT", "font.yaff"}).status);
     std::string text = fixture::read_file(dir / "font.yaff");
     if (!c.remove.empty()) {
-      std::size_t at = text.find("\n\n" + c.remove + "\n");
-      ASSERT_NE(std::string::npos, at);
+      // The glyph from the blank line before it, its comment and labels.
+      std::size_t label = text.find("\n" + c.remove + "\n");
+      ASSERT_NE(std::string::npos, label);
+      std::size_t at = text.rfind("\n\n", label);
       text.erase(at + 1, text.find("\n\n", at + 2) - at);
     }
     if (!c.add.empty()) text += "\n" + c.add + drawn;
@@ -513,7 +547,8 @@ TEST(ConvYaff, TheTextOfAnotherFontIsTheFontx2FontItMakes) {
 }
 
 TEST(ConvYaff, AGlyphSmallerThanTheCellGoesWhereItsPlacementSays) {
-  // The baseline one row up from the cell's bottom (shift-up -1).
+  // The baseline one row up from the cell's bottom (shift-up -1); a
+  // glyph's own shift-up and left-bearing add to the font's.
   TempDir dir;
   fixture::write_file(dir / "placed.yaff",
                       "yaff: 1.0\nname: PLACED\ncell-size: 6x6\nshift-up: -1\n"
@@ -523,7 +558,7 @@ TEST(ConvYaff, AGlyphSmallerThanTheCellGoesWhereItsPlacementSays) {
   Result r = conv(dir.path(), {"placed.yaff", "PLACED.FNT"});
   ASSERT_EQ(0, r.status) << r.err;
   Fontx font = read_fontx(fixture::read_file(dir / "PLACED.FNT"));
-  EXPECT_EQ((std::vector<std::string>{"......", "......", "..###.", "..#.#.", "......", "......"}),
+  EXPECT_EQ((std::vector<std::string>{"......", "......", "......", "..###.", "..#.#.", "......"}),
             font.glyphs[0x41]);
   EXPECT_EQ((std::vector<std::string>{"......", "......", "......", "......", "###...", "#.#..."}),
             font.glyphs[0x42]);
@@ -573,6 +608,241 @@ TEST(ConvYaff, TheTextIsKnownByItsSignatureOrItsName) {
   EXPECT_EQ(std::string::npos, r.err.find("line")) << r.err;
   r = conv(dir.path(), {"--face", "1", "named.yaff", "D.FNT"});
   EXPECT_EQ("vindrel-conv: named.yaff: no face 1: the file holds 1 face (give --face 0)\n", r.err);
+}
+
+// A glyph of a font of glyphs of their own metrics: its rows, its first
+// column right of the pen, its bottom row's rows above the baseline, and
+// its advance.
+struct MetricGlyph {
+  std::uint32_t code;
+  std::vector<std::string> rows;  // '@' and '.'
+  int left, shift, advance;
+};
+
+struct MetricFont {
+  const char* spacing;
+  int ascent, descent;             // the line
+  bool line_stated;                // else the yaff text leaves it to the ink
+  int font_shift, font_bearing;    // the yaff text's font-wide metrics
+  const char* cell;                // its cell-size, or ""
+  std::vector<MetricGlyph> glyphs;
+};
+
+// The font as yaff text, its glyphs' metrics split between the font's and
+// their own.
+std::string metric_yaff(const MetricFont& f) {
+  std::string text = std::string("yaff: 1.0\nname: METRIC\nspacing: ") + f.spacing + "\n";
+  if (*f.cell) text += std::string("cell-size: ") + f.cell + "\n";
+  if (f.line_stated)
+    text += "ascent: " + std::to_string(f.ascent) + "\ndescent: " + std::to_string(f.descent) + "\n";
+  text += "shift-up: " + std::to_string(f.font_shift) + "\nleft-bearing: " +
+          std::to_string(f.font_bearing) + "\n";
+  for (const MetricGlyph& g : f.glyphs) {
+    char label[16];
+    std::snprintf(label, sizeof label, "u+%04x:\n", g.code);
+    text += std::string("\n") + label;
+    for (const std::string& row : g.rows) text += "    " + row + "\n";
+    const int width = static_cast<int>(g.rows[0].size());
+    text += "\n    shift-up: " + std::to_string(g.shift - f.font_shift) + "\n    left-bearing: " +
+            std::to_string(g.left - f.font_bearing) + "\n    right-bearing: " +
+            std::to_string(g.advance - g.left - width) + "\n";
+  }
+  return text;
+}
+
+// The font as BDF, each glyph's box where its metrics put it.
+std::string metric_bdf(const MetricFont& f) {
+  const int height = f.ascent + f.descent;
+  std::string text = "STARTFONT 2.1\nFONT -test-metric-medium-r-normal--" + std::to_string(height) +
+                     "-80-72-72-p-80-iso10646-1\nSIZE " + std::to_string(height) +
+                     " 72 72\nFONTBOUNDINGBOX 16 " + std::to_string(height) + " 0 -" +
+                     std::to_string(f.descent) +
+                     "\nSTARTPROPERTIES 5\nFAMILY_NAME \"METRIC\"\nCHARSET_REGISTRY \"ISO10646\"\n"
+                     "CHARSET_ENCODING \"1\"\nFONT_ASCENT " + std::to_string(f.ascent) +
+                     "\nFONT_DESCENT " + std::to_string(f.descent) + "\nENDPROPERTIES\nCHARS " +
+                     std::to_string(f.glyphs.size()) + "\n";
+  for (const MetricGlyph& g : f.glyphs) {
+    const int width = static_cast<int>(g.rows[0].size());
+    text += "STARTCHAR c\nENCODING " + std::to_string(g.code) + "\nSWIDTH 1000 0\nDWIDTH " +
+            std::to_string(g.advance) + " 0\nBBX " + std::to_string(width) + " " +
+            std::to_string(g.rows.size()) + " " + std::to_string(g.left) + " " +
+            std::to_string(g.shift) + "\nBITMAP\n";
+    for (const std::string& row : g.rows) {
+      unsigned bits = 0;
+      for (int x = 0; x < width; ++x) bits |= row[x] == '@' ? 0x8000u >> x : 0;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, width > 8 ? "%04X\n" : "%02X\n", width > 8 ? bits : bits >> 8);
+      text += hex;
+    }
+    text += "ENDCHAR\n";
+  }
+  return text + "ENDFONT\n";
+}
+
+TEST(ConvYaff, GlyphsOfTheirOwnMetricsStandAsInTheBdfFontOfThem) {
+  const MetricGlyph a{0x41, {".@@.", "@..@", "@@@@", "@..@", "...."}, 0, -1, 5};
+  const MetricGlyph i{0x69, {"@", "@", "@", "@", "."}, 1, -1, 3};
+  const MetricGlyph w{0x57, {"@...@", "@...@", "@.@.@", ".@.@.", "....."}, 0, -1, 6};
+  const struct {
+    const char* what;
+    MetricFont font;
+    int width, height;  // of the FONTX2 cell
+    std::uint16_t code;
+    std::vector<std::string> rows;  // of its glyph there
+  } cases[] = {
+      {"proportional, glyphs as tall as the line", {"proportional", 4, 1, true, -1, 0, "", {a, i, w}},
+       6, 5, 0x69, {".#....", ".#....", ".#....", ".#....", "......"}},
+      {"proportional, cropped to the ink",
+       {"proportional", 5, 2, true, -1, 1, "",
+        {{0x67, {"@@@", "@.@", "@@@", "..@", "@@@"}, 1, -2, 5},
+         {0x2C, {".@", "@."}, 0, -1, 3},
+         {0x27, {"@", "@"}, 2, 3, 4}}},
+       5, 7, 0x2C, {".....", ".....", ".....", ".....", ".#...", "#....", "....."}},
+      {"the line as far as the ink reaches",
+       {"proportional", 5, 2, false, 0, 0, "",
+        {{0x67, {"@@@", "@.@", "@@@", "..@", "@@@"}, 0, -2, 4}, {0x27, {"@", "@"}, 1, 3, 3}}},
+       4, 7, 0x27, {".#..", ".#..", "....", "....", "....", "....", "...."}},
+      {"monospace, cropped",
+       {"monospace", 3, 1, true, 0, 0, "",
+        {{0x2E, {"@"}, 2, 0, 5}, {0x2D, {"@@@"}, 1, 1, 5}, {0x5F, {"@@@@@"}, 0, -1, 5}}},
+       5, 4, 0x2D, {".....", ".###.", ".....", "....."}},
+      {"multi-cell, a wide glyph in the double-width cell",
+       {"multi-cell", 3, 1, true, -1, 0, "3x4",
+        {{0x41, {"@@@", "@.@", "@@@", "..."}, 0, -1, 3},
+         {0x3042, {"@@@@@", "@...@", "@@@@@", "....."}, 0, -1, 6}}},
+       6, 4, 0x82A0, {"#####.", "#...#.", "#####.", "......"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fixture::write_file(dir / "in.yaff", metric_yaff(c.font));
+    fixture::write_file(dir / "in.bdf", metric_bdf(c.font));
+    Result r = conv(dir.path(), {"in.yaff", "TEXT.FNT"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("warning")) << r.err;
+    r = conv(dir.path(), {"in.bdf", "BDF.FNT"});
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::string text_font = fixture::read_file(dir / "TEXT.FNT");
+    EXPECT_TRUE(fixture::same_bytes(fixture::read_file(dir / "BDF.FNT"), text_font));
+    Fontx font = read_fontx(text_font);
+    EXPECT_EQ(c.width, font.width);
+    EXPECT_EQ(c.height, font.height);
+    EXPECT_EQ(c.rows, font.glyphs[c.code]);
+  }
+}
+
+TEST(ConvYaff, CodeLabelsOfACharsetGoWhereTheBdfFontOfThemGoes) {
+  // One glyph for each code of the encoding; the same font as BDF, of the
+  // charset as X11 fonts name it.
+  const struct {
+    const char* encoding;
+    const char* registry;
+    const char* charset_encoding;
+    std::vector<std::uint32_t> codes;
+    std::vector<std::string> options;
+    std::vector<std::uint16_t> out;  // the FONTX2 font's codes
+  } cases[] = {
+      {"jisx0208.1983", "JISX0208.1983", "0", {0x2121, 0x2422, 0x3021}, {}, {0x8140, 0x82A0, 0x889F}},
+      {"iso8859-1", "ISO8859", "1", {0x41, 0xE9}, {}, {0x41}},
+      {"iso8859-1", "ISO8859", "1", {0x41, 0xE9}, {"--encoding", "unicode"}, {0x41, 0xE9}},
+      {"koi8-r", "KOI8", "R", {0xF6}, {"--type", "double"}, {0x8447}},  // Ж
+      {"jisx0201", "JISX0201.1976", "0", {0x41, 0xB1}, {}, {0x41, 0xB1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding + (c.options.empty() ? "" : " " + c.options[1]));
+    TempDir dir;
+    std::string text = std::string("yaff: 1.0\nname: CODES\ncell-size: 8x8\nencoding: ") +
+                       c.encoding + "\n";
+    std::string bdf = std::string("STARTFONT 2.1\nFONT -test-codes-medium-r-normal--8-80-72-72-c-80-") +
+                      c.registry + "-" + c.charset_encoding +
+                      "\nSIZE 8 72 72\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 5\n"
+                      "FAMILY_NAME \"CODES\"\nCHARSET_REGISTRY \"" + c.registry +
+                      "\"\nCHARSET_ENCODING \"" + c.charset_encoding +
+                      "\"\nFONT_ASCENT 8\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS " +
+                      std::to_string(c.codes.size()) + "\n";
+    for (std::uint32_t code : c.codes) {
+      char label[16];
+      std::snprintf(label, sizeof label, "0x%x:\n", code);
+      text += std::string("\n") + label;
+      bdf += "STARTCHAR c\nENCODING " + std::to_string(code) +
+             "\nSWIDTH 1000 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\n";
+      for (int y = 0; y < 8; ++y) {  // the code's low byte, a row of it
+        std::string row(8, '.');
+        for (int x = 0; x < 8; ++x)
+          if ((code >> (7 - x)) & 1 && y % 2 == 0) row[x] = '@';
+        text += "    " + row + "\n";
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X\n", y % 2 == 0 ? code & 0xFF : 0);
+        bdf += hex;
+      }
+      bdf += "ENDCHAR\n";
+    }
+    fixture::write_file(dir / "in.yaff", text);
+    fixture::write_file(dir / "in.bdf", bdf + "ENDFONT\n");
+    auto run = [&](const char* input, const char* output) {
+      std::vector<std::string> args = c.options;
+      args.insert(args.end(), {input, output});
+      Result r = conv(dir.path(), args);
+      EXPECT_EQ(0, r.status) << r.err;
+      return fixture::read_file(dir / output);
+    };
+    const std::string from_text = run("in.yaff", "TEXT.FNT");
+    EXPECT_TRUE(fixture::same_bytes(run("in.bdf", "BDF.FNT"), from_text));
+    Fontx font = read_fontx(from_text);
+    std::vector<std::uint16_t> drawn;
+    for (const auto& [code, rows] : font.glyphs)
+      if (rows[0] != "........") drawn.push_back(code);
+    EXPECT_EQ(c.out, drawn);
+  }
+
+  // A charset whose characters code page 932 lacks: the plan's reason, as
+  // for the BDF font.
+  TempDir dir;
+  fixture::write_file(dir / "in.yaff", "yaff: 1.0\ncell-size: 2x2\nencoding: iso8859-1\n"
+                                       "0xe9:\n    @.\n    .@\n0xe8:\n    .@\n    @.\n");
+  expect_refused(dir, conv(dir.path(), {"--type", "double", "in.yaff", "OUT.FNT"}),
+                 "vindrel-conv: in.yaff: no glyph of the input has a code in this encoding\n");
+}
+
+TEST(ConvYaff, AFileOfSeveralFontsGivesTheOneAskedFor) {
+  TempDir dir, other;
+  const std::string text = "yaff: 1.0\nname: ONE\ncell-size: 2x1\n0x41:\n    @.\n---\n"
+                           "yaff: 1.0\nname: TWO\ncell-size: 3x1\n0x41:\n    ..@\n";
+  fixture::write_file(dir / "in.yaff", text);
+  fixture::write_file(other / "in.yaff", text);
+  Result r = conv(dir.path(), {"in.yaff", "ONE.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(0u, r.err.find("vindrel-conv: warning: in.yaff: the text holds 2 fonts, apart by "
+                           "lines '---': read the first (give --face 1 for the second)\n"))
+      << r.err;
+  Fontx one = read_fontx(fixture::read_file(dir / "ONE.FNT"));
+  EXPECT_EQ("ONE", one.name);
+  EXPECT_EQ((std::vector<std::string>{"#."}), one.glyphs[0x41]);
+  r = conv(dir.path(), {"--face", "1", "in.yaff", "TWO.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(std::string::npos, r.err.find("warning")) << r.err;
+  Fontx two = read_fontx(fixture::read_file(dir / "TWO.FNT"));
+  EXPECT_EQ("TWO", two.name);
+  EXPECT_EQ((std::vector<std::string>{"..#"}), two.glyphs[0x41]);
+  expect_refused(other, conv(other.path(), {"--face", "2", "in.yaff", "OUT.FNT"}),
+                 "vindrel-conv: in.yaff: no face 2: the file holds 2 faces (give --face 0 to 1)\n");
+}
+
+TEST(ConvYaff, TheNameTakesEightBytesWholeCharactersAndNoQuotes) {
+  const struct {
+    std::string name;
+    std::string fontx2;  // the FONTX2 font's name bytes
+  } cases[] = {
+      {"\"Foo\"", "Foo"},
+      {"\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF", "\xE3\x82\xB4\xE3\x82\xB7"},  // ゴシック
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fixture::write_file(dir / "in.yaff", "yaff: 1.0\nname: " + c.name + "\ncell-size: 2x1\n0x41:\n    @.\n");
+    ASSERT_EQ(0, conv(dir.path(), {"in.yaff", "OUT.FNT"}).status);
+    EXPECT_EQ(c.fontx2, read_fontx(fixture::read_file(dir / "OUT.FNT")).name);
+  }
 }
 
 }  // namespace

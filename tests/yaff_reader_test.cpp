@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "conv/input/source.h"
+#include "conv/input/yaff_reader.h"
 
 namespace {
 
@@ -21,14 +22,15 @@ TEST(SourceYaff, WhatItsLabelsMakeOfTheCodes) {
     int type;     // of FONTX2 codes
     std::vector<std::uint32_t> codes;
     std::string warning;
+    std::string charset = "";  // REGISTRY-ENCODING, of codes neither FONTX2 nor Unicode
   } cases[] = {
       {"code labels of windows-932 are a FONTX2 font's, double-byte past FF",
        head + "encoding: windows-932\n0x41:\n" + glyph + "0x82, 0xa0:\n" + glyph, true, 1,
        {0x41, 0x82A0}, ""},
       {"so are codes of no stated encoding", head + "0x41:\n" + glyph + "0x82a0:\n" + glyph, true,
        1, {0x41, 0x82A0}, ""},
-      {"and of one this tool does not know", head + "encoding: cp437\n0xb0:\n" + glyph, true, 0,
-       {0xB0}, ""},
+      {"a charset's are the charset's, as a BDF font names it",
+       head + "encoding: cp437\n0xb0:\n" + glyph, false, 0, {0xB0}, "", "IBM-CP437"},
       {"fontx2.type states the type", head + "fontx2.type: double\n0x41:\n" + glyph, true, 1,
        {0x41}, ""},
       {"Unicode code labels are a font of characters",
@@ -61,7 +63,10 @@ TEST(SourceYaff, WhatItsLabelsMakeOfTheCodes) {
     SourceInfo info = source->info();
     EXPECT_TRUE(info.yaff);
     EXPECT_EQ(c.fontx2, info.fontx2);
-    EXPECT_EQ(!c.fontx2, info.unicode);
+    EXPECT_EQ(!c.fontx2 && c.charset.empty(), info.unicode);
+    EXPECT_EQ(c.charset, info.charset_registry.empty()
+                             ? ""
+                             : info.charset_registry + "-" + info.charset_encoding);
     if (c.fontx2) {
       EXPECT_EQ(c.type, info.fontx2_type);
     }
@@ -118,6 +123,224 @@ TEST(SourceYaff, TheFontItDescribes) {
   ASSERT_NE(nullptr, source) << error;
   EXPECT_EQ("PAD ", source->info().family);
   EXPECT_TRUE(source->info().areas.empty());
+}
+
+// A glyph as the source gives it, for a table.
+struct Placed {
+  int width, rows, left, top, advance;
+};
+
+Placed placed_of(Source& source, std::uint32_t code) {
+  SourceGlyph glyph;
+  bool found = false;
+  std::string error;
+  EXPECT_TRUE(source.glyph(code, glyph, found, error)) << error;
+  EXPECT_TRUE(found) << std::hex << code;
+  EXPECT_EQ(static_cast<std::size_t>(glyph.width) * glyph.rows, glyph.dots.size());
+  EXPECT_EQ(glyph.advance, source.advance(code));
+  return {glyph.width, glyph.rows, glyph.left, glyph.top, glyph.advance};
+}
+
+TEST(SourceYaff, GlyphsStandByTheirMetrics) {
+  // The line (ascent, descent), the font's width and each glyph as it
+  // stands: its top row `top` rows above the baseline, its first column
+  // `left` right of the pen.
+  struct Case {
+    const char* what;
+    std::string text;
+    int width, height, ascent, descent;
+    std::vector<std::pair<std::uint32_t, Placed>> glyphs;
+  } cases[] = {
+      {"proportional: each its own advance, the line as stated",
+       "yaff: 1.0\nspacing: proportional\nascent: 3\ndescent: 1\nshift-up: -1\n"
+       "u+0041:\n    .@.\n    @.@\n    @@@\n    ...\n\n    right-bearing: 1\n"
+       "u+0069:\n    @\n    @\n    @\n    .\n",
+       4, 4, 3, 1, {{0x41, {3, 4, 0, 3, 4}}, {0x69, {1, 4, 0, 3, 1}}}},
+      {"cropped: the font's metrics and the glyph's own add up",
+       "yaff: 1.0\nspacing: proportional\nshift-up: -1\nleft-bearing: 1\nright-bearing: 1\n"
+       "u+0041:\n    @@@\n    @@@\n    @@@\n    @@@\n"
+       "u+002e:\n    @\n\n    shift-up: 1\n    left-bearing: 1\n    right-bearing: -1\n",
+       5, 4, 3, 1, {{0x41, {3, 4, 1, 3, 5}}, {0x2E, {1, 1, 2, 1, 3}}}},
+      {"no stated line: as far as the ink reaches",
+       "yaff: 1.0\nu+0067:\n    @@\n    @@\n    @@\n\n    shift-up: -2\n"
+       "u+0027:\n    @\n\n    shift-up: 3\n",
+       2, 6, 4, 2, {{0x67, {2, 3, 0, 1, 2}}, {0x27, {1, 1, 0, 4, 1}}}},
+      {"offset is left-bearing and shift-up",
+       "yaff: 1.0\nspacing: monospace\noffset: 1 -1\nu+0041:\n    @@\n    @@\n\n"
+       "    right-bearing: 1\nu+0042:\n    @\n\n    offset: 1 1\n    right-bearing: 1\n",
+       4, 2, 1, 1, {{0x41, {2, 2, 1, 1, 4}}, {0x42, {1, 1, 2, 1, 4}}}},
+      {"multi-cell: one cell or two",
+       "yaff: 1.0\nspacing: multi-cell\ncell-size: 2x2\nu+0041:\n    @.\n    @.\n"
+       "u+3042:\n    @@@\n    @.@\n",
+       4, 2, 2, 0, {{0x41, {2, 2, 0, 2, 2}}, {0x3042, {3, 2, 0, 2, 4}}}},
+      {"character cells: the baseline descent rows up, glyphs fill the cell",
+       "yaff: 1.0\ncell-size: 2x4\ndescent: 1\nu+0041:\n    @@\n    @@\n    @@\n    @@\n"
+       "u+0042:\n    -\n",
+       2, 4, 3, 1, {{0x41, {2, 4, 0, 3, 2}}, {0x42, {2, 4, 0, 3, 2}}}},
+      {"and a placed glyph where the metrics put it",
+       "yaff: 1.0\ncell-size: 3x4\nshift-up: -1\nu+0041:\n    @\n\n    shift-up: 2\n"
+       "    left-bearing: 2\n",
+       3, 4, 3, 1, {{0x41, {1, 1, 2, 2, 3}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    std::unique_ptr<Source> source = open_text(c.text, error);
+    ASSERT_NE(nullptr, source) << error;
+    SourceInfo info = source->info();
+    EXPECT_EQ(c.width, info.width);
+    EXPECT_EQ(c.height, info.height);
+    int ascent = 0, descent = 0;
+    ASSERT_TRUE(source->set_size(0, info.height, ascent, descent, error));
+    EXPECT_EQ(c.ascent, ascent);
+    EXPECT_EQ(c.descent, descent);
+    for (const auto& [code, want] : c.glyphs) {
+      SCOPED_TRACE(code);
+      Placed got = placed_of(*source, code);
+      EXPECT_EQ(want.width, got.width);
+      EXPECT_EQ(want.rows, got.rows);
+      EXPECT_EQ(want.left, got.left);
+      EXPECT_EQ(want.top, got.top);
+      EXPECT_EQ(want.advance, got.advance);
+    }
+  }
+}
+
+TEST(SourceYaff, TheOlderFormsOfLabels) {
+  const std::string rows = "    @.\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::uint32_t> codes;  // Unicode, but for code labels
+    std::string warning;
+  } cases[] = {
+      {"a character unquoted, the first glyph", "cell-size: 2x1\nA:\n" + rows + "B:\n" + rows,
+       {0x41, 0x42}, ""},
+      {"a character unquoted after a glyph, any character",
+       "cell-size: 2x1\nu+0041:\n" + rows + "\xE5\xAE\x89:\n" + rows + "::\n" + rows,
+       {0x3A, 0x41, 0x5B89}, ""},
+      {"a plain tag has no code",
+       "cell-size: 2x1\nAE:\n" + rows + "u+0041:\n" + rows + "missing:\n" + rows +
+           "default.glyph:\n" + rows,
+       {0x41}, "line 2: glyph AE and 2 more have no code: left out"},
+      {"several labels of one type", "cell-size: 2x1\nA:\nu+0042:\n'C':\n" + rows, {0x41, 0x42, 0x43},
+       ""},
+      {"a tag before the labels of a glyph", "cell-size: 2x1\nAE:\nu+00c6:\n" + rows, {0xC6}, ""},
+      {"a property of no value stays one",
+       "cell-size: 2x1\nnotes:\n    a value\n    @@ goes on\nx:\n\nu+0041:\n" + rows, {0x41}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    std::unique_ptr<Source> source = open_text(c.text, error);
+    ASSERT_NE(nullptr, source) << error;
+    EXPECT_EQ(c.codes, source->codes());
+    EXPECT_EQ(c.warning, source->info().warning);
+    // Every glyph read with its dots, none blank.
+    for (std::uint32_t code : c.codes) {
+      SourceGlyph glyph;
+      bool found = false;
+      ASSERT_TRUE(source->glyph(code, glyph, found, error));
+      EXPECT_EQ((std::vector<std::uint8_t>{1, 0}), glyph.dots) << std::hex << code;
+    }
+  }
+}
+
+TEST(SourceYaff, TheEncodingNamesTheCharsetOfTheCodes) {
+  struct Case {
+    const char* encoding;
+    std::string charset;  // REGISTRY-ENCODING; "" for FONTX2 or Unicode codes
+    bool fontx2;
+  } cases[] = {
+      {"jisx0208", "JISX0208.1983-0", false},      {"jisx0208.1983", "JISX0208.1983-0", false},
+      {"JIS", "JISX0208.1983-0", false},           {"jisx0213", "JISX0213.2004-1", false},
+      {"jisx0201", "JISX0201.1976-0", false},      {"iso8859-1", "ISO8859-1", false},
+      {"iso-8859-15", "ISO8859-15", false},        {"cp437", "IBM-CP437", false},
+      {"windows-1252", "MICROSOFT-CP1252", false}, {"koi8-r", "KOI8-R", false},
+      {"windows-932", "", true},                   {"ms-kanji", "", true},
+      {"Shift_JIS", "", true},                     {"\"windows-31j\"", "", true},
+      {"mac-roman", "MAC-ROMAN", false},           {"unicode", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    std::string error;
+    std::unique_ptr<Source> source = open_text(
+        std::string("yaff: 1.0\ncell-size: 1x1\nencoding: ") + c.encoding + "\n0x41:\n    @\n", error);
+    ASSERT_NE(nullptr, source) << error;
+    SourceInfo info = source->info();
+    EXPECT_EQ(c.fontx2, info.fontx2);
+    EXPECT_EQ(!c.fontx2 && c.charset.empty(), info.unicode);
+    EXPECT_EQ(c.charset, info.charset_registry.empty()
+                             ? ""
+                             : info.charset_registry + "-" + info.charset_encoding);
+  }
+
+  // A character alone among a charset's codes: its lowest code there.
+  std::string error;
+  std::unique_ptr<Source> source = open_text(
+      "yaff: 1.0\ncell-size: 1x1\nencoding: jisx0208\n0x2121:\n    @\nu+3042:\n    @\n", error);
+  ASSERT_NE(nullptr, source) << error;
+  EXPECT_EQ((std::vector<std::uint32_t>{0x2121, 0x2422}), source->codes());
+  source = open_text(
+      "yaff: 1.0\ncell-size: 1x1\nencoding: koi8-r\n0x41:\n    @\nu+0416:\n    @\n", error);
+  ASSERT_NE(nullptr, source) << error;
+  EXPECT_EQ((std::vector<std::uint32_t>{0x41, 0xF6}), source->codes());  // Ж
+}
+
+TEST(SourceYaff, TheNameFitsEightBytes) {
+  const struct {
+    const char* name;
+    std::string family;
+  } cases[] = {
+      {"\"Foo\"", "Foo"},
+      {"\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF", "\xE3\x82\xB4\xE3\x82\xB7"},  // ゴシック
+      {"ab\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "ab\xC3\xA9\xC3\xA9\xC3\xA9"},  // 8 bytes whole
+      {"ABCDEFGHIJ", "ABCDEFGH"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    std::unique_ptr<Source> source = open_text(
+        std::string("yaff: 1.0\nname: ") + c.name + "\ncell-size: 1x1\n0x41:\n    @\n", error);
+    ASSERT_NE(nullptr, source) << error;
+    EXPECT_EQ(c.family, source->info().family);
+  }
+}
+
+TEST(SourceYaff, FontsApartByDashesAreReadOneAtATime) {
+  const std::string text = "yaff: 1.0\nname: FIRST\ncell-size: 1x1\n0x41:\n    @\n---\n"
+                           "name: SECOND\ncell-size: 2x1\n0x42:\n    .@\n---\n"
+                           "# the third\nname: THIRD\ncell-size: 3x1\n0x43:\n    ..@\n";
+  const struct {
+    int face;
+    std::string family;
+    int width;
+    std::uint32_t code;
+    std::string warning;
+  } cases[] = {
+      {0, "FIRST", 1, 0x41,
+       "the text holds 3 fonts, apart by lines '---': read the first (give --face 1 to 2 for "
+       "another)"},
+      {1, "SECOND", 2, 0x42, ""},
+      {2, "THIRD", 3, 0x43, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    std::string error;
+    std::unique_ptr<Source> source = open_yaff_face(text, c.face, error);
+    ASSERT_NE(nullptr, source) << error;
+    EXPECT_EQ(c.family, source->info().family);
+    EXPECT_EQ(c.width, source->info().width);
+    EXPECT_EQ(std::vector<std::uint32_t>{c.code}, source->codes());
+    EXPECT_EQ(c.warning, source->info().warning);
+  }
+  std::string error;
+  EXPECT_EQ(nullptr, open_yaff_face(text, 3, error));
+  EXPECT_EQ(no_such_face(3, 3), error);
+  // A line of a font after the first is counted as the file's.
+  EXPECT_EQ(nullptr, open_yaff_face(text + "0x44:\n    @\n", 2, error));
+  EXPECT_EQ("line 18: a row of 1 dot in a cell 3 wide, and no shift-up or left-bearing to place it",
+            error);
 }
 
 }  // namespace

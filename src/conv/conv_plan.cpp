@@ -58,8 +58,9 @@ bool starts_with(const std::string& text, const char* prefix) {
 }
 
 // The names the system's converter may know an XLFD charset by: ISO8859-n
-// as ISO-8859-n, MICROSOFT-CPnnnn and IBM-CPnnn by the code page, and the
-// pair joined (KOI8-R). None for a name with characters no charset name has.
+// as ISO-8859-n, MICROSOFT-CPnnnn and IBM-CPnnn by the code page, MAC-ROMAN
+// as MACINTOSH, and the pair joined (KOI8-R). None for a name with
+// characters no charset name has.
 std::vector<std::string> converter_names(const std::string& registry, const std::string& encoding) {
   for (char c : registry + encoding)
     if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'))
@@ -68,6 +69,7 @@ std::vector<std::string> converter_names(const std::string& registry, const std:
   if (registry == "ISO8859") names.push_back("ISO-8859-" + encoding);
   if ((registry == "MICROSOFT" || registry == "IBM") && starts_with(encoding, "CP"))
     names.push_back(encoding);
+  if (registry == "MAC" && encoding == "ROMAN") names.push_back("MACINTOSH");
   names.push_back(registry + "-" + encoding);
   return names;
 }

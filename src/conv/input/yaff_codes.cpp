@@ -7,35 +7,63 @@
 #include <map>
 
 #include "conv/conv_codes.h"
+#include "text/charsets.h"
 
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/input/yaff_codes.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-// The lowest Shift-JIS code of each character, for glyphs of character
-// labels only in a text of windows-932 codes; empty where none needs it.
-std::map<std::uint32_t, std::uint32_t> sjis_codes_for(const YaffFont& font, bool code_labels) {
-  std::map<std::uint32_t, std::uint32_t> sjis;
-  if (code_labels && font.properties.encoding == TextEncoding::SJIS &&
-      std::any_of(font.glyphs.begin(), font.glyphs.end(),
-                  [](const YaffGlyph& g) { return g.codes.empty() && !g.chars.empty(); }))
+// The character of the code `code` of a charset of X11 fonts, as the plan
+// reads it: JIS X 0208 and 0213 by their Shift-JIS codes, JIS X 0201 as
+// ASCII and katakana, any other charset a byte a code.
+bool get_charset_char(const YaffProperties& properties, std::uint32_t code,
+                      std::uint32_t& code_point) {
+  if (!properties.charset_name.empty()) {
+    const char byte = static_cast<char>(code);
+    return code <= 0xFF && decode_charset(properties.charset_name.c_str(), &byte, 1, code_point);
+  }
+  std::uint16_t sjis = static_cast<std::uint16_t>(code);
+  if (properties.charset_registry.starts_with("JISX0201"))
+    return (code <= 0x7F || (code >= 0xA1 && code <= 0xDF)) && get_cp932_char(sjis, code_point);
+  return jis_to_sjis(code, sjis) && get_cp932_char(sjis, code_point);
+}
+
+// The lowest code of each character in the encoding, for glyphs of
+// character labels only in a text of codes; empty where none needs it.
+std::map<std::uint32_t, std::uint32_t> codes_for_chars(const YaffFont& font, bool code_labels) {
+  std::map<std::uint32_t, std::uint32_t> codes;
+  const YaffProperties& properties = font.properties;
+  if (!code_labels || std::none_of(font.glyphs.begin(), font.glyphs.end(), [](const YaffGlyph& g) {
+        return g.codes.empty() && !g.chars.empty();
+      }))
+    return codes;
+  if (properties.encoding == TextEncoding::SJIS) {
     for (bool double_byte : {false, true})
-      if (!double_byte || font.properties.stated_type != FONT_TYPE_SINGLE)
-        for (const CodeChar& c : get_cp932_table(double_byte)) sjis.emplace(c.code_point, c.code);
-  return sjis;
+      if (!double_byte || properties.stated_type != FONT_TYPE_SINGLE)
+        for (const CodeChar& c : get_cp932_table(double_byte)) codes.emplace(c.code_point, c.code);
+  } else if (properties.encoding == TextEncoding::CHARSET) {
+    const bool jis =
+        properties.charset_name.empty() && !properties.charset_registry.starts_with("JISX0201");
+    const std::uint32_t last = jis ? 0x7E7E : 0xFF;
+    for (std::uint32_t code = jis ? 0x2121 : 0; code <= last; ++code) {
+      std::uint32_t code_point = 0;
+      if (get_charset_char(properties, code, code_point)) codes.emplace(code_point, code);
+    }
+  }
+  return codes;
 }
 
 // The codes of glyph `g`: of its code labels in a text that has any, else
 // of its characters, by the encoding among code labels.
 std::vector<std::uint32_t> codes_of(const YaffGlyph& g, bool code_labels, TextEncoding encoding,
-                                    const std::map<std::uint32_t, std::uint32_t>& sjis) {
+                                    const std::map<std::uint32_t, std::uint32_t>& char_codes) {
   std::vector<std::uint32_t> codes = code_labels ? g.codes : g.chars;
   if (code_labels && codes.empty())
     for (std::uint32_t c : g.chars) {
       if (encoding == TextEncoding::UNICODE) codes.push_back(c);
-      auto found = sjis.find(c);
-      if (encoding == TextEncoding::SJIS && found != sjis.end()) codes.push_back(found->second);
+      auto found = char_codes.find(c);
+      if (found != char_codes.end()) codes.push_back(found->second);
     }
   return codes;
 }
@@ -79,13 +107,15 @@ bool give_yaff_codes(const YaffFont& font, YaffCodes& codes, std::string& error)
   const TextEncoding encoding = font.properties.encoding;
   codes.code_labels = std::any_of(font.glyphs.begin(), font.glyphs.end(),
                                   [](const YaffGlyph& g) { return !g.codes.empty(); });
-  const std::map<std::uint32_t, std::uint32_t> sjis = sjis_codes_for(font, codes.code_labels);
+  const std::map<std::uint32_t, std::uint32_t> char_codes =
+      codes_for_chars(font, codes.code_labels);
   int left_out = 0;
   const YaffGlyph* first_left_out = nullptr;
-  for (const YaffGlyph& g : font.glyphs) {
-    std::vector<std::uint32_t> glyph_codes = codes_of(g, codes.code_labels, encoding, sjis);
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    const YaffGlyph& g = font.glyphs[i];
+    std::vector<std::uint32_t> glyph_codes = codes_of(g, codes.code_labels, encoding, char_codes);
     if (glyph_codes.empty() && left_out++ == 0) first_left_out = &g;
-    for (std::uint32_t code : glyph_codes) codes.entries.push_back({code, g.bits, g.line});
+    for (std::uint32_t code : glyph_codes) codes.entries.push_back({code, i, g.line});
   }
   YaffEntry again, first;
   keep_each_code_once(codes.entries, again, first);

@@ -5,8 +5,9 @@
 // glyph has the codes of its code labels, codes of 16 bits (8 under
 // fontx2.type single). A glyph with character labels only gets the code
 // of each character in the encoding (windows-932: its lowest Shift-JIS
-// code; unicode: its code point). A text of character labels only is a
-// font of characters, Unicode code points. A glyph whose labels give no
+// code; unicode: its code point; a charset: its lowest code there, as the
+// plan reads the charset's codes). A text of character labels only is a
+// font of characters, Unicode code points, whatever its encoding. A glyph whose labels give no
 // code (a tag, a sequence of characters, a character the encoding lacks)
 // is left out, and told in the warning. Two glyphs for one code are an
 // error.
@@ -26,8 +27,8 @@ inline constexpr char YAFF_CODES_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// A code of the font and its glyph.
 struct YaffEntry {
   std::uint32_t code = 0;
-  std::uint32_t bits = NO_BITS;  // of its glyph, as YaffGlyph::bits
-  int line = 0;                  // of the glyph's first label
+  std::size_t glyph = 0;  // its glyph, in YaffFont::glyphs
+  int line = 0;           // of the glyph's first label
 };
 
 /// The codes of a yaff text's glyphs.

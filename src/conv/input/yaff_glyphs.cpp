@@ -1,5 +1,8 @@
 // What the glyphs of yaff text mean: their labels (codes, characters and
-// tags), their rows of dots, and where a glyph stands in the cell.
+// tags), their rows of dots, where a glyph stands by its metrics, and the
+// font's line and width they make.
+#include <algorithm>
+
 #include "conv/input/yaff_grammar.h"
 #include "conv/input/yaff_lexer.h"
 #include "text/ascii.h"
@@ -65,29 +68,66 @@ bool take_code_label(std::string_view text, const std::string& label, int line,
   if (font.properties.stated_type == FONT_TYPE_SINGLE && code > 0xFF)
     return fail_at(
         line, "code " + label + " does not fit fontx2.type single, whose codes end at 0xff", error);
+  const YaffProperties& properties = font.properties;
+  if (properties.encoding == TextEncoding::CHARSET && !properties.charset_name.empty() &&
+      code > 0xFF)
+    return fail_at(line,
+                   "code " + label + " is no code of encoding '" + properties.encoding_name +
+                       "', which the converter reads a byte a code (0 to 0xff)",
+                   error);
   glyph.labels.codes.push_back(static_cast<std::uint32_t>(code));
   return true;
 }
 
-// Sets the dots of `glyph`, all its rows read, in its cell's `bits`.
-bool place_dots(const GlyphText& glyph, const YaffFont& font, unsigned char* bits,
-                std::string& error) {
-  const YaffProperties& properties = font.properties;
-  const YaffCell& cell = font.cell;
-  // The cell's column and row of the glyph's top left dot.
-  const int left = glyph.own_bearing ? glyph.left_bearing : properties.left_bearing;
-  const int top = cell.height + properties.shift_up -
-                  (glyph.own_shift ? glyph.shift_up : properties.shift_up) - glyph.height;
+// Whether the dots of `glyph`, at `left` and `top` (the cell's column and
+// row of its top left dot), all lie in the cell.
+bool fits_cell(const GlyphText& glyph, const YaffCell& cell, int left, int top) {
   for (int y = 0; y < glyph.height; ++y)
     for (int x = 0; x < glyph.width; ++x) {
       if (glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] != '@') continue;
       int column = left + x, row = top + y;
-      if (column < 0 || column >= cell.width || row < 0 || row >= cell.height)
-        return fail_at(glyph.labels.line,
-                       "its shift-up and left-bearing put a dot of the glyph outside the cell",
-                       error);
-      set_glyph_dot(bits, cell.row_bytes, column, row);
+      if (column < 0 || column >= cell.width || row < 0 || row >= cell.height) return false;
     }
+  return true;
+}
+
+// Places a glyph of a font of character cells: a glyph of the cell's size
+// fills it; one of another size goes where a placement puts it, inside.
+bool place_in_cell(const GlyphText& glyph, const YaffFont& font, YaffGlyph& out,
+                   std::string& error) {
+  const YaffProperties& properties = font.properties;
+  const YaffCell& cell = font.cell;
+  const int descent = get_cell_descent(properties, cell.height);
+  out.advance = cell.width;
+  if (glyph.empty) {  // a blank cell
+    out.width = cell.width;
+    out.height = cell.height;
+    out.left = 0;
+    out.shift = -descent;
+    return true;
+  }
+  const bool placed =
+      properties.font_shift || properties.font_bearing || glyph.own_shift || glyph.own_bearing;
+  if (!placed) {
+    if (glyph.width != cell.width)
+      return fail_at(glyph.rows_line,
+                     "a row of " + count(glyph.width, "dot") + " in a cell " +
+                         std::to_string(cell.width) +
+                         " wide, and no shift-up or left-bearing to place it",
+                     error);
+    if (glyph.height != cell.height)
+      return fail_at(glyph.labels.line,
+                     "a glyph of " + count(glyph.height, "row") + " in a cell " +
+                         std::to_string(cell.height) +
+                         " tall, and no shift-up or left-bearing to place it",
+                     error);
+    out.shift = -descent;  // it fills the cell
+    return true;
+  }
+  const int top = cell.height - descent - out.shift - glyph.height;
+  if (!fits_cell(glyph, cell, out.left, top))
+    return fail_at(glyph.labels.line,
+                   "its shift-up and left-bearing put a dot of the glyph outside the cell", error);
   return true;
 }
 
@@ -97,11 +137,17 @@ bool take_label(std::string_view text, int line, const YaffFont& font, GlyphText
                 std::string& error) {
   if (text.size() < 2 || text.back() != ':')
     return fail_at(line, "a label ends with ':', and nothing follows it on its line", error);
+  const bool old_form = !is_label_start(text);  // a plain tag or one character
   text.remove_suffix(1);
   const std::string label(text);
   if (glyph.labels.name.empty()) {
     glyph.labels.name = label;
     glyph.labels.line = line;
+  }
+  if (old_form) {
+    std::vector<std::uint32_t> chars = code_points(text);
+    if (chars.size() == 1) glyph.labels.chars.push_back(chars[0]);
+    return true;  // else a tag: a name, and no code
   }
   if (text[0] == '"') {
     if (text.size() < 2 || text.back() != '"')
@@ -116,6 +162,7 @@ bool take_label(std::string_view text, int line, const YaffFont& font, GlyphText
 bool take_row(std::string_view indent, std::string_view row, int line, const YaffFont& font,
               GlyphText& glyph, std::string& error) {
   const YaffCell& cell = font.cell;
+  const bool cell_font = is_cell_font(font);
   if (glyph.empty) return fail_at(line, "a row after '-', a glyph of no dots", error);
   if (glyph.height == 0) {
     glyph.indent = indent;
@@ -147,12 +194,12 @@ bool take_row(std::string_view indent, std::string_view row, int line, const Yaf
         line,
         "a row of " + count(row.size(), "dot") + " after rows of " + std::to_string(glyph.width),
         error);
-  if (cell.width > 0 && row.size() > static_cast<std::size_t>(cell.width))
+  if (cell_font && row.size() > static_cast<std::size_t>(cell.width))
     return fail_at(line,
                    "a row of " + count(row.size(), "dot") + " in a cell " +
                        std::to_string(cell.width) + " wide",
                    error);
-  if (cell.height > 0 && glyph.height == cell.height)
+  if (cell_font && glyph.height == cell.height)
     return fail_at(line, "more rows than the cell's " + std::to_string(cell.height), error);
   if (row.size() > MAX_YAFF_CELL || glyph.height == MAX_YAFF_CELL)
     return fail_at(line, "a glyph larger than FONTX2 holds (255 x 255 dots)", error);
@@ -163,34 +210,78 @@ bool take_row(std::string_view indent, std::string_view row, int line, const Yaf
 }
 
 bool end_glyph(GlyphText& glyph, YaffFont& font, std::string& error) {
-  YaffCell& cell = font.cell;
   const YaffProperties& properties = font.properties;
-  const int width = glyph.width, height = glyph.height;
-  if (cell.width == 0 && !glyph.empty &&
-      !set_yaff_cell(width, height, glyph.rows_line, cell, error))
-    return false;
-  if (glyph.empty) {
-    font.glyphs.push_back(std::move(glyph.labels));
-    return true;
+  YaffGlyph& out = glyph.labels;
+  if (!glyph.empty) {
+    out.width = glyph.width;
+    out.height = glyph.height;
   }
-  const bool placed =
-      properties.font_shift || properties.font_bearing || glyph.own_shift || glyph.own_bearing;
-  if (!placed && width != cell.width)
-    return fail_at(glyph.rows_line,
-                   "a row of " + count(width, "dot") + " in a cell " + std::to_string(cell.width) +
-                       " wide, and no shift-up or left-bearing to place it",
+  // The font's metrics and the glyph's own add up.
+  out.left = properties.left_bearing + glyph.left_bearing;
+  out.shift = properties.shift_up + glyph.shift_up;
+  if (is_cell_font(font)) {
+    if (!place_in_cell(glyph, font, out, error)) return false;
+  } else {
+    const int cell_width = font.cell.width;
+    out.advance =
+        std::max(0, out.left + out.width + properties.right_bearing + glyph.right_bearing);
+    if (properties.spacing == Spacing::MULTI_CELL && cell_width > 0)
+      out.advance = out.advance > cell_width ? 2 * cell_width : cell_width;
+    if (out.advance > MAX_YAFF_CELL)
+      return fail_at(out.line,
+                     "a glyph of an advance of " + count(out.advance, "dot") +
+                         ", wider than FONTX2 holds (255): make its bearings smaller",
+                     error);
+  }
+  out.dots = font.dots.size();
+  for (char c : glyph.dots) font.dots.push_back(c == '@' ? 1 : 0);
+  font.dots.resize(out.dots + static_cast<std::size_t>(out.width) * out.height, 0);
+  font.glyphs.push_back(std::move(out));
+  return true;
+}
+
+bool end_font(YaffFont& font, int lines, std::string& error) {
+  const YaffProperties& properties = font.properties;
+  const YaffCell& cell = font.cell;
+  // The ink's extent above and below the baseline, and the widest advance.
+  int ink_ascent = 0, ink_descent = 0, widest = 0, inked = 0, tallest_line = 0;
+  for (const YaffGlyph& g : font.glyphs) {
+    widest = std::max(widest, g.advance);
+    if (g.height == 0) continue;
+    ++inked;
+    if (g.shift + g.height > ink_ascent) {
+      ink_ascent = g.shift + g.height;
+      tallest_line = g.line;
+    }
+    if (-g.shift > ink_descent) {
+      ink_descent = -g.shift;
+      tallest_line = g.line;
+    }
+  }
+  if (cell.height > 0) {
+    font.height = cell.height;
+    font.descent = get_cell_descent(properties, cell.height);
+    font.ascent = cell.height - font.descent;
+  } else {
+    font.ascent = properties.ascent >= 0 ? properties.ascent : ink_ascent;
+    font.descent = properties.descent >= 0 ? properties.descent : ink_descent;
+    font.height = font.ascent + font.descent;
+  }
+  font.width = is_cell_font(font) ? cell.width : widest;
+  if (font.width == 0 || font.height == 0) {
+    if (cell.width == 0 && inked == 0)
+      return fail_at(std::max(1, lines), "no cell-size, and no glyph of dots to take the cell from",
+                     error);
+    return fail_at(std::max(1, lines),
+                   "a font of " + std::to_string(font.width) + " x " + std::to_string(font.height) +
+                       " dots, its widest advance and its line: give cell-size WxH",
                    error);
-  if (!placed && height != cell.height)
-    return fail_at(glyph.labels.line,
-                   "a glyph of " + count(height, "row") + " in a cell " +
-                       std::to_string(cell.height) +
-                       " tall, and no shift-up or left-bearing to place it",
+  }
+  if (font.height > MAX_YAFF_CELL)
+    return fail_at(tallest_line > 0 ? tallest_line : std::max(1, lines),
+                   "a line of " + count(font.height, "row") + " (ascent " +
+                       std::to_string(font.ascent) + ", descent " + std::to_string(font.descent) +
+                       "), taller than FONTX2 holds (255)",
                    error);
-  const auto index = static_cast<std::uint32_t>(font.bits.size() / cell.glyph_size);
-  font.bits.resize(font.bits.size() + cell.glyph_size, 0);
-  if (!place_dots(glyph, font, font.bits.data() + std::size_t{index} * cell.glyph_size, error))
-    return false;
-  glyph.labels.bits = index;
-  font.glyphs.push_back(std::move(glyph.labels));
   return true;
 }

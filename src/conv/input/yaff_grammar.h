@@ -10,7 +10,8 @@
 //   stands; a line of nothing but spaces and tabs is blank. Spaces and tabs
 //   at the end of a line are no part of it.
 //
-//   file         = { property } { glyph }
+//   file         = font { "---" font }
+//   font         = { property } { glyph }
 //   property     = key ":" [ value ] { continuation }      key at column 0
 //   continuation = indent text               the value goes on, until a
 //                                            blank line or column 0
@@ -25,30 +26,59 @@
 //   number       = digits | "0x" hex-digits | "0o" octal-digits
 //   character    = "u+" hex-digits { "," "u+" hex-digits }
 //                | "'" characters "'"
+//                | one character, not an ASCII digit     (older texts)
 //   tag          = '"' text '"'
+//                | key-char key-char { key-char }         (older texts)
 //   rows         = indent row { indent row }    one indent, one length
 //   row          = ( "." | "@" ) { "." | "@" }  '@' a set dot, '.' a clear
 //                | "-"                          a glyph of no dots
 //   glyph-property = indent key ":" value { deeper continuation }
 //
-// Spaces may stand around the commas of a label. What the text means:
+// A label of the older forms (a plain tag, one character unquoted) reads
+// as a property of no value too: among the properties it is a label when
+// the first line after it and the labels that follow it is a glyph row. A
+// line "---" at column 0 ends one font and starts the next; a text of
+// several fonts is read one font at a time, by its number. Spaces may stand
+// around the commas of a label. A value in double quotes is the text
+// between them. What the text means:
 //
-// - Properties read: name (else family), cell-size (WxH), encoding,
-//   shift-up and left-bearing, and this tool's own fontx2.type (single or
-//   double), fontx2.areas (START-END in hex, the areas in file order) and
-//   fontx2.name (the name's bytes in hex, for a name that is not plain
-//   ASCII); any other is ignored. A property after the first label is an
-//   error.
-// - The cell is cell-size, else the size of the first glyph with dots; at
-//   most 255 x 255. A glyph of the cell's size fills it. A glyph narrower
-//   or shorter than the cell is placed only where the text gives a
-//   placement, shift-up or left-bearing, its own (among its properties) or
-//   the font's: its left column left-bearing dots right of the cell's left
-//   edge, its bottom row shift-up rows above the baseline, which lies the
-//   font's shift-up below the cell's bottom (an unstated one is 0); a dot
-//   placed outside the cell is an error. Without a placement it is an
-//   error, as is a glyph wider or taller than the cell. A glyph of "-" is
-//   a blank cell.
+// - Properties read: name (else family), cell-size (WxH), spacing,
+//   encoding, levels (2 only: FONTX2 holds one bit a dot), the metrics
+//   shift-up, left-bearing, right-bearing (tracking in older texts),
+//   offset (X Y: left-bearing X, shift-up Y), ascent and descent, and this
+//   tool's own fontx2.type (single or double), fontx2.areas (START-END in
+//   hex, the areas in file order) and fontx2.name (the name's bytes in hex,
+//   for a name that is not plain ASCII); any other is ignored. A property
+//   after the first label is an error.
+// - encoding names the charset of the code labels: windows-932 and its
+//   other names Shift-JIS codes, unicode code points, and a charset as
+//   X11 fonts name it (jisx0208, jisx0213, jisx0201, iso8859-N, cp437,
+//   windows-125N, koi8-r, and others the system's converter knows, a byte
+//   a code) codes the plan maps as it maps a BDF font's; any other is an
+//   error at its line. Character labels are Unicode whatever it says.
+// - Metrics: a glyph's own shift-up, left-bearing and right-bearing add to
+//   the font's. A glyph's bottom row lies shift-up rows above the baseline
+//   (below it when negative), its first column left-bearing columns right
+//   of the pen; its advance is left-bearing + its width + right-bearing.
+// - A font of character cells (a cell-size, and spacing character-cell or
+//   none): every glyph fills the cell, whose baseline lies the font's
+//   descent above its bottom row (descent, else the cell's height less
+//   ascent, else minus the font's shift-up when below 0). A glyph of
+//   another size is placed only where the text gives a placement
+//   (shift-up, left-bearing, offset, its own or the font's); a dot placed
+//   outside the cell is an error, as is a glyph of another size without a
+//   placement. The advance is the cell's width.
+// - Any other font (spacing proportional, monospace or multi-cell, or no
+//   cell-size): each glyph stands at its pen and on the baseline by its
+//   metrics and advances by its own advance, in a multi-cell font one or
+//   two cells wide (two when its advance passes the cell's width). The
+//   line is ascent + descent, each as stated, else as far as the ink
+//   reaches (a cell-size's height, where it has one); the font's width is
+//   its widest advance. At most 255 x 255.
+// - The text's last glyph, of no property of its own, is cut short when it
+//   has fewer rows than its cell (placed by the font's metrics), or than
+//   every other glyph where all have one height: an error at its label.
+// - A glyph of "-" has no dots.
 #ifndef VINDREL_CONV_INPUT_YAFF_GRAMMAR_H_
 #define VINDREL_CONV_INPUT_YAFF_GRAMMAR_H_
 
@@ -69,52 +99,76 @@ inline constexpr char YAFF_GRAMMAR_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// The largest cell, each way: a FONTX2 size is one byte.
 constexpr int MAX_YAFF_CELL = 255;
 
-/// What the encoding property says of the code labels; an encoding this
-/// tool does not know leaves them codes without a stated meaning.
-enum class TextEncoding { NONE, SJIS, UNICODE };
+/// What the encoding property says of the code labels.
+enum class TextEncoding {
+  NONE,     // codes without a stated meaning
+  SJIS,     // Shift-JIS codes (windows-932)
+  UNICODE,  // code points
+  CHARSET,  // codes of a charset, named as BDF fonts name it
+};
+
+/// How a text spaces its glyphs: character-cell, the others its own.
+enum class Spacing { CELL, PROPORTIONAL, MONOSPACE, MULTI_CELL };
 
 /// What a text's properties say of the font.
 struct YaffProperties {
   std::string family;  // name, else family
   TextEncoding encoding = TextEncoding::NONE;
+  std::string encoding_name;                       // as written
+  std::string charset_registry, charset_encoding;  // CHARSET: as BDF names it
+  std::string charset_name;                        // CHARSET: the system converter's name, or
+                                                   // "" for JIS X 0208, 0213 and 0201
+  Spacing spacing = Spacing::CELL;
   int stated_type = -1;  // fontx2.type; -1 unstated
   bool has_fontx2_name = false;
   std::string fontx2_name;                        // its bytes
   std::vector<CodeRange> areas;                   // fontx2.areas, in file order
   bool font_shift = false, font_bearing = false;  // stated
-  int shift_up = 0, left_bearing = 0;
+  int shift_up = 0, left_bearing = 0, right_bearing = 0;
+  int ascent = -1, descent = -1;  // -1 unstated
 };
 
-/// The cell every glyph fills; of width 0 until it is known.
+/// The cell the text states (cell-size); of width 0 when it states none.
 struct YaffCell {
-  int width = 0, height = 0, row_bytes = 0;
-  std::size_t glyph_size = 0;  // bytes of a glyph in FONTX2 rows
+  int width = 0, height = 0;
 };
 
-/// The bits of a glyph of no dots: none.
-constexpr std::uint32_t NO_BITS = 0xFFFFFFFF;
-
-/// A glyph read: its labels and where its cell's dots are.
+/// A glyph read: its labels, its dots and where they stand.
 struct YaffGlyph {
   int line = 0;                      // of its first label
   std::string name;                  // its first label, as written
   std::vector<std::uint32_t> codes;  // of its code labels
   std::vector<std::uint32_t> chars;  // of its labels of one character
-  std::uint32_t bits = NO_BITS;      // index of its cell in YaffFont::bits
+  int width = 0, height = 0;         // of its rows; 0 x 0 for "-"
+  int left = 0;                      // columns from the pen to its first
+  int shift = 0;                     // rows its bottom row lies above the baseline
+  int advance = 0;                   // columns the pen moves
+  std::size_t dots = 0;              // where its rows start in YaffFont::dots
 };
 
-/// A yaff text read.
+/// A yaff text read: one font of it.
 struct YaffFont {
   YaffProperties properties;
   YaffCell cell;
-  std::vector<YaffGlyph> glyphs;    // in text order
-  std::vector<unsigned char> bits;  // cell.glyph_size bytes a glyph, FONTX2 rows
+  std::vector<YaffGlyph> glyphs;   // in text order
+  std::vector<std::uint8_t> dots;  // of every glyph, row by row, 1 a set dot
+  int width = 0, height = 0;       // the font's: its widest advance, its line
+  int ascent = 0, descent = 0;     // of its line, rows above and below the baseline
+  int faces = 1;                   // the fonts the whole text holds
 };
 
-/// Reads the yaff text `text`, the whole of it, into `font`. Returns false
-/// and fills in `error` with "line N: reason" at the first line the text
-/// breaks a rule.
-bool read_yaff_text(std::string_view text, YaffFont& font, std::string& error);
+/// Reads font `face` (0 the first) of the yaff text `text`, the whole of
+/// it, into `font`; font.faces tells how many the text holds, also when it
+/// holds no such face (then returns false, `error` empty). Returns false
+/// and fills in `error` with "line N: reason" at the first line the font's
+/// text breaks a rule.
+bool read_yaff_text(std::string_view text, int face, YaffFont& font, std::string& error);
+
+/// Whether the font is of character cells: a cell-size, and spacing
+/// character-cell or unstated.
+inline bool is_cell_font(const YaffFont& font) {
+  return font.cell.width > 0 && font.properties.spacing == Spacing::CELL;
+}
 
 // The meaning of the text's pieces, for read_yaff_text(). Each returns
 // false and fills in `error` ("line N: reason") at the first rule it finds
@@ -129,7 +183,8 @@ struct GlyphText {
   int rows_line = 0;          // of its first row
   bool empty = false;         // "-"
   bool own_shift = false, own_bearing = false;
-  int shift_up = 0, left_bearing = 0;
+  int shift_up = 0, left_bearing = 0, right_bearing = 0;
+  bool has_properties = false;  // a line after its rows and a blank line
 };
 
 /// A property's value: its lines, each with its number.
@@ -140,8 +195,8 @@ using PropertyValue = std::vector<std::pair<int, std::string_view>>;
 bool take_font_property(const std::string& key, const PropertyValue& value, YaffFont& font,
                         std::string& error);
 
-/// Takes the property `key` of `glyph` at `line`: shift-up and
-/// left-bearing; any other is ignored.
+/// Takes the property `key` of `glyph` at `line`: shift-up, left-bearing,
+/// right-bearing (tracking), offset; any other is ignored.
 bool take_glyph_property(const std::string& key, std::string_view value, int line, GlyphText& glyph,
                          std::string& error);
 
@@ -156,9 +211,19 @@ bool take_label(std::string_view text, int line, const YaffFont& font, GlyphText
 bool take_row(std::string_view indent, std::string_view row, int line, const YaffFont& font,
               GlyphText& glyph, std::string& error);
 
-/// Places the glyph read, all its rows and properties, in its cell, and
-/// adds it to the font's glyphs.
+/// Places the glyph read, all its rows and properties, by the font's
+/// metrics and its own, and adds it to the font's glyphs.
 bool end_glyph(GlyphText& glyph, YaffFont& font, std::string& error);
+
+/// The rows below the baseline of a font's stated cell of `height` rows:
+/// descent, else height less ascent, else minus a shift-up below 0; at
+/// most the height.
+int get_cell_descent(const YaffProperties& properties, int height);
+
+/// Sets the font's line and width from its cell and glyphs, all read; an
+/// error, at line `lines` when no glyph gives one, when they are empty or
+/// larger than FONTX2 holds.
+bool end_font(YaffFont& font, int lines, std::string& error);
 
 /// Sets `error` to "line N: reason" and returns false.
 bool fail_at(int line, const std::string& reason, std::string& error);

@@ -1,6 +1,7 @@
 // The words of yaff text: lines, the text check, keys, labels, numbers.
 #include "conv/input/yaff_lexer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "text/ascii.h"
@@ -90,6 +91,37 @@ bool is_label_start(std::string_view line) {
   char c = line[0];
   return (c >= '0' && c <= '9') || c == '\'' || c == '"' ||
          ((c == 'u' || c == 'U') && line.size() > 1 && line[1] == '+');
+}
+
+bool is_old_label(std::string_view line) {
+  if (line.size() < 2 || line.back() != ':') return false;
+  line.remove_suffix(1);
+  std::uint32_t code_point = 0;
+  const std::size_t first = get_utf8_char(line, code_point);
+  if (first == line.size()) return !(line[0] >= '0' && line[0] <= '9') && !is_space(line[0]);
+  return std::all_of(line.begin(), line.end(), is_key_char);
+}
+
+bool is_row_text(std::string_view text) {
+  return text == "-" || (!text.empty() && text.find_first_not_of(".@") == std::string_view::npos);
+}
+
+std::string_view unquote(std::string_view value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+std::string_view cut_at_char(std::string_view text, std::size_t limit) {
+  std::size_t end = 0;
+  std::uint32_t code_point = 0;
+  while (end < text.size()) {
+    std::size_t length = get_utf8_char(text.substr(end), code_point);
+    if (length == 0) length = 1;  // not UTF-8: a byte a character
+    if (end + length > limit) break;
+    end += length;
+  }
+  return text.substr(0, end);
 }
 
 bool read_digits(std::string_view digits, unsigned base, std::uint64_t& value) {

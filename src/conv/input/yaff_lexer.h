@@ -56,6 +56,22 @@ bool split_property(std::string_view line, std::string& key, std::string_view& v
 /// quote of either kind, or "u+" in any case.
 bool is_label_start(std::string_view line);
 
+/// Whether `line` may be a label of the forms older texts use: a plain tag
+/// (two or more letters, digits, '_', '-' and '.') or one character not an
+/// ASCII digit, then ':' and nothing more. Such a line may also be a
+/// property of no value; the lines after it tell (yaff_parser.cpp).
+bool is_old_label(std::string_view line);
+
+/// Whether `text` (trimmed) is a glyph row: '.' and '@' only, or "-".
+bool is_row_text(std::string_view text);
+
+/// `value` without the double quotes around it, if it has them.
+std::string_view unquote(std::string_view value);
+
+/// The longest start of the UTF-8 text `text` of at most `limit` bytes that
+/// ends at a character's boundary.
+std::string_view cut_at_char(std::string_view text, std::size_t limit);
+
 /// The number that `digits` (of `base`, up to 16, either case) write;
 /// false when there are none, others, or the number passes 0xFFFFFFFF.
 bool read_digits(std::string_view digits, unsigned base, std::uint64_t& value);

@@ -1,8 +1,10 @@
-// The lines of yaff text read in turn: which line is a property, a
-// continuation of one, a label, a glyph row or a glyph's property, as the
-// line before leaves the text; the meaning of each piece is
-// yaff_properties.cpp's and yaff_glyphs.cpp's.
+// The lines of yaff text read in turn: which font of the text a line is
+// of, and which line is a property, a continuation of one, a label, a
+// glyph row or a glyph's property, as the line before leaves the text (and,
+// for a label of the older forms, the lines after it); the meaning of each
+// piece is yaff_properties.cpp's and yaff_glyphs.cpp's.
 #include <algorithm>
+#include <vector>
 
 #include "conv/input/yaff_grammar.h"
 #include "conv/input/yaff_lexer.h"
@@ -16,30 +18,78 @@ namespace {
 // in its rows, or after the blank line that ends them.
 enum class State { PROPERTIES, LABELS, ROWS, AFTER_ROWS };
 
-// Takes the lines of a text, neither comments nor control characters, and
-// their ends of spaces cut, one at a time. Each step returns false and
-// fills in `error` at the first rule the text breaks.
+// A line of the text, neither a comment nor with control characters, its
+// end of spaces cut.
+struct TextLine {
+  int n = 0;  // its number
+  std::string_view text;
+};
+
+// Takes the lines of one font of a text one at a time. Each step returns
+// false and fills in `error` at the first rule the text breaks.
 class YaffParser {
  public:
-  YaffParser(YaffFont& font, std::string& error) : font_(font), error_(error) {}
+  YaffParser(const std::vector<TextLine>& lines, YaffFont& font, std::string& error)
+      : lines_(lines), font_(font), error_(error) {}
 
-  bool take_line(std::string_view text, int n) {
+  bool take_line(std::size_t at) {
+    const std::string_view text = lines_[at].text;
+    const int n = lines_[at].n;
     if (text.empty()) return take_blank();
     if (is_space(text[0])) return take_indented(text, n);
-    if (is_label_start(text)) return take_label_line(text, n);
+    if (is_label_start(text) ||
+        (is_old_label(text) && (state_ != State::PROPERTIES || starts_glyph(at))))
+      return take_label_line(text, n);
     return take_property_line(text, n);
   }
 
-  // The end of the text, after `lines` lines.
+  // The end of the font's text, after `lines` lines.
   bool finish(int lines) {
-    if (!end_glyph_here()) return false;
-    if (font_.cell.width == 0)
-      return fail_at(std::max(1, lines), "no cell-size, and no glyph of dots to take the cell from",
-                     error_);
-    return true;
+    if ((state_ == State::ROWS || state_ == State::AFTER_ROWS) && !chk_whole_glyph()) return false;
+    return end_glyph_here() && end_font(font_, lines, error_);
   }
 
  private:
+  // Whether the line at `at`, of an older label's form, starts a glyph: the
+  // first line after it and the labels after it is a glyph row.
+  bool starts_glyph(std::size_t at) const {
+    std::size_t next = at + 1;
+    while (next < lines_.size() && !lines_[next].text.empty() && !is_space(lines_[next].text[0]) &&
+           (is_label_start(lines_[next].text) || is_old_label(lines_[next].text)))
+      ++next;
+    if (next == lines_.size()) return false;
+    const std::string_view text = lines_[next].text;
+    return !text.empty() && is_space(text[0]) && is_row_text(trim(text));
+  }
+
+  // The glyph the text ends in, of no property of its own, is whole: as
+  // tall as its cell where the font's metrics place it, or as the others
+  // where they are all one height.
+  bool chk_whole_glyph() {
+    const GlyphText& g = glyph_;
+    if (g.has_properties || g.empty) return true;
+    const YaffProperties& properties = font_.properties;
+    int expected = 0;
+    const char* whose = "";
+    if (is_cell_font(font_)) {
+      if (properties.font_shift || properties.font_bearing) expected = font_.cell.height;
+      whose = "its cell has";
+    } else {
+      for (const YaffGlyph& other : font_.glyphs) {
+        if (other.height == 0) continue;
+        if (expected != 0 && other.height != expected) return true;
+        expected = other.height;
+      }
+      whose = "every other glyph has";
+    }
+    if (g.height >= expected) return true;
+    return fail_at(g.labels.line,
+                   "the text ends after " + std::to_string(g.height) +
+                       " of the glyph's rows, where " + whose + " " + std::to_string(expected) +
+                       ": the file looks cut short; complete the glyph or take it out",
+                   error_);
+  }
+
   // A blank line ends a property and a glyph's rows.
   bool take_blank() {
     if (state_ == State::PROPERTIES && !end_property()) return false;
@@ -76,6 +126,7 @@ class YaffParser {
     std::string_view value;
     if (split_property(rest, key, value)) {
       property_indent_ = indent;
+      glyph_.has_properties = true;
       return take_glyph_property(key, value, n, glyph_, error_);
     }
     if (property_indent_.empty() || indent.size() <= property_indent_.size())
@@ -129,6 +180,7 @@ class YaffParser {
     return fail_at(glyph_.labels.line, "a label without a glyph", error_);
   }
 
+  const std::vector<TextLine>& lines_;
   YaffFont& font_;
   std::string& error_;
   State state_ = State::PROPERTIES;
@@ -145,18 +197,35 @@ bool fail_at(int line, const std::string& reason, std::string& error) {
   return false;
 }
 
-bool read_yaff_text(std::string_view text, YaffFont& font, std::string& error) {
+bool read_yaff_text(std::string_view text, int face, YaffFont& font, std::string& error) {
+  // The lines of font `face`, each checked; the fonts counted.
   YaffLines lines(text);
-  YaffParser parser(font, error);
+  std::vector<TextLine> taken;
+  int at_face = 0, last = 0;  // the number of the face's last line
   std::string_view line;
   while (lines.next(line)) {
     const int n = lines.number();
     if (n == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    if (at_face != face) {
+      if (line.starts_with("---") && trim(line) == "---") ++at_face;
+      continue;
+    }
     const std::string reason = check_text(line);
     if (!reason.empty()) return fail_at(n, reason, error);
+    last = n;
     while (!line.empty() && is_space(line.back())) line.remove_suffix(1);
     if (!line.empty() && line[0] == '#') continue;
-    if (!parser.take_line(line, n)) return false;
+    if (line == "---") {
+      ++at_face;
+      last = n - 1;
+      continue;
+    }
+    taken.push_back({n, line});
   }
-  return parser.finish(lines.number());
+  font.faces = at_face + 1;
+  if (face >= font.faces) return false;
+  YaffParser parser(taken, font, error);
+  for (std::size_t i = 0; i < taken.size(); ++i)
+    if (!parser.take_line(i)) return false;
+  return parser.finish(last);
 }

@@ -1,11 +1,15 @@
-// A yaff input as a Source: the text read by its grammar (yaff_grammar.h),
-// its glyphs given their codes (yaff_codes.h), and what the font says of
-// itself; and the row of the readers' table that claims yaff text.
+// A yaff input as a Source: a font of the text read by its grammar
+// (yaff_grammar.h), its glyphs given their codes (yaff_codes.h), each glyph
+// given as it stands by its metrics, and what the font says of itself; and
+// the row of the readers' table that claims yaff text.
+#include "conv/input/yaff_reader.h"
+
 #include <algorithm>
 
 #include "conv/input/readers.h"
 #include "conv/input/yaff_codes.h"
 #include "conv/input/yaff_grammar.h"
+#include "conv/input/yaff_lexer.h"
 #include "text/ascii.h"
 
 namespace {
@@ -15,9 +19,13 @@ namespace {
 
 class YaffSource : public Source {
  public:
-  bool read(std::string_view text, std::string& error) {
-    if (!read_yaff_text(text, font_, error) || !give_yaff_codes(font_, codes_, error)) return false;
-    set_info();
+  bool read(std::string_view text, int face, std::string& error) {
+    if (!read_yaff_text(text, face, font_, error)) {
+      if (error.empty()) error = no_such_face(face, font_.faces);
+      return false;
+    }
+    if (!give_yaff_codes(font_, codes_, error)) return false;
+    set_info(face);
     return true;
   }
 
@@ -31,30 +39,28 @@ class YaffSource : public Source {
   }
 
   bool set_size(int, int, int& ascent, int& descent, std::string&) override {
-    ascent = ascent_;  // a glyph is its cell, standing on the text's baseline
-    descent = font_.cell.height - ascent_;
+    ascent = font_.ascent;  // the text's own line, whatever the cell
+    descent = font_.descent;
     return true;
   }
 
-  int advance(std::uint32_t code) override { return find(code) != nullptr ? font_.cell.width : 0; }
+  int advance(std::uint32_t code) override {
+    const YaffEntry* entry = find(code);
+    return entry != nullptr ? font_.glyphs[entry->glyph].advance : 0;
+  }
 
   bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string&) override {
-    const YaffCell& cell = font_.cell;
     const YaffEntry* entry = find(code);
     found = entry != nullptr;
     if (!found) return true;
-    glyph.width = cell.width;
-    glyph.rows = cell.height;
-    glyph.left = 0;
-    glyph.top = ascent_;
-    glyph.advance = cell.width;
-    glyph.dots.assign(static_cast<std::size_t>(cell.width) * cell.height, 0);
-    if (entry->bits == NO_BITS) return true;
-    const unsigned char* bits = font_.bits.data() + std::size_t{entry->bits} * cell.glyph_size;
-    for (int y = 0; y < cell.height; ++y)
-      for (int x = 0; x < cell.width; ++x)
-        glyph.dots[static_cast<std::size_t>(y) * cell.width + x] =
-            get_glyph_dot(bits, cell.row_bytes, x, y);
+    const YaffGlyph& g = font_.glyphs[entry->glyph];
+    glyph.width = g.width;
+    glyph.rows = g.height;
+    glyph.left = g.left;
+    glyph.top = g.shift + g.height;
+    glyph.advance = g.advance;
+    const auto first = font_.dots.begin() + static_cast<std::ptrdiff_t>(g.dots);
+    glyph.dots.assign(first, first + static_cast<std::ptrdiff_t>(g.width) * g.height);
     return true;
   }
 
@@ -66,29 +72,44 @@ class YaffSource : public Source {
     return at != entries.end() && at->code == code ? &*at : nullptr;
   }
 
-  void set_info() {
+  void set_info(int face) {
     const YaffProperties& properties = font_.properties;
     const bool code_labels = codes_.code_labels;
     info_.yaff = true;
-    info_.width = font_.cell.width;
-    info_.height = font_.cell.height;
-    info_.family = properties.has_fontx2_name ? properties.fontx2_name : properties.family;
-    // Code labels are a FONTX2 font's codes, but in Unicode.
-    info_.fontx2 = code_labels && properties.encoding != TextEncoding::UNICODE;
-    info_.unicode = !info_.fontx2;
+    info_.width = font_.width;
+    info_.height = font_.height;
+    // A FONTX2 name holds 8 bytes: a name of the text's, cut where a
+    // character ends.
+    info_.family = properties.has_fontx2_name ? properties.fontx2_name
+                                              : std::string(cut_at_char(properties.family, 8));
+    // Code labels are a FONTX2 font's codes, but in Unicode or a charset.
+    const TextEncoding encoding = properties.encoding;
+    info_.fontx2 =
+        code_labels && encoding != TextEncoding::UNICODE && encoding != TextEncoding::CHARSET;
+    info_.unicode = !code_labels || encoding == TextEncoding::UNICODE;
+    if (code_labels && encoding == TextEncoding::CHARSET) {
+      info_.charset_registry = properties.charset_registry;
+      info_.charset_encoding = properties.charset_encoding;
+    }
     info_.fontx2_type = properties.stated_type >= 0 ? properties.stated_type
                         : !codes_.entries.empty() && codes_.entries.back().code > 0xFF
                             ? FONT_TYPE_DOUBLE
                             : FONT_TYPE_SINGLE;
     if (code_labels) info_.areas = properties.areas;  // else they would be codes of no label
-    info_.warning = codes_.warning;
-    ascent_ = font_.cell.height + std::clamp(properties.shift_up, -font_.cell.height, 0);
+    std::string faces;
+    if (face == 0 && font_.faces > 1)
+      faces = "the text holds " + std::to_string(font_.faces) +
+              " fonts, apart by lines '---': read the first (give --face " +
+              (font_.faces == 2 ? "1 for the second)"
+                                : "1 to " + std::to_string(font_.faces - 1) + " for another)");
+    info_.warning = codes_.warning.empty() ? faces
+                    : faces.empty()        ? codes_.warning
+                                           : codes_.warning + "; " + faces;
   }
 
   YaffFont font_;
   YaffCodes codes_;
   SourceInfo info_;
-  int ascent_ = 0;
 };
 
 // Whether the first line of `head` that is neither a comment nor blank,
@@ -110,10 +131,14 @@ bool has_yaff_signature(std::string_view head) {
 
 }  // namespace
 
-std::unique_ptr<Source> open_yaff_source(std::string_view text, std::string& error) {
+std::unique_ptr<Source> open_yaff_face(std::string_view text, int face, std::string& error) {
   auto source = std::make_unique<YaffSource>();
-  if (!source->read(text, error)) return nullptr;
+  if (!source->read(text, face, error)) return nullptr;
   return source;
+}
+
+std::unique_ptr<Source> open_yaff_source(std::string_view text, std::string& error) {
+  return open_yaff_face(text, 0, error);
 }
 
 bool claims_yaff(std::string_view head, std::string_view name) {
@@ -121,10 +146,6 @@ bool claims_yaff(std::string_view head, std::string_view name) {
 }
 
 std::unique_ptr<Source> open_yaff_input(Input& input, int face, std::string& error) {
-  if (face != 0) {
-    error = no_such_face(face, 1);
-    return nullptr;
-  }
   if (!read_whole_input(input, error)) return nullptr;
-  return open_yaff_source(input.bytes, error);
+  return open_yaff_face(input.bytes, face, error);
 }

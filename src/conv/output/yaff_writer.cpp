@@ -7,14 +7,14 @@
 //   spacing: character-cell
 //   encoding: windows-932              (unicode; none for raw codes)
 //   fontx2.type: double
-//   fontx2.areas: 8140-817E 8180-81FC  (double-byte: eight areas a line,
-//       8240-827E ...                   in the font's order)
+//   fontx2.areas: 8140-817E 8180-81FC 8240-827E ...   (double-byte: every
+//                                       area on one line, in the font's order)
 //
+//   # あ                               (the character, where printable)
 //   0x82, 0xa0:                        (one byte for a code below 100, one
-//   u+3042:                             number for a Unicode code)
-//   'あ':                               (where the character is printable)
-//       ................
-//       ..@.............
+//   u+3042:                             number for a Unicode code; the
+//       ................                character's label where the
+//       ..@.............                encoding names one)
 //
 // A name that is not plain ASCII without spaces at its ends is written as
 // best it reads in `name` and exactly, in hex bytes, in `fontx2.name`.
@@ -33,14 +33,13 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/output/yaff_writer.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-constexpr int AREAS_A_LINE = 8;
 const char INDENT[] = "    ";
 
-// Whether a character reads well in quotes: no control, space, format or
-// combining character, no quote, no surrogate or private-use one.
+// Whether a character reads well on its own in a comment: no control,
+// space, format or combining character, no surrogate or private-use one.
 bool is_printable(std::uint32_t c) {
   const std::uint32_t hidden[][2] = {
-      {0x0000, 0x0020}, {0x007F, 0x00A0}, {0x0027, 0x0027}, {0x00AD, 0x00AD},
+      {0x0000, 0x0020}, {0x007F, 0x00A0}, {0x00AD, 0x00AD},
       {0x0300, 0x036F}, {0x2000, 0x200F}, {0x2028, 0x202F}, {0x205F, 0x206F},
       {0x3000, 0x3000}, {0x3099, 0x309A}, {0xD800, 0xF8FF}, {0xFE00, 0xFE0F},
       {0xFEFF, 0xFEFF}, {0xFFF0, 0xFFFF},
@@ -74,8 +73,11 @@ std::string readable_name(const std::string& name) {
   return first == std::string::npos ? "" : out.substr(first, last - first + 1);
 }
 
+// Whether a name reads back as it stands: ASCII, no spaces at its ends, not
+// in the quotes a reader takes off.
 bool is_plain(const std::string& name) {
   if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return false;
   return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
@@ -106,10 +108,9 @@ std::string properties(const ConvFont& font, Encoding encoding) {
   out += std::string("fontx2.type: ") + (double_byte ? "double" : "single") + "\n";
   if (double_byte && !font.areas.empty()) {
     out += "fontx2.areas:";
-    for (std::size_t i = 0; i < font.areas.size(); ++i) {
+    for (const CodeRange& range : font.areas) {
       char area[16];
-      std::snprintf(area, sizeof area, "%04X-%04X", font.areas[i].start_code, font.areas[i].end_code);
-      out += i == 0 ? " " : i % AREAS_A_LINE == 0 ? std::string("\n") + INDENT : " ";
+      std::snprintf(area, sizeof area, " %04X-%04X", range.start_code, range.end_code);
       out += area;
     }
     out += "\n";
@@ -117,7 +118,8 @@ std::string properties(const ConvFont& font, Encoding encoding) {
   return out;
 }
 
-// The labels of a code: the code, then the character the encoding names.
+// The labels of a code: the code, then the character the encoding names,
+// which a comment before them shows where it is printable.
 std::string labels(std::uint32_t code, Encoding encoding) {
   char text[32];
   if (code <= 0xFF)
@@ -135,12 +137,10 @@ std::string labels(std::uint32_t code, Encoding encoding) {
   if (!named) return out;
   std::snprintf(text, sizeof text, "u+%04x:\n", c);
   out += text;
-  if (is_printable(c)) {
-    out += '\'';
-    put_utf8(out, c);
-    out += "':\n";
-  }
-  return out;
+  if (!is_printable(c)) return out;
+  std::string shown = "# ";
+  put_utf8(shown, c);
+  return shown + "\n" + out;
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ inline constexpr char YAFF_WRITER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// for raw codes) and this tool's fontx2.type and fontx2.areas (and
 /// fontx2.name for a name that is not plain ASCII), then, in code order, a
 /// glyph for each code of the font's FONTX2 form (blank where it has none),
-/// labelled with its code and, where `encoding` names one, its character.
+/// labelled with its code and, where `encoding` names one, its character
+/// (one u+XXXX label, the character itself in a comment before the glyph
+/// where it is printable).
 /// Returns false on a failed write.
 bool wrt_conv_yaff(std::FILE* file, const ConvFont& font, Encoding encoding);
 
