@@ -679,6 +679,18 @@ std::string metric_bdf(const MetricFont& f) {
   return text + "ENDFONT\n";
 }
 
+// The warning lines of a run's standard error.
+std::string warnings_of(const std::string& err) {
+  std::string warnings;
+  for (std::size_t at = 0; at < err.size();) {
+    std::size_t end = err.find('\n', at);
+    end = end == std::string::npos ? err.size() : end + 1;
+    if (err.compare(at, 22, "vindrel-conv: warning:") == 0) warnings += err.substr(at, end - at);
+    at = end;
+  }
+  return warnings;
+}
+
 TEST(ConvYaff, GlyphsOfTheirOwnMetricsStandAsInTheBdfFontOfThem) {
   const MetricGlyph a{0x41, {".@@.", "@..@", "@@@@", "@..@", "...."}, 0, -1, 5};
   const MetricGlyph i{0x69, {"@", "@", "@", "@", "."}, 1, -1, 3};
@@ -719,9 +731,12 @@ TEST(ConvYaff, GlyphsOfTheirOwnMetricsStandAsInTheBdfFontOfThem) {
     fixture::write_file(dir / "in.bdf", metric_bdf(c.font));
     Result r = conv(dir.path(), {"in.yaff", "TEXT.FNT"});
     ASSERT_EQ(0, r.status) << r.err;
-    EXPECT_EQ(std::string::npos, r.err.find("warning")) << r.err;
+    const std::string text_warnings = warnings_of(r.err);
     r = conv(dir.path(), {"in.bdf", "BDF.FNT"});
     ASSERT_EQ(0, r.status) << r.err;
+    // The text warns of what the BDF font warns of (a glyph the output's
+    // space cannot hold), and of nothing more.
+    EXPECT_EQ(warnings_of(r.err), text_warnings);
     const std::string text_font = fixture::read_file(dir / "TEXT.FNT");
     EXPECT_TRUE(fixture::same_bytes(fixture::read_file(dir / "BDF.FNT"), text_font));
     Fontx font = read_fontx(text_font);
@@ -801,7 +816,8 @@ TEST(ConvYaff, CodeLabelsOfACharsetGoWhereTheBdfFontOfThemGoes) {
   fixture::write_file(dir / "in.yaff", "yaff: 1.0\ncell-size: 2x2\nencoding: iso8859-1\n"
                                        "0xe9:\n    @.\n    .@\n0xe8:\n    .@\n    @.\n");
   expect_refused(dir, conv(dir.path(), {"--type", "double", "in.yaff", "OUT.FNT"}),
-                 "vindrel-conv: in.yaff: no glyph of the input has a code in this encoding\n");
+                 "vindrel-conv: in.yaff: no glyph of the input has a code in this encoding; try "
+                 "--encoding raw or unicode\n");
 }
 
 TEST(ConvYaff, AFileOfSeveralFontsGivesTheOneAskedFor) {
