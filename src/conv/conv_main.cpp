@@ -1,6 +1,6 @@
-// vindrel-conv [options] INPUT OUTPUT: makes a FONTX2 font, a BDF font, a
-// glyph sheet or C source from a FONTX2, BDF, PCF, TrueType, OpenType or
-// Windows FNT font.
+// vindrel-conv [options] INPUT OUTPUT: makes a FONTX2 font, a BDF font,
+// yaff text, a glyph sheet or C source from any font a reader of the
+// table in input/readers.h claims.
 //
 // A failure is one line on standard error, "vindrel-conv: " and the reason,
 // with exit status 1; a completed run ends with a one-line summary there.

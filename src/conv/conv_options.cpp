@@ -420,9 +420,10 @@ std::string conv_usage(const std::string& program) {
       "Makes a FONTX2 font (OUTPUT.fnt, or - for standard output), a BDF font\n"
       "(OUTPUT.bdf), yaff text to edit (OUTPUT.yaff), a glyph sheet (OUTPUT.png) or\n"
       "C source of the FONTX2 bytes (OUTPUT.c, OUTPUT.h) from a FONTX2, yaff, BDF,\n"
-      "PCF, TrueType, OpenType or Windows FNT font; with --map, a map from Unicode to\n"
-      "the codes of a FONTX2 font or of a half-width and full-width pair (OUTPUT.map,\n"
-      "or C source of it: .c, .h).\n"
+      "PCF, TrueType, OpenType, Windows FNT or FON, Linux console (PSF) or unifont\n"
+      "(.hex) font or a glyph sheet it drew, any of them also gzipped; with --map, a\n"
+      "map from Unicode to the codes of a FONTX2 font or of a half-width and\n"
+      "full-width pair (OUTPUT.map, or C source of it: .c, .h).\n"
       "\n";
   // Each option's line: its name and value, then its help from the 27th
   // column (on the next line where they reach it), each further line of

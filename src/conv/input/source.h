@@ -1,8 +1,10 @@
 // Reading the input font, whatever its format, through one interface: a
 // FONTX2 font through the core's own decoders (fontx2_reader.cpp), yaff
-// text through a reader of its own (yaff_*.cpp), anything else through
-// FreeType (freetype_reader.cpp), which reads BDF, PCF, TrueType, OpenType
-// and Windows FNT, renders outlines and picks embedded bitmap strikes.
+// text, glyph sheets, PC Screen Fonts and unifont's .hex through readers of
+// their own (yaff_*.cpp, sheet_reader.cpp, psf_reader.cpp, hex_reader.cpp),
+// anything else through FreeType (freetype_reader.cpp), which reads BDF,
+// PCF, TrueType, OpenType and Windows FNT and FON, renders outlines and
+// picks embedded bitmap strikes.
 // open_source() tries the readers of one table in order (readers.h), on
 // the file or, gzipped, on the bytes it inflates to. A source reads its
 // file through the file calls, so it works wherever a file system is, also
