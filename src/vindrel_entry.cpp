@@ -1,3 +1,8 @@
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "common.h"
 #include "vindrel.h"
 
 namespace {
@@ -7,4 +12,13 @@ namespace {
 
 }  // namespace
 
-int main(int argc, char** argv) { return vindrel_main(argc, argv); }
+int main(int argc, char** argv) {
+  // The merge holds a glyph at a time and allocates only names and reports;
+  // should even those find no memory, it says so rather than aborting.
+  try {
+    return vindrel_main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory\n", prog_name.c_str());
+    return EXIT_FAILURE;
+  }
+}

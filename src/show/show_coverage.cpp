@@ -16,6 +16,7 @@
 #include "font.h"
 #include "platform/files.h"
 #include "show/show_text.h"
+#include "show/vindrel_show.h"
 #include "text/escape.h"
 #include "text/text_codes.h"
 
@@ -143,6 +144,7 @@ int show_coverage(int argc, char** argv) {
     ++missing;
     std::printf("%s:%d:%d: '%s' U+%04X: %s\n", text_name.c_str(), c.line, c.column,
                 utf8_of(c.code_point).c_str(), c.code_point, found->second.c_str());
+    if (chk_output_lost()) break;  // the rest would be lost as well
   }
   for (CoverFont& font : fonts)
     if (font.file != nullptr) close_file(font.file);

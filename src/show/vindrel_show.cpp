@@ -3,8 +3,8 @@
 // vindrel-show --check FONT... | --check --pair HALF FULL: checks fonts.
 // vindrel-show --coverage FONT [FONT] TEXT: the characters the fonts cannot draw.
 //
-// Failures are reported as by vindrel: one line whose number is the source
-// line of the reporting call below, and exit status 1.
+// Failures are reported as by vindrel: one line whose number is the source line of
+// the reporting call below, and status 1; output lost is one line on standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,9 +41,9 @@ void print_glyph(const unsigned char* glyph, char set);
 // --check, --coverage: whether argv[1] names such a mode; `status` its run's.
 bool run_mode(int argc, char** argv, int& status);
 
-}  // namespace
-
-int vindrel_show_main(int argc, char** argv) {
+// The modes and the view, whose output vindrel_show_main() then checks; in
+// the namespace still, so that no report line moves.
+int show_run(int argc, char** argv) {
   get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
   get_revision(prog_rev, REVISION_KEYWORD);
   if (int status = 0; argc > 1 && run_mode(argc, argv, status)) return status;
@@ -84,15 +84,58 @@ int vindrel_show_main(int argc, char** argv) {
     if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
     std::printf(double_byte ? "\n%04x\n" : "\n%02x\n", code);
     print_glyph(glyph, yaff ? '@' : '#');
+    if (chk_output_lost()) break;  // no glyph more into a full disk or a closed pipe
   }
   close_file(font);
   return EXIT_SUCCESS;
 }
 
-// The coverage check's header and the escaper are included here, below
-// main, with the helpers: an include above would move every report.
+}  // namespace
+
+// The headers the run needs besides are included here, below main, with the
+// helpers: an include above would move every report.
+#include <new>
+
 #include "show/show_coverage.h"
 #include "text/escape.h"
+
+namespace {
+
+// The view's failure report, for standard error should standard output not
+// take it.
+std::string failure_report;
+
+// Why standard output failed a write, once it has.
+std::string output_error;
+
+// Flushes standard output and gives the run's `status`. When the output was
+// lost (a write failed, or standard output was closed), says so in a line on
+// standard error, after the view's failure report, and gives 1 for a run
+// that had succeeded.
+int end_output(int status);
+
+}  // namespace
+
+int vindrel_show_main(int argc, char** argv) {
+  guard_process_output();
+  failure_report.clear();
+  output_error.clear();
+  int status = EXIT_FAILURE;
+  // Memory runs out only on a text far larger than any that fonts draw.
+  try {
+    status = show_run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory\n", prog_name.c_str());
+    return EXIT_FAILURE;
+  }
+  return end_output(status);
+}
+
+bool chk_output_lost() {
+  if (!std::ferror(stdout)) return false;
+  if (output_error.empty()) output_error = last_system_error();
+  return true;
+}
 
 // The helpers stand below main, so that editing them moves no report.
 namespace {
@@ -112,10 +155,29 @@ bool run_mode(int argc, char** argv, int& status) {
 
 int fail(int line, FontError code, const char* text) {
   // A name or an argument with a line end in it stays in its one line.
-  print_error(line, code, one_line(text).c_str());
+  const std::string name = one_line(text);
+  print_error(line, code, name.c_str());
+  char number[16];
+  std::snprintf(number, sizeof number, "%05d", line);
+  failure_report = prog_name + " Rev." + prog_rev + " : " + number + " : " +
+                   error_message(code, name.c_str());
   if (font != nullptr) close_file(font);
   font = nullptr;
   return EXIT_FAILURE;
+}
+
+int end_output(int status) {
+  std::string reason = "it is closed";
+  if (!standard_output_was_closed()) {
+    std::fflush(stdout);
+    if (!chk_output_lost()) return status;
+    reason = output_error;
+  }
+  // A report of the view that standard output did not take is not lost.
+  if (!failure_report.empty()) std::fputs(failure_report.c_str(), stderr);
+  std::fprintf(stderr, "%s: standard output: write error: %s\n", prog_name.c_str(),
+               one_line(reason).c_str());
+  return status == EXIT_SUCCESS ? EXIT_FAILURE : status;
 }
 
 int usage() {
@@ -152,6 +214,7 @@ int check_fonts(int argc, char** argv) {
       std::printf("%s: note: %s\n", name.c_str(), note.c_str());
     if (checks.back().problems.empty()) std::printf("%s: ok\n", name.c_str());
     sound = sound && checks.back().problems.empty();
+    if (chk_output_lost()) return EXIT_FAILURE;  // the fonts left are checked for no one
   }
   if (pair) {
     std::vector<std::string> problems = chk_font_pair(checks[0], checks[1]);
