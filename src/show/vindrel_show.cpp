@@ -118,6 +118,7 @@ int end_output(int status);
 
 int vindrel_show_main(int argc, char** argv) {
   guard_process_output();
+  std::clearerr(stdout);  // the browser page runs it again and again in one process
   failure_report.clear();
   output_error.clear();
   int status = EXIT_FAILURE;
