@@ -229,12 +229,10 @@ std::unique_ptr<Source> open_test_font(const ConvOptions& options, PlanAsk& ask)
 }
 
 bool add_text(const ConvOptions& options, PlanAsk& ask, std::string& error) {
-  std::string bytes;
   std::vector<TextChar> missing;
   const Encoding encoding = get_output_encoding(ask);
   const bool had_codes = !ask.codes.empty();
-  if (!read_text_file(options.text, bytes, error) ||
-      !add_text_codes(bytes, encoding, ask.codes, missing, error)) {
+  if (!add_text_codes(options.text, encoding, ask.codes, missing, error)) {
     error = options.text + ": " + error;
     return false;
   }
@@ -242,7 +240,8 @@ bool add_text(const ConvOptions& options, PlanAsk& ask, std::string& error) {
       encoding == Encoding::UNICODE ? "no code below U+10000" : "no code in code page 932";
   for (const TextChar& c : missing) {
     char where[96];
-    std::snprintf(where, sizeof where, ":%d:%d: '%s' U+%04X: ", c.line, c.column,
+    std::snprintf(where, sizeof where, ":%lld:%lld: '%s' U+%04X: ",
+                  static_cast<long long>(c.line), static_cast<long long>(c.column),
                   utf8_of(c.code_point).c_str(), c.code_point);
     std::fprintf(stderr, "%s: %s\n", prog_name.c_str(),
                  one_line(options.text + where + none).c_str());

@@ -1,8 +1,6 @@
 // --text: a text's characters as codes of the output.
 #include "conv/conv_text.h"
 
-#include <set>
-
 #include "text/code_runs.h"
 
 namespace {
@@ -12,23 +10,23 @@ namespace {
 
 }  // namespace
 
-bool add_text_codes(const std::string& bytes, Encoding encoding, std::vector<CodeRange>& codes,
+bool add_text_codes(const std::string& path, Encoding encoding, std::vector<CodeRange>& codes,
                     std::vector<TextChar>& missing, std::string& error) {
-  std::vector<TextChar> chars;
-  if (!read_utf8_text(bytes, chars, error)) return false;
-  std::set<std::uint16_t> found;
-  for (const TextChar& c : chars) {
+  std::vector<bool> found(0x10000);
+  auto take = [&](const TextChar& c) {
     std::uint16_t code = 0;
     if (encoding == Encoding::UNICODE ? c.code_point <= 0xFFFF
                                       : get_cp932_code(c.code_point, code)) {
-      found.insert(encoding == Encoding::UNICODE ? static_cast<std::uint16_t>(c.code_point)
-                                                 : code);
+      found[encoding == Encoding::UNICODE ? c.code_point : code] = true;
     } else {
       missing.push_back(c);
     }
-  }
+    return true;
+  };
+  if (!read_text_chars(path, take, error)) return false;
   std::vector<CodeRange> runs;
-  for (std::uint16_t code : found) add_code_to_runs(runs, code);
+  for (std::uint32_t code = 0; code < found.size(); ++code)
+    if (found[code]) add_code_to_runs(runs, static_cast<std::uint16_t>(code));
   codes.insert(codes.end(), runs.begin(), runs.end());
   return true;
 }

@@ -43,7 +43,7 @@ bool run_mode(int argc, char** argv, int& status);
 
 }  // namespace
 
-int vindrel_show_main(int argc, char** argv) {
+int run_show(int argc, char** argv) {  // vindrel_show_main(), below, catches
   get_prog_name(prog_name, argc > 0 && argv[0] != nullptr ? argv[0] : "");
   get_revision(prog_rev, REVISION_KEYWORD);
   if (int status = 0; argc > 1 && run_mode(argc, argv, status)) return status;
@@ -91,8 +91,23 @@ int vindrel_show_main(int argc, char** argv) {
 
 // The coverage check's header and the escaper are included here, below
 // main, with the helpers: an include above would move every report.
+#include <new>
+
 #include "show/show_coverage.h"
 #include "text/escape.h"
+
+int vindrel_show_main(int argc, char** argv) {
+  // Memory runs out only on an input that asks for far more than any font
+  // or text needs (a report of more missing characters than memory holds):
+  // one line and status 1, as any failure, not an abort.
+  try {
+    return run_show(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: out of memory\n", prog_name.c_str());
+    return EXIT_FAILURE;
+  }
+}
 
 // The helpers stand below main, so that editing them moves no report.
 namespace {

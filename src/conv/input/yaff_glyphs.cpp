@@ -19,7 +19,7 @@ std::string count(std::size_t n, const char* thing) {
 
 // A character label: 'characters' or u+HEX, u+HEX, ...; one character
 // gives the glyph a character, several are a sequence, which has none.
-bool take_char_label(std::string_view text, const std::string& label, int line, GlyphText& glyph,
+bool take_char_label(std::string_view text, const std::string& label, std::int64_t line, GlyphText& glyph,
                      std::string& error) {
   if (text[0] == '\'') {
     if (text.size() < 3 || text.back() != '\'')
@@ -44,7 +44,7 @@ bool take_char_label(std::string_view text, const std::string& label, int line, 
 }
 
 // A code label: a number, or the bytes of a code, the highest first.
-bool take_code_label(std::string_view text, const std::string& label, int line,
+bool take_code_label(std::string_view text, const std::string& label, std::int64_t line,
                      const YaffFont& font, GlyphText& glyph, std::string& error) {
   std::vector<std::string_view> items = items_of(text);
   std::uint64_t code = 0;
@@ -133,7 +133,7 @@ bool place_in_cell(const GlyphText& glyph, const YaffFont& font, YaffGlyph& out,
 
 }  // namespace
 
-bool take_label(std::string_view text, int line, const YaffFont& font, GlyphText& glyph,
+bool take_label(std::string_view text, std::int64_t line, const YaffFont& font, GlyphText& glyph,
                 std::string& error) {
   if (text.size() < 2 || text.back() != ':')
     return fail_at(line, "a label ends with ':', and nothing follows it on its line", error);
@@ -159,7 +159,7 @@ bool take_label(std::string_view text, int line, const YaffFont& font, GlyphText
   return take_code_label(text, label, line, font, glyph, error);
 }
 
-bool take_row(std::string_view indent, std::string_view row, int line, const YaffFont& font,
+bool take_row(std::string_view indent, std::string_view row, std::int64_t line, const YaffFont& font,
               GlyphText& glyph, std::string& error) {
   const YaffCell& cell = font.cell;
   const bool cell_font = is_cell_font(font);
@@ -240,11 +240,12 @@ bool end_glyph(GlyphText& glyph, YaffFont& font, std::string& error) {
   return true;
 }
 
-bool end_font(YaffFont& font, int lines, std::string& error) {
+bool end_font(YaffFont& font, std::int64_t lines, std::string& error) {
   const YaffProperties& properties = font.properties;
   const YaffCell& cell = font.cell;
   // The ink's extent above and below the baseline, and the widest advance.
-  int ink_ascent = 0, ink_descent = 0, widest = 0, inked = 0, tallest_line = 0;
+  int ink_ascent = 0, ink_descent = 0, widest = 0, inked = 0;
+  std::int64_t tallest_line = 0;
   for (const YaffGlyph& g : font.glyphs) {
     widest = std::max(widest, g.advance);
     if (g.height == 0) continue;
@@ -270,15 +271,15 @@ bool end_font(YaffFont& font, int lines, std::string& error) {
   font.width = is_cell_font(font) ? cell.width : widest;
   if (font.width == 0 || font.height == 0) {
     if (cell.width == 0 && inked == 0)
-      return fail_at(std::max(1, lines), "no cell-size, and no glyph of dots to take the cell from",
+      return fail_at(std::max<std::int64_t>(1, lines), "no cell-size, and no glyph of dots to take the cell from",
                      error);
-    return fail_at(std::max(1, lines),
+    return fail_at(std::max<std::int64_t>(1, lines),
                    "a font of " + std::to_string(font.width) + " x " + std::to_string(font.height) +
                        " dots, its widest advance and its line: give cell-size WxH",
                    error);
   }
   if (font.height > MAX_YAFF_CELL)
-    return fail_at(tallest_line > 0 ? tallest_line : std::max(1, lines),
+    return fail_at(tallest_line > 0 ? tallest_line : std::max<std::int64_t>(1, lines),
                    "a line of " + count(font.height, "row") + " (ascent " +
                        std::to_string(font.ascent) + ", descent " + std::to_string(font.descent) +
                        "), taller than FONTX2 holds (255)",

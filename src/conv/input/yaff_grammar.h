@@ -89,6 +89,7 @@
 #include <utility>
 #include <vector>
 
+#include "conv/input/yaff_lexer.h"
 #include "font.h"
 
 // Version keywords of this header.
@@ -135,7 +136,7 @@ struct YaffCell {
 
 /// A glyph read: its labels, its dots and where they stand.
 struct YaffGlyph {
-  int line = 0;                      // of its first label
+  std::int64_t line = 0;             // of its first label
   std::string name;                  // its first label, as written
   std::vector<std::uint32_t> codes;  // of its code labels
   std::vector<std::uint32_t> chars;  // of its labels of one character
@@ -164,6 +165,13 @@ struct YaffFont {
 /// text breaks a rule.
 bool read_yaff_text(std::string_view text, int face, YaffFont& font, std::string& error);
 
+/// read_yaff_text() of the text of `lines` (yaff_lexer.h), read from
+/// memory or a file a line at a time: each line of the face is checked as
+/// it is read (a control character, a byte of no UTF-8 or a line longer
+/// than MAX_YAFF_LINE stops the reading there), and the font is made as
+/// the lines come, keeping no line it has taken.
+bool read_yaff_lines(YaffLines& lines, int face, YaffFont& font, std::string& error);
+
 /// Whether the font is of character cells: a cell-size, and spacing
 /// character-cell or unstated.
 inline bool is_cell_font(const YaffFont& font) {
@@ -177,10 +185,10 @@ inline bool is_cell_font(const YaffFont& font) {
 /// A glyph being read: its labels, its rows and its own placement.
 struct GlyphText {
   YaffGlyph labels;
-  std::string_view indent;    // of its rows
+  std::string indent;         // of its rows
   std::string dots;           // its rows, one after another
   int width = 0, height = 0;  // of its rows
-  int rows_line = 0;          // of its first row
+  std::int64_t rows_line = 0; // of its first row
   bool empty = false;         // "-"
   bool own_shift = false, own_bearing = false;
   int shift_up = 0, left_bearing = 0, right_bearing = 0;
@@ -188,7 +196,15 @@ struct GlyphText {
 };
 
 /// A property's value: its lines, each with its number.
-using PropertyValue = std::vector<std::pair<int, std::string_view>>;
+using PropertyValue = std::vector<std::pair<std::int64_t, std::string>>;
+
+/// The most a value of a property this reader takes may hold, all its lines
+/// together, in bytes.
+constexpr std::size_t MAX_YAFF_VALUE = 1 << 16;
+
+/// Whether take_font_property() reads the property `key`: else its value is
+/// not kept.
+bool is_font_key(const std::string& key);
 
 /// Takes the font property `key` (lower case, '_' as '-'): properties this
 /// reader does not know are ignored.
@@ -197,18 +213,18 @@ bool take_font_property(const std::string& key, const PropertyValue& value, Yaff
 
 /// Takes the property `key` of `glyph` at `line`: shift-up, left-bearing,
 /// right-bearing (tracking), offset; any other is ignored.
-bool take_glyph_property(const std::string& key, std::string_view value, int line, GlyphText& glyph,
+bool take_glyph_property(const std::string& key, std::string_view value, std::int64_t line, GlyphText& glyph,
                          std::string& error);
 
 /// Sets the font's cell, at `line`, to `width` x `height` dots.
-bool set_yaff_cell(int width, int height, int line, YaffCell& cell, std::string& error);
+bool set_yaff_cell(int width, int height, std::int64_t line, YaffCell& cell, std::string& error);
 
 /// Takes the label `text` (with its ':') at `line` of `glyph`.
-bool take_label(std::string_view text, int line, const YaffFont& font, GlyphText& glyph,
+bool take_label(std::string_view text, std::int64_t line, const YaffFont& font, GlyphText& glyph,
                 std::string& error);
 
 /// Takes the glyph row `row`, indented by `indent`, at `line` of `glyph`.
-bool take_row(std::string_view indent, std::string_view row, int line, const YaffFont& font,
+bool take_row(std::string_view indent, std::string_view row, std::int64_t line, const YaffFont& font,
               GlyphText& glyph, std::string& error);
 
 /// Places the glyph read, all its rows and properties, by the font's
@@ -223,9 +239,9 @@ int get_cell_descent(const YaffProperties& properties, int height);
 /// Sets the font's line and width from its cell and glyphs, all read; an
 /// error, at line `lines` when no glyph gives one, when they are empty or
 /// larger than FONTX2 holds.
-bool end_font(YaffFont& font, int lines, std::string& error);
+bool end_font(YaffFont& font, std::int64_t lines, std::string& error);
 
 /// Sets `error` to "line N: reason" and returns false.
-bool fail_at(int line, const std::string& reason, std::string& error);
+bool fail_at(std::int64_t line, const std::string& reason, std::string& error);
 
 #endif  // VINDREL_CONV_INPUT_YAFF_GRAMMAR_H_
