@@ -1,6 +1,8 @@
 // --text: a text's characters as codes of the output.
 #include "conv/conv_text.h"
 
+#include <unordered_map>
+
 #include "text/code_runs.h"
 
 namespace {
@@ -11,16 +13,24 @@ namespace {
 }  // namespace
 
 bool add_text_codes(const std::string& path, Encoding encoding, std::vector<CodeRange>& codes,
-                    std::vector<TextChar>& missing, std::string& error) {
+                    TextCharList& missing, std::string& error) {
   std::vector<bool> found(0x10000);
+  // Each character's code asked of the converter once: -1 for none.
+  std::unordered_map<std::uint32_t, std::int32_t> code_of;
   auto take = [&](const TextChar& c) {
-    std::uint16_t code = 0;
-    if (encoding == Encoding::UNICODE ? c.code_point <= 0xFFFF
-                                      : get_cp932_code(c.code_point, code)) {
-      found[encoding == Encoding::UNICODE ? c.code_point : code] = true;
-    } else {
-      missing.push_back(c);
+    auto known = code_of.find(c.code_point);
+    if (known == code_of.end()) {
+      std::uint16_t code = 0;
+      std::int32_t got = -1;
+      if (encoding == Encoding::UNICODE ? c.code_point <= 0xFFFF
+                                        : get_cp932_code(c.code_point, code))
+        got = encoding == Encoding::UNICODE ? static_cast<std::int32_t>(c.code_point) : code;
+      known = code_of.emplace(c.code_point, got).first;
     }
+    if (known->second >= 0)
+      found[static_cast<std::size_t>(known->second)] = true;
+    else
+      add_text_char(missing, c);
     return true;
   };
   if (!read_text_chars(path, take, error)) return false;

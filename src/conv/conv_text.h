@@ -23,6 +23,6 @@ inline constexpr char CONV_TEXT_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// however long the text. Returns false and fills in `error` when the file
 /// cannot be read or is not UTF-8.
 bool add_text_codes(const std::string& path, Encoding encoding, std::vector<CodeRange>& codes,
-                    std::vector<TextChar>& missing, std::string& error);
+                    TextCharList& missing, std::string& error);
 
 #endif  // VINDREL_CONV_CONV_TEXT_H_

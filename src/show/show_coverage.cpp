@@ -136,7 +136,7 @@ int show_coverage(int argc, char** argv) {
   // the whole text is known to be UTF-8. A glyph that cannot be read stops
   // the search, and is told after the text is read.
   std::unordered_map<std::uint32_t, std::string> lacks;
-  std::vector<TextChar> missing;
+  TextCharList missing;
   std::uint64_t count = 0;
   std::string error, glyph_failure;
   const CoverFont* failed_font = nullptr;
@@ -157,26 +157,26 @@ int show_coverage(int argc, char** argv) {
       }
       found = lacks.emplace(c.code_point, lack).first;
     }
-    if (!found->second.empty()) missing.push_back(c);
+    if (!found->second.empty()) add_text_char(missing, c);
     return true;
   };
   if (status == 0 && !read_text_chars(text_path, take, error)) status = failed(text_path, error);
-  for (const TextChar& c : missing) {
-    if (status != 0) break;
-    std::printf("%s:%lld:%lld: '%s' U+%04X: %s\n", text_name.c_str(),
+  if (status == 0)
+    get_text_chars(missing, [&](const TextChar& c) {
+      std::printf("%s:%lld:%lld: '%s' U+%04X: %s\n", text_name.c_str(),
                 static_cast<long long>(c.line), static_cast<long long>(c.column),
-                utf8_of(c.code_point).c_str(), c.code_point, lacks[c.code_point].c_str());
-  }
+                  utf8_of(c.code_point).c_str(), c.code_point, lacks[c.code_point].c_str());
+    });
   if (status == 0 && failed_font != nullptr) status = failed(failed_font->path, glyph_failure);
   for (CoverFont& font : fonts)
     if (font.file != nullptr) close_file(font.file);
   if (status != 0) return status;
-  if (missing.empty()) {
+  if (missing.count == 0) {
     std::printf("%s: all %llu characters drawn\n", text_name.c_str(),
                 static_cast<unsigned long long>(count));
     return 0;
   }
-  std::printf("%s: %zu of %llu characters missing\n", text_name.c_str(), missing.size(),
+  std::printf("%s: %llu of %llu characters missing\n", text_name.c_str(), static_cast<unsigned long long>(missing.count),
               static_cast<unsigned long long>(count));
   return STATUS_MISSING;
 }

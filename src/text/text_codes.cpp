@@ -16,7 +16,47 @@ namespace {
 
 constexpr std::size_t TEXT_BLOCK = 1 << 16;
 
+void put_groups(std::string& bytes, std::uint64_t value) {
+  while (value >= 0x80) {
+    bytes += static_cast<char>(0x80 | (value & 0x7F));
+    value >>= 7;
+  }
+  bytes += static_cast<char>(value);
+}
+
+std::uint64_t get_groups(const std::string& bytes, std::size_t& at) {
+  std::uint64_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(bytes[at++]);
+    value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if (byte < 0x80) return value;
+  }
+}
+
 }  // namespace
+
+void add_text_char(TextCharList& list, const TextChar& c) {
+  // The line never goes back; on the same line the column only goes on.
+  const auto lines = static_cast<std::uint64_t>(c.line - list.last.line);
+  put_groups(list.bytes, lines);
+  put_groups(list.bytes, static_cast<std::uint64_t>(lines == 0 ? c.column - list.last.column
+                                                                : c.column));
+  put_groups(list.bytes, c.code_point);
+  list.last = c;
+  ++list.count;
+}
+
+void get_text_chars(const TextCharList& list, const std::function<void(const TextChar&)>& take) {
+  TextChar c{0, 1, 0};
+  for (std::size_t at = 0; at < list.bytes.size();) {
+    const std::uint64_t lines = get_groups(list.bytes, at);
+    c.line += static_cast<std::int64_t>(lines);
+    const auto column = static_cast<std::int64_t>(get_groups(list.bytes, at));
+    c.column = lines == 0 ? c.column + column : column;
+    c.code_point = static_cast<std::uint32_t>(get_groups(list.bytes, at));
+    take(c);
+  }
+}
 
 std::string text_place(std::int64_t line, std::int64_t column) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);

@@ -26,6 +26,21 @@ struct TextChar {
   std::int64_t line = 0, column = 0;
 };
 
+/// Characters of a text kept for a report, in text order, a few bytes each:
+/// the line's and column's steps from the last and the code point, in
+/// 7-bit groups.
+struct TextCharList {
+  std::string bytes;
+  std::uint64_t count = 0;  // the characters kept
+  TextChar last{0, 1, 0};   // the last kept
+};
+
+/// Appends `c`, which stands after every character of `list`, to `list`.
+void add_text_char(TextCharList& list, const TextChar& c);
+
+/// Gives each character of `list` to `take`, in text order.
+void get_text_chars(const TextCharList& list, const std::function<void(const TextChar&)>& take);
+
 /// A UTF-8 text being decoded a block at a time: what a block leaves for
 /// the next (the bytes of a character it cuts, a CR whose LF may start the
 /// next) and where the next character stands.

@@ -114,15 +114,15 @@ bool take_cell_size(const std::string& text, std::int64_t line, YaffCell& cell, 
                        static_cast<int>(std::min<std::uint64_t>(h, 99999)), line, cell, error);
 }
 
-// fontx2.name: up to 8 bytes in hex.
+// fontx2.name: up to 8 bytes in hex, kept as they stand (a NUL too: the
+// FONTX2 name is those bytes, padded with NULs).
 bool take_fontx2_name(const std::string& text, std::int64_t line, YaffProperties& properties,
                       std::string& error) {
   properties.fontx2_name.clear();
   for (std::string_view word : words_of(text)) {
     std::uint64_t byte = 0;
-    if (properties.fontx2_name.size() == 8 || !read_digits(word, 16, byte) || byte == 0 ||
-        byte > 0xFF)
-      return fail_at(line, "fontx2.name '" + text + "': give up to 8 bytes in hex, none 00", error);
+    if (properties.fontx2_name.size() == 8 || !read_digits(word, 16, byte) || byte > 0xFF)
+      return fail_at(line, "fontx2.name '" + text + "': give up to 8 bytes in hex", error);
     properties.fontx2_name += static_cast<char>(byte);
   }
   properties.has_fontx2_name = true;

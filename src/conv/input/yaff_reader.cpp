@@ -62,8 +62,10 @@ class YaffSource : public Source {
     glyph.left = g.left;
     glyph.top = g.shift + g.height;
     glyph.advance = g.advance;
-    const auto first = font_.dots.begin() + static_cast<std::ptrdiff_t>(g.dots);
-    glyph.dots.assign(first, first + static_cast<std::ptrdiff_t>(g.width) * g.height);
+    glyph.dots.assign(static_cast<std::size_t>(g.width) * g.height, 0);
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x)
+        glyph.dots[static_cast<std::size_t>(y) * g.width + x] = get_glyph_dot(font_, g, x, y);
     return true;
   }
 
