@@ -6,7 +6,8 @@
 // glyphs per second, with their peak memory. Every figure is the median of
 // several runs of whole processes. Last, the firmware library: its code size
 // as cross-built for a Cortex-M0 and an AVR, and its glyph lookups per second
-// on a JIS X 0208 font against a walk of the areas.
+// on a JIS X 0208 font against a walk of the areas. With VINDREL_CONV, the
+// converter's and the viewer's peak memory on inputs far larger than fonts.
 //
 //   vindrel_bench VINDREL [RUNS] [VINDREL_CONV]
 #include <sys/resource.h>
@@ -188,6 +189,69 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
     std::printf("%-52s %10.0f glyphs/s (%ld glyphs)\n", "", glyphs / (uni.ms / 1000), glyphs);
   } else {
     std::printf("unifont or pcf2bdf not installed: no unifont figures\n");
+  }
+}
+
+// The converter's and the viewer's peak memory on inputs far larger than
+// any font: texts of few characters for --text and --coverage, yaff text of
+// ten million continuation lines, a label of 100 MB, three million blank
+// glyphs and a sparse file of 2 GiB. One run each, with its input's size.
+void memory_figures(const std::string& conv, const fs::path& dir) {
+  const std::string show = (fs::path(conv).parent_path() / "vindrel-show").string();
+  fs::create_directories(dir);
+  std::printf("\nmemory on large inputs, one run each (goal: a few MiB for a text, at most\n"
+              "4 x the input for yaff text)\n\n");
+  builder::write_file(dir / "HALF.FNT", builder::font_bytes(Font{.name = "HALF"}, 3));
+  auto write_repeated = [&](const char* name, const std::string& head, const std::string& unit,
+                            std::size_t times, const std::string& tail) {
+    std::ofstream out(dir / name, std::ios::binary);
+    out << head;
+    for (std::size_t i = 0; i < times; ++i) out << unit;
+    out << tail;
+    if (!out.flush()) {
+      std::fprintf(stderr, "failed: writing %s\n", name);
+      std::exit(1);
+    }
+  };
+  const std::string line = "abc ab cab\n";
+  write_repeated("text10.txt", "", line, 10000000 / line.size(), "");
+  write_repeated("text100.txt", "", line, 100000000 / line.size(), "");
+  const std::string head = "yaff: 1.0\ncell-size: 8x1\n";
+  write_repeated("lines.yaff", head + "notice: x\n", "  x\n", 10000000, "0x41:\n    @@@@@@@@\n");
+  write_repeated("label.yaff", head + "\"", std::string(1000, 'a'), 100000, "\":\n    @@@@@@@@\n");
+  {
+    std::ofstream out(dir / "blank.yaff", std::ios::binary);
+    out << head;
+    char label[32];
+    for (int i = 0; i < 3000000; ++i) {
+      std::snprintf(label, sizeof label, "\"%x\":\n -\n", i);
+      out << label;
+    }
+  }
+  {
+    std::ofstream touch(dir / "sparse.yaff");
+  }
+  fs::resize_file(dir / "sparse.yaff", 2ull << 30);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* input;
+    int expected;
+  } runs[] = {
+      {"--coverage, a text of 10 MB", {show, "--coverage", "HALF.FNT", "text10.txt"}, "text10.txt", 0},
+      {"--coverage, a text of 100 MB", {show, "--coverage", "HALF.FNT", "text100.txt"}, "text100.txt", 0},
+      {"--text, a text of 10 MB", {conv, "--text", "text10.txt", "HALF.FNT", "T.FNT"}, "text10.txt", 0},
+      {"--text, a text of 100 MB", {conv, "--text", "text100.txt", "HALF.FNT", "T.FNT"}, "text100.txt", 0},
+      {"yaff, 10^7 continuation lines", {conv, "lines.yaff", "Y.FNT"}, "lines.yaff", 0},
+      {"yaff, a label of 100 MB (refused)", {conv, "label.yaff", "Y.FNT"}, "label.yaff", 1},
+      {"yaff, 3 M blank glyphs of tags (no code)", {conv, "blank.yaff", "Y.FNT"}, "blank.yaff", 1},
+      {"yaff, a sparse 2 GiB file (refused)", {conv, "sparse.yaff", "Y.FNT"}, "sparse.yaff", 1},
+  };
+  for (const auto& r : runs) {
+    Sample s = run(dir, r.args, r.expected);
+    const double input_mib = static_cast<double>(fs::file_size(dir / r.input)) / (1 << 20);
+    std::printf("%-44s %9.1f MiB in %10.1f ms %8ld KiB\n", r.what, input_mib, s.ms,
+                s.max_rss_kib);
   }
 }
 
@@ -383,6 +447,7 @@ int main(int argc, char** argv) {
               large.copy_kib);
   std::printf("\ngoal: ratio at most 1.5; merge memory the same for both fonts\n");
   if (argc > 3) conv_figures(fs::absolute(argv[3]).string(), dir / "conv", runs);
+  if (argc > 3) memory_figures(fs::absolute(argv[3]).string(), dir / "memory");
   fontx_figures(runs);
   return 0;
 }

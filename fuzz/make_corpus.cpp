@@ -288,6 +288,16 @@ int main(int argc, char** argv) {
       {"old_forms.yaff", YAFF_OLD_FORMS},
       {"multi_cell.yaff", "yaff: 1.0\nspacing: multi-cell\ncell-size: 2x2\nencoding: jisx0208\n"
                           "0x2422:\n    @@@@\n    @..@\n0x21, 0x21:\n    ..\n    ..\n"},
+      // What the reader refuses as it reads, and a name's bytes kept.
+      {"nul_name.yaff", "yaff: 1.0\ncell-size: 2x1\nfontx2.name: 41 00 42 43\n0x41:\n    @.\n"},
+      {"zeros.yaff", std::string(64, '\0')},
+      {"long_line.yaff", "yaff: 1.0\n# " + std::string(65536, 'a') + "\n"},
+      {"long_value.yaff", [] {
+         std::string text = "yaff: 1.0\nname: x\n";
+         for (int i = 0; i < 70; ++i) text += "    " + std::string(1000, 'x') + "\n";
+         return text + "cell-size: 2x1\n0x41:\n    @.\n";
+       }()},
+      {"old_labels_waiting.yaff", "yaff: 1.0\ncell-size: 1x1\nA:\nbc:\n'd':\n    @\nE:\n    .\n"},
   };
   const std::string psf1 = psf(1, 256, true), psf2 = psf(2, 256, true, 12, 10);
   const std::map<std::string, std::string> psf_fonts = {

@@ -231,6 +231,21 @@ TEST(ConvYaff, ReadsEveryLabellingForm) {
   for (const auto& [code, rows] : glyphs) EXPECT_EQ(rows, font.glyphs[code]) << std::hex << code;
 }
 
+// `text` repeated `times` times.
+std::string repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// A yaff text of a cell 2x1 whose third line, a comment, puts `end` where
+// the reader's first block of 64 KiB ends: its first byte the block's last.
+std::string block_text(const std::string& end) {
+  std::string text = "yaff: 1.0\ncell-size: 2x1\n#";
+  text.resize((64 << 10) - 1, 'a');
+  return text + end;
+}
+
 TEST(ConvYaff, BadTextIsOneLineWithItsLineNumber) {
   const std::string head = "yaff: 1.0\ncell-size: 4x2\n\n";  // lines 1 to 3
   const std::string a = "0x41:\n    @@@@\n    @..@\n";      // lines 4 to 6
@@ -340,6 +355,24 @@ TEST(ConvYaff, BadTextIsOneLineWithItsLineNumber) {
        "5: '#' in a glyph row: a row is '.' (a clear dot) and '@' (a set one)"},
       {"a count after CR LF line ends", "yaff: 1.0\r\ncell-size: 2x1\r\n\r\n0x41:\r\n    @#\r\n",
        "5: '#' in a glyph row: a row is '.' (a clear dot) and '@' (a set one)"},
+      // The file is read a block of 64 KiB at a time: a line end, a
+      // character, a line and a control character across a block's end.
+      {"a CR LF across the reader's block", block_text("\r\n") + "0x41:\n    @#\n",
+       "5: '#' in a glyph row: a row is '.' (a clear dot) and '@' (a set one)"},
+      {"a CR at the end of the reader's block", block_text("\r") + "0x41:\n    @#\n",
+       "5: '#' in a glyph row: a row is '.' (a clear dot) and '@' (a set one)"},
+      {"a character across the reader's block", block_text("\xC3\xA9\n") + "0x41:\n    @#\n",
+       "5: '#' in a glyph row: a row is '.' (a clear dot) and '@' (a set one)"},
+      {"a control character in a line across blocks", block_text("a\x01\n"),
+       "3: a control character (0x01)"},
+      {"a row longer than any line", head + "0x41:\n    " + std::string(70000, '@') + "\n",
+       "5: a line of more than 65536 bytes, longer than any glyph row or value"},
+      {"a label longer than any line", head + "\"" + std::string(100000, 'a') + "\":\n",
+       "4: a line of more than 65536 bytes, longer than any glyph row or value"},
+      {"a line with no end longer than any", "yaff: 1.0\n# " + std::string(200000, 'a'),
+       "2: a line of more than 65536 bytes, longer than any glyph row or value"},
+      {"a value longer than any", "yaff: 1.0\nname: x\n" + repeat("    " + std::string(1000, 'x') + "\n", 70),
+       "68: the value of property 'name' passes 65536 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -859,6 +892,27 @@ TEST(ConvYaff, TheNameTakesEightBytesWholeCharactersAndNoQuotes) {
     ASSERT_EQ(0, conv(dir.path(), {"in.yaff", "OUT.FNT"}).status);
     EXPECT_EQ(c.fontx2, read_fontx(fixture::read_file(dir / "OUT.FNT")).name);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConvYaff, AFontx2NameKeepsItsEightBytesANulInsideToo) {
+  // fontx2.name carries any byte of the name: one with a NUL inside reads
+  // whole, is written again in hex (its readable name shows the NUL as
+  // '?'), and reaches the FONTX2 font's header as it stands, NULs after it.
+  TempDir dir;
+  fixture::write_file(dir / "in.yaff", "yaff: 1.0\ncell-size: 2x1\nfontx2.name: 41 00 42 43\n"
+                                       "0x41:\n    @.\n");
+  Result r = conv(dir.path(), {"in.yaff", "again.yaff"});
+  ASSERT_EQ(0, r.status) << r.err;
+  const std::string text = fixture::read_file(dir / "again.yaff");
+  EXPECT_NE(std::string::npos, text.find("\nname: A?BC\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("\nfontx2.name: 41 00 42 43\n")) << text;
+  r = conv(dir.path(), {"again.yaff", "OUT.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(std::string("A\0BC\0\0\0\0", 8), fixture::read_file(dir / "OUT.FNT").substr(6, 8));
 }
 
 }  // namespace

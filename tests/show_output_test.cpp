@@ -123,16 +123,14 @@ TEST(OutOfMemory, EachToolSaysSoAndLeavesNoOutput) {
     std::vector<std::string> args;
     long limit;
   } cases[] = {
-      {"the viewer's coverage of an endless text", "vindrel-show",
-       {"--coverage", "HALF.FNT", "/dev/zero"}, 64L << 20},
+
       {"a FONTX2 font", "vindrel-conv", {"BIG.FNT", "OUT.FNT"}, 16L << 20},
       {"a BDF font", "vindrel-conv", {"--encoding", "raw", "BIG.FNT", "OUT.bdf"}, 16L << 20},
       {"yaff text", "vindrel-conv", {"BIG.FNT", "OUT.yaff"}, 16L << 20},
       {"a glyph sheet", "vindrel-conv", {"BIG.FNT", "OUT.png"}, 16L << 20},
       {"C source and its header", "vindrel-conv", {"--header", "BIG.FNT", "OUT.c"}, 16L << 20},
       {"the test font", "vindrel-conv", {"--test-font", "255x255", "OUT.FNT"}, 16L << 20},
-      {"the codes of an endless text", "vindrel-conv",
-       {"--text", "/dev/zero", "HALF.FNT", "OUT.FNT"}, 64L << 20},
+
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -418,6 +418,37 @@ TEST(ShowCoverage, ListsWhatAPairCannotDraw) {
   EXPECT_NE(std::string::npos, r.out.find("\nui.txt: 8 of 10 characters missing\n")) << r.out;
 }
 
+TEST(ShowCoverage, WhatLaysATextOutIsNotMissingAndControlsAreEscaped) {
+  // Tab, vertical tab, form feed and the line and paragraph separators are
+  // drawn by no font and lack nothing, even where the font's glyph of their
+  // code is blank; a C1 control and a right-to-left override are told
+  // escaped, so that the report shows the text as it stands.
+  TempDir dir;
+  Font half{.name = "HALF", .x_size = 8, .y_size = 16};
+  fixture::write_file(dir / "HALF.FNT", fixture::font_bytes(half, [](std::uint16_t code) {
+    return std::string(16, code <= 0x20 ? '\0' : '\x18');
+  }));
+  const struct {
+    std::string text, out;
+    int status;
+  } cases[] = {
+      {"a\tb\x0B\x0C" "c\xE2\x80\xA8" "d\xE2\x80\xA9" "e\n\t\n", "t.txt: all 11 characters drawn\n", 0},
+      {"d\xC2\x85\xE2\x80\xAE" "e\x01",
+       "t.txt:1:2: '\\xC2\\x85' U+0085: no code in code page 932\n"
+       "t.txt:1:3: '\\xE2\\x80\\xAE' U+202E: no code in code page 932\n"
+       "t.txt:1:5: '\\x01' U+0001: 01 blank in HALF.FNT\n"
+       "t.txt: 3 of 5 characters missing\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    fixture::write_file(dir / "t.txt", c.text);
+    Result r = show(dir.path(), {"--coverage", "HALF.FNT", "t.txt"});
+    EXPECT_EQ(c.status, r.status) << c.out;
+    EXPECT_EQ(c.out, r.out);
+    EXPECT_EQ("", r.err);
+  }
+}
+
 TEST(ShowCoverage, FailuresAreOneLineAndStatusOne) {
   CoverFonts fonts;
   fixture::write_file(fonts.dir / "bad.txt", "ok\n\xE6\xBC");

@@ -47,6 +47,91 @@ TEST(Utf8Text, RefusesWhatIsNotUtf8) {
     EXPECT_FALSE(read_utf8_text(c.bytes, chars, error)) << c.error;
     EXPECT_EQ(c.error, error);
   }
+  // A NUL is UTF-8, but no text holds one: a device or a binary file.
+  std::vector<TextChar> chars;
+  std::string error;
+  EXPECT_FALSE(read_utf8_text(std::string_view("ab\n\xC3\xA9\0", 6), chars, error));
+  EXPECT_EQ("a NUL byte at line 2, column 2: not a text", error);
+}
+
+TEST(Utf8Text, BlocksCutAnywhereReadAsTheWholeText) {
+  // The text cut into two blocks at every byte, and into blocks of one
+  // byte: a character, a byte-order mark and CR LF cut by a block's end
+  // read as in one piece, and so does a bad byte's place.
+  const std::string texts[] = {
+      "\xEF\xBB\xBF" "A\xC3\xA9\r\n\xE6\xBC\xA2\r\r\n\xF0\x9F\x98\x80\n\xEF\xBB\xBF\t\r",
+      "x\r\ny\xE6\xBC",  // cut at the end
+      "ab\r\n\xE6\x41",  // cut by a character
+      "\xEF\xBB",        // a mark cut short
+  };
+  auto same = [](const std::vector<TextChar>& a, const std::vector<TextChar>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i].code_point != b[i].code_point || a[i].line != b[i].line ||
+          a[i].column != b[i].column)
+        return false;
+    return true;
+  };
+  for (const std::string& text : texts) {
+    std::vector<TextChar> whole;
+    std::string whole_error;
+    const bool whole_ok = read_utf8_text(text, whole, whole_error);
+    for (std::size_t cut = 0; cut <= text.size() + 1; ++cut) {
+      // cut <= size: two blocks at `cut`; size + 1: blocks of one byte.
+      std::vector<std::string_view> blocks;
+      if (cut <= text.size()) {
+        blocks = {std::string_view(text).substr(0, cut), std::string_view(text).substr(cut)};
+      } else {
+        for (std::size_t i = 0; i < text.size(); ++i) blocks.push_back(std::string_view(text).substr(i, 1));
+        blocks.push_back({});
+      }
+      TextDecoder decoder;
+      std::vector<TextChar> chars;
+      std::string error;
+      bool ok = true;
+      for (std::size_t i = 0; i < blocks.size() && ok; ++i)
+        ok = read_utf8_block(decoder, blocks[i], i + 1 == blocks.size(), chars, error);
+      SCOPED_TRACE(testing::Message() << "cut " << cut << " of " << text.size());
+      EXPECT_EQ(whole_ok, ok);
+      EXPECT_EQ(whole_error, error);
+      if (ok) {
+        EXPECT_TRUE(same(whole, chars));
+      }
+    }
+  }
+}
+
+TEST(Utf8Text, LinesAndColumnsPastThirtyOneBits) {
+  // A text of more than 2^31 lines is 2 GiB: the decoder is started there,
+  // and the places it gives and the reports name the lines as they are.
+  TextDecoder decoder;
+  decoder.line = (std::int64_t{1} << 31) - 1;
+  decoder.column = (std::int64_t{1} << 32) + 7;
+  std::vector<TextChar> chars;
+  std::string error;
+  ASSERT_TRUE(read_utf8_block(decoder, "a\nb", false, chars, error)) << error;
+  ASSERT_EQ(2u, chars.size());
+  EXPECT_EQ(2147483647, chars[0].line);
+  EXPECT_EQ(4294967303, chars[0].column);
+  EXPECT_EQ(2147483648, chars[1].line);
+  EXPECT_EQ(1, chars[1].column);
+  EXPECT_FALSE(read_utf8_block(decoder, "c\xFF", true, chars, error));
+  EXPECT_EQ("not UTF-8 at line 2147483648, column 3", error);
+  // The list that keeps characters for a report gives them back as added.
+  TextCharList list;
+  const TextChar kept[] = {{0x41, 1, 1},          {0x1F600, 1, 2},     {0x42, 2147483649, 3},
+                           {0x43, 2147483649, 4294967299}, {0x10FFFF, 9000000000, 1}};
+  for (const TextChar& c : kept) add_text_char(list, c);
+  EXPECT_EQ(std::size(kept), list.count);
+  std::size_t i = 0;
+  get_text_chars(list, [&](const TextChar& c) {
+    ASSERT_LT(i, std::size(kept));
+    EXPECT_EQ(kept[i].code_point, c.code_point) << i;
+    EXPECT_EQ(kept[i].line, c.line) << i;
+    EXPECT_EQ(kept[i].column, c.column) << i;
+    ++i;
+  });
+  EXPECT_EQ(std::size(kept), i);
 }
 
 TEST(Cp932Code, OfCharacters) {

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "text/escape.h"
 #include "text/utf8.h"
 
 namespace {
@@ -108,6 +109,41 @@ TEST(Utf8, Utf8OfCharacters) {
   EXPECT_EQ("\xF0\x9F\x98\x80", utf8_of(0x1F600));
   EXPECT_EQ("\\x09", utf8_of(0x09));
   EXPECT_EQ("\\x7F", utf8_of(0x7F));
+}
+
+TEST(Utf8, ReportsEscapeEveryControlAndEveryMarkOfDirection) {
+  // C0, DEL and C1 controls, and the marks, embeddings, overrides and
+  // isolates that turn a terminal's text right to left, as \xHH of each of
+  // their bytes; C1 as a byte of no UTF-8 character too. Their neighbours,
+  // and other bytes of no character, stand as they are.
+  const struct {
+    std::string text, escaped;
+  } cases[] = {
+      {"a\nb\tc\x1F", "a\\x0Ab\\x09c\\x1F"},
+      {"\x7F" "~", "\\x7F~"},
+      {"\xC2\x80\xC2\x85\xC2\x9F\xC2\xA0", "\\xC2\\x80\\xC2\\x85\\xC2\\x9F\xC2\xA0"},
+      {"\x80\x85\x9F\xA0\xFF", "\\x80\\x85\\x9F\xA0\xFF"},  // no UTF-8: C1 bytes escaped
+      {"ab\xE2\x80\xAE" "cd", "ab\\xE2\\x80\\xAEcd"},    // U+202E
+      {"\xE2\x80\xAA\xE2\x80\xAD\xE2\x80\xA9\xE2\x80\xAF",
+       "\\xE2\\x80\\xAA\\xE2\\x80\\xAD\xE2\x80\xA9\xE2\x80\xAF"},  // U+202A, U+202D; not 2029, 202F
+      {"\xE2\x81\xA6\xE2\x81\xA9\xE2\x81\xA5\xE2\x81\xAA",
+       "\\xE2\\x81\\xA6\\xE2\\x81\\xA9\xE2\x81\xA5\xE2\x81\xAA"},  // U+2066, U+2069; not 2065, 206A
+      {"\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\x8D", "\\xE2\\x80\\x8E\\xE2\\x80\\x8F\xE2\x80\x8D"},
+      {"\xD8\x9C\xD8\x9B", "\\xD8\\x9C\xD8\x9B"},  // U+061C; not U+061B
+      {"\xE6\xBC\xA2", "\xE6\xBC\xA2"},
+      {"\xE2\x80", "\xE2\\x80"},  // a character cut: its bytes alone
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.escaped, one_line(c.text)) << c.escaped;
+  // A report's quoted character is escaped alike.
+  const struct {
+    std::uint32_t code_point;
+    const char* escaped;
+  } chars[] = {
+      {0x85, "\\xC2\\x85"}, {0x9F, "\\xC2\\x9F"}, {0x202E, "\\xE2\\x80\\xAE"},
+      {0x2067, "\\xE2\\x81\\xA7"}, {0x200F, "\\xE2\\x80\\x8F"}, {0x061C, "\\xD8\\x9C"},
+      {0xA0, "\xC2\xA0"}, {0x00, "\\x00"},
+  };
+  for (const auto& c : chars) EXPECT_EQ(c.escaped, utf8_of(c.code_point)) << c.escaped;
 }
 
 }  // namespace

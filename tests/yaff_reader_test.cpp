@@ -344,3 +344,65 @@ TEST(SourceYaff, FontsApartByDashesAreReadOneAtATime) {
 }
 
 }  // namespace
+
+#include <cstdio>
+
+#include "conv/input/yaff_grammar.h"
+#include "conv/input/yaff_lexer.h"
+
+namespace {
+
+TEST(YaffLines, AFileReadInBlocksGivesTheLinesOfTheTextInMemory) {
+  // Line ends of each kind and a character where a block of the file ends,
+  // and lines that span blocks: the same lines, numbers and refusals as
+  // the text read from memory.
+  const std::size_t block = MAX_YAFF_LINE;
+  auto at_block_end = [&](const std::string& head, const std::string& end) {
+    std::string text = head;
+    text.resize(block - 1, 'a');
+    return text + end + "x\n";
+  };
+  const std::string texts[] = {
+      at_block_end("one\n", "\r\n"),
+      at_block_end("one\r", "\r"),
+      at_block_end("one\n", "\n\r\n"),
+      at_block_end("one\n", "\xC3\xA9"),
+      at_block_end("", "\xE6\xBC\xA2\r\n"),
+      std::string("a\r\n") + std::string(3 * block / 2, 'b') + "\rc",
+      std::string(block, 'd') + "\n" + std::string(block + 1, 'e') + "\n",
+      std::string(block - 2, 'f') + "\x01" "g\n",
+      std::string(block + 100, 'h') + "\x01\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(nullptr, file);
+    ASSERT_EQ(text.size(), std::fwrite(text.data(), 1, text.size(), file));
+    std::rewind(file);
+    YaffLines from_memory(text), from_file(file);
+    std::string_view a, b;
+    std::string reason_a, reason_b;
+    while (true) {
+      const bool got_a = from_memory.next(a, true, reason_a);
+      const bool got_b = from_file.next(b, true, reason_b);
+      ASSERT_EQ(got_a, got_b);
+      EXPECT_EQ(reason_a, reason_b);
+      EXPECT_EQ(from_memory.number(), from_file.number());
+      if (!got_a) break;
+      EXPECT_EQ(a, b);
+    }
+    std::fclose(file);
+  }
+}
+
+TEST(YaffLines, LineNumbersPastThirtyOneBits) {
+  // 2^31 lines of yaff text are 2 GiB or more: the reports' seam is given
+  // such a number and names it as it is.
+  std::string error;
+  EXPECT_FALSE(fail_at((std::int64_t{1} << 31) + 5, "a label without a glyph", error));
+  EXPECT_EQ("line 2147483653: a label without a glyph", error);
+  EXPECT_FALSE(fail_at(std::int64_t{5} << 32, "x", error));
+  EXPECT_EQ("line 21474836480: x", error);
+}
+
+}  // namespace

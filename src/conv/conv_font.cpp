@@ -61,7 +61,7 @@ bool edit_areas(const std::vector<CodeRange>& stored, const std::vector<std::uin
 ConvFont new_conv_font(int width, int height, bool double_byte, const std::string& name) {
   ConvFont font;
   std::snprintf(font.header.font_id, sizeof font.header.font_id, "FONTX2");
-  std::snprintf(font.header.font_name, sizeof font.header.font_name, "%s", name.c_str());
+  name.copy(font.header.font_name, 8);  // its bytes, a NUL too; NULs pad it
   font.header.x_size = static_cast<std::uint8_t>(width);
   font.header.y_size = static_cast<std::uint8_t>(height);
   font.header.font_type = double_byte ? FONT_TYPE_DOUBLE : FONT_TYPE_SINGLE;

@@ -15,12 +15,14 @@ inline constexpr char CONV_TEXT_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_tex
 inline constexpr char CONV_TEXT_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// Appends to `codes` the codes in `encoding` (SJIS or UNICODE) of every
-/// character of the UTF-8 text `bytes`, as runs of consecutive codes:
-/// Shift-JIS through get_cp932_code(), Unicode the code point itself up to
-/// FFFF. Each character of no code there, every time it stands in the
-/// text, goes into `missing`. Returns false and fills in `error` when the
-/// text is not UTF-8.
-bool add_text_codes(const std::string& bytes, Encoding encoding, std::vector<CodeRange>& codes,
-                    std::vector<TextChar>& missing, std::string& error);
+/// character of the UTF-8 text file at `path` ("-": standard input), as
+/// runs of consecutive codes: Shift-JIS through get_cp932_code(), Unicode
+/// the code point itself up to FFFF. Each character of no code there,
+/// every time it stands in the text, goes into `missing`. The text is read
+/// a block at a time and its codes kept a bit each, so memory stays small
+/// however long the text. Returns false and fills in `error` when the file
+/// cannot be read or is not UTF-8.
+bool add_text_codes(const std::string& path, Encoding encoding, std::vector<CodeRange>& codes,
+                    TextCharList& missing, std::string& error);
 
 #endif  // VINDREL_CONV_CONV_TEXT_H_

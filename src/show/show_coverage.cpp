@@ -2,13 +2,15 @@
 //
 // A font can draw a character when code page 932 gives it a code, the font
 // holds that code (a single-byte font 00-FF, a double-byte one the codes of
-// its areas), and the code's glyph has a dot set; a space (U+0020, U+3000)
-// may be blank. With a pair, single-byte codes are the half-width font's
+// its areas), and the code's glyph has a dot set; a space (U+0020, U+00A0,
+// U+3000) may be blank, and the characters that lay a text out (tab,
+// vertical tab, form feed, U+2028 and U+2029) are drawn by none and lack
+// nothing. With a pair, single-byte codes are the half-width font's
 // and double-byte codes the full-width font's.
 #include "show/show_coverage.h"
 
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,20 @@ bool get_lack(CoverFont& font, std::uint16_t code, bool space, std::string& lack
   return true;
 }
 
+// Whether a text's character `code_point` is none a font draws, but lays
+// the text out: tab, vertical tab, form feed, and the line and paragraph
+// separators (CR and LF end lines and are no characters).
+bool is_not_drawn(std::uint32_t code_point) {
+  return code_point == 0x09 || code_point == 0x0B || code_point == 0x0C || code_point == 0x2028 ||
+         code_point == 0x2029;
+}
+
+// Whether `code_point` is a space, whose glyph may be blank: the space, the
+// no-break space and the ideographic space.
+bool is_space(std::uint32_t code_point) {
+  return code_point == 0x20 || code_point == 0xA0 || code_point == 0x3000;
+}
+
 }  // namespace
 
 int show_coverage(int argc, char** argv) {
@@ -116,43 +132,53 @@ int show_coverage(int argc, char** argv) {
     status = failed(std::string(argv[2]) + " " + argv[3],
                     "give the single-byte (half-width) font, then the double-byte one");
 
-  std::string bytes, error;
-  std::vector<TextChar> chars;
-  if (status == 0 && (!read_text_file(text_path, bytes, error) ||
-                      !read_utf8_text(bytes, chars, error)))
-    status = failed(text_path, error);
-
-  // What each character lacks, found once.
-  std::map<std::uint32_t, std::string> lacks;
-  std::size_t missing = 0;
-  for (const TextChar& c : chars) {
-    if (status != 0) break;
+  // The text read a block at a time: what each character lacks, found the
+  // first time it stands; the places of those that lack a glyph, told once
+  // the whole text is known to be UTF-8. A glyph that cannot be read stops
+  // the search, and is told after the text is read.
+  std::unordered_map<std::uint32_t, std::string> lacks;
+  TextCharList missing;
+  std::uint64_t count = 0;
+  std::string error, glyph_failure;
+  const CoverFont* failed_font = nullptr;
+  auto take = [&](const TextChar& c) {
+    ++count;
+    if (failed_font != nullptr || is_not_drawn(c.code_point)) return true;
     auto found = lacks.find(c.code_point);
     if (found == lacks.end()) {
       std::uint16_t code = 0;
       std::string lack = "no code in code page 932";
       if (get_cp932_code(c.code_point, code)) {
         CoverFont& font = pair && code > 0xFF ? fonts[1] : fonts[0];
-        if (!get_lack(font, code, c.code_point == 0x20 || c.code_point == 0x3000, lack, error)) {
-          status = failed(font.path, "the glyph of " + code_text(code, code > 0xFF) + ": " + error);
-          break;
+        if (!get_lack(font, code, is_space(c.code_point), lack, error)) {
+          glyph_failure = "the glyph of " + code_text(code, code > 0xFF) + ": " + error;
+          failed_font = &font;
+          return true;
         }
       }
       found = lacks.emplace(c.code_point, lack).first;
     }
-    if (found->second.empty()) continue;
-    ++missing;
-    std::printf("%s:%d:%d: '%s' U+%04X: %s\n", text_name.c_str(), c.line, c.column,
-                utf8_of(c.code_point).c_str(), c.code_point, found->second.c_str());
-    if (chk_output_lost()) break;  // the rest would be lost as well
-  }
+    if (!found->second.empty()) add_text_char(missing, c);
+    return true;
+  };
+  if (status == 0 && !read_text_chars(text_path, take, error)) status = failed(text_path, error);
+  if (status == 0)
+    get_text_chars(missing, [&](const TextChar& c) {
+      if (chk_output_lost()) return;  // the rest would be lost as well
+      std::printf("%s:%lld:%lld: '%s' U+%04X: %s\n", text_name.c_str(),
+                static_cast<long long>(c.line), static_cast<long long>(c.column),
+                  utf8_of(c.code_point).c_str(), c.code_point, lacks[c.code_point].c_str());
+    });
+  if (status == 0 && failed_font != nullptr) status = failed(failed_font->path, glyph_failure);
   for (CoverFont& font : fonts)
     if (font.file != nullptr) close_file(font.file);
   if (status != 0) return status;
-  if (missing == 0) {
-    std::printf("%s: all %zu characters drawn\n", text_name.c_str(), chars.size());
+  if (missing.count == 0) {
+    std::printf("%s: all %llu characters drawn\n", text_name.c_str(),
+                static_cast<unsigned long long>(count));
     return 0;
   }
-  std::printf("%s: %zu of %zu characters missing\n", text_name.c_str(), missing, chars.size());
+  std::printf("%s: %llu of %llu characters missing\n", text_name.c_str(), static_cast<unsigned long long>(missing.count),
+              static_cast<unsigned long long>(count));
   return STATUS_MISSING;
 }

@@ -14,37 +14,123 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/text/text_codes.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-std::string where(int line, int column) {
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+constexpr std::size_t TEXT_BLOCK = 1 << 16;
+
+void put_groups(std::string& bytes, std::uint64_t value) {
+  while (value >= 0x80) {
+    bytes += static_cast<char>(0x80 | (value & 0x7F));
+    value >>= 7;
+  }
+  bytes += static_cast<char>(value);
+}
+
+std::uint64_t get_groups(const std::string& bytes, std::size_t& at) {
+  std::uint64_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(bytes[at++]);
+    value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if (byte < 0x80) return value;
+  }
 }
 
 }  // namespace
 
-bool read_utf8_text(std::string_view bytes, std::vector<TextChar>& chars, std::string& error) {
-  std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  int line = 1, column = 1;
-  while (at < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
+void add_text_char(TextCharList& list, const TextChar& c) {
+  // The line never goes back; on the same line the column only goes on.
+  const auto lines = static_cast<std::uint64_t>(c.line - list.last.line);
+  put_groups(list.bytes, lines);
+  put_groups(list.bytes, static_cast<std::uint64_t>(lines == 0 ? c.column - list.last.column
+                                                                : c.column));
+  put_groups(list.bytes, c.code_point);
+  list.last = c;
+  ++list.count;
+}
+
+void get_text_chars(const TextCharList& list, const std::function<void(const TextChar&)>& take) {
+  TextChar c{0, 1, 0};
+  for (std::size_t at = 0; at < list.bytes.size();) {
+    const std::uint64_t lines = get_groups(list.bytes, at);
+    c.line += static_cast<std::int64_t>(lines);
+    const auto column = static_cast<std::int64_t>(get_groups(list.bytes, at));
+    c.column = lines == 0 ? c.column + column : column;
+    c.code_point = static_cast<std::uint32_t>(get_groups(list.bytes, at));
+    take(c);
+  }
+}
+
+std::string text_place(std::int64_t line, std::int64_t column) {
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+bool read_utf8_block(TextDecoder& decoder, std::string_view block, bool last,
+                     std::vector<TextChar>& chars, std::string& error) {
+  auto take = [&](std::uint32_t code_point) {
+    const bool mark = decoder.at_start && code_point == 0xFEFF;  // a byte-order mark
+    decoder.at_start = false;
+    if (!mark) chars.push_back({code_point, decoder.line, decoder.column++});
+  };
+  auto refuse = [&] {
+    error = "not UTF-8 at " + text_place(decoder.line, decoder.column);
+    return false;
+  };
+  // A character cut by the last block's end first, whole with the bytes it
+  // needs of this one.
+  if (!decoder.cut.empty()) {
+    const std::size_t had = decoder.cut.size();
+    std::string joined = decoder.cut;
+    joined.append(block.substr(0, 4 - had));
+    std::uint32_t code_point = 0;
+    const std::size_t length = get_utf8_char(joined, code_point);
+    if (length == 0) {
+      if (last || !is_utf8_start(joined)) return refuse();
+      decoder.cut = joined;  // still cut: the block was shorter than its rest
+      return true;
+    }
+    decoder.cut.clear();
+    block.remove_prefix(length - had);
+    take(code_point);
+  }
+  std::size_t at = 0;
+  if (decoder.after_cr && !block.empty()) {
+    decoder.after_cr = false;
+    if (block[0] == '\n') at = 1;
+  }
+  while (at < block.size()) {
+    const auto lead = static_cast<unsigned char>(block[at]);
+    if (lead == 0) {
+      // No text holds a NUL: a file of them (a device, a binary) is refused
+      // at once rather than read to its end, which may never come.
+      error = "a NUL byte at " + text_place(decoder.line, decoder.column) + ": not a text";
+      return false;
+    }
     if (lead == '\r' || lead == '\n') {
-      at += lead == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2 : 1;
-      ++line;
-      column = 1;
+      decoder.at_start = false;
+      if (lead == '\r' && at + 1 == block.size()) decoder.after_cr = true;
+      at += lead == '\r' && at + 1 < block.size() && block[at + 1] == '\n' ? 2 : 1;
+      ++decoder.line;
+      decoder.column = 1;
       continue;
     }
     std::uint32_t code_point = 0;
-    const std::size_t length = get_utf8_char(bytes.substr(at), code_point);
+    const std::size_t length = get_utf8_char(block.substr(at), code_point);
     if (length == 0) {
-      error = "not UTF-8 at " + where(line, column);
-      return false;
+      if (last || !is_utf8_start(block.substr(at))) return refuse();
+      decoder.cut = block.substr(at);  // a character the block's end cuts
+      return true;
     }
-    chars.push_back({code_point, line, column});
+    take(code_point);
     at += length;
-    ++column;
   }
   return true;
 }
 
-bool read_text_file(const std::string& path, std::string& bytes, std::string& error) {
+bool read_utf8_text(std::string_view bytes, std::vector<TextChar>& chars, std::string& error) {
+  TextDecoder decoder;
+  return read_utf8_block(decoder, bytes, true, chars, error);
+}
+
+bool read_text_chars(const std::string& path, const std::function<bool(const TextChar&)>& take,
+                     std::string& error) {
   const bool standard_input = path == "-";
   std::FILE* file = stdin;
   if (!standard_input) {
@@ -56,13 +142,28 @@ bool read_text_file(const std::string& path, std::string& bytes, std::string& er
   } else {
     set_binary_mode(stdin);
   }
-  char block[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
-  const bool failed = std::ferror(file) != 0;
-  if (failed) error = "read error: " + last_system_error();
+  std::vector<char> block(TEXT_BLOCK);
+  std::vector<TextChar> chars;
+  chars.reserve(TEXT_BLOCK + 1);
+  TextDecoder decoder;
+  bool ok = true, taking = true;
+  while (ok && taking) {
+    const std::size_t n = std::fread(block.data(), 1, block.size(), file);
+    if (n < block.size() && std::ferror(file) != 0) {
+      error = "read error: " + last_system_error();
+      ok = false;
+      break;
+    }
+    const bool last = n < block.size();
+    chars.clear();
+    ok = read_utf8_block(decoder, std::string_view(block.data(), n), last, chars, error);
+    if (!ok) break;
+    for (const TextChar& c : chars)
+      if (!(taking = take(c))) break;
+    if (last) break;
+  }
   if (!standard_input) std::fclose(file);
-  return !failed;
+  return ok;
 }
 
 bool get_cp932_code(std::uint32_t code_point, std::uint16_t& code) {

@@ -7,6 +7,7 @@
 #define VINDREL_TEXT_TEXT_CODES_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,23 +19,63 @@ inline constexpr char TEXT_CODES_H_HEADER_KEYWORD[] = "$Header: src/text/text_co
 inline constexpr char TEXT_CODES_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// A character of a text and where it stands: its line and its column (the
-/// characters before it on the line, plus one), both from 1.
+/// characters before it on the line, plus one), both from 1, counted in 64
+/// bits so that no text outgrows them.
 struct TextChar {
   std::uint32_t code_point = 0;
-  int line = 0, column = 0;
+  std::int64_t line = 0, column = 0;
 };
 
-/// Decodes the UTF-8 text `bytes` into `chars`: a byte-order mark at its
-/// start is skipped, and CR LF, CR and LF end lines and are no characters.
-/// Strict, as get_utf8_char() decodes: a stray continuation byte, an
-/// overlong form, a surrogate, a code point above U+10FFFF or a cut
-/// sequence is refused. Returns false and fills in `error` with the
-/// line and column of the first bad byte.
+/// Characters of a text kept for a report, in text order, a few bytes each:
+/// the line's and column's steps from the last and the code point, in
+/// 7-bit groups.
+struct TextCharList {
+  std::string bytes;
+  std::uint64_t count = 0;  // the characters kept
+  TextChar last{0, 1, 0};   // the last kept
+};
+
+/// Appends `c`, which stands after every character of `list`, to `list`.
+void add_text_char(TextCharList& list, const TextChar& c);
+
+/// Gives each character of `list` to `take`, in text order.
+void get_text_chars(const TextCharList& list, const std::function<void(const TextChar&)>& take);
+
+/// A UTF-8 text being decoded a block at a time: what a block leaves for
+/// the next (the bytes of a character it cuts, a CR whose LF may start the
+/// next) and where the next character stands.
+struct TextDecoder {
+  std::string cut;          // the start of a character cut by the block's end
+  bool after_cr = false;    // the last block ended in CR
+  bool at_start = true;     // no byte yet: a byte-order mark may come
+  std::int64_t line = 1, column = 1;
+};
+
+/// Decodes `block`, the text's next bytes (`last`: its end, the block maybe
+/// empty), into `chars`, appended; a character cut by a block's end is
+/// taken whole with the next. A byte-order mark at the text's start is
+/// skipped, and CR LF, CR and LF end lines and are no characters. Strict,
+/// as get_utf8_char() decodes: a stray continuation byte, an overlong
+/// form, a surrogate, a code point above U+10FFFF or a cut sequence is
+/// refused. Returns false and fills in `error` ("not UTF-8 at line L,
+/// column C") at the first bad byte.
+bool read_utf8_block(TextDecoder& decoder, std::string_view block, bool last,
+                     std::vector<TextChar>& chars, std::string& error);
+
+/// The whole UTF-8 text `bytes` into `chars`, as read_utf8_block() reads it.
 bool read_utf8_text(std::string_view bytes, std::vector<TextChar>& chars, std::string& error);
 
-/// The whole file at `path` ("-": standard input) into `bytes`. Returns
-/// false and fills in `error` with the system's reason.
-bool read_text_file(const std::string& path, std::string& bytes, std::string& error);
+/// Reads the UTF-8 text file at `path` ("-": standard input) a block at a
+/// time, giving each character to `take` in turn; a `take` that returns
+/// false stops the reading, and read_text_chars() returns true. Memory
+/// stays that of a block, however long the text. Returns false and fills
+/// in `error` with the system's reason ("cannot open: ...", "read error:
+/// ...") or read_utf8_block()'s.
+bool read_text_chars(const std::string& path, const std::function<bool(const TextChar&)>& take,
+                     std::string& error);
+
+/// The line and column of a report, "line L, column C".
+std::string text_place(std::int64_t line, std::int64_t column);
 
 /// Sets `code` to the Shift-JIS code of `code_point` as code page 932 maps
 /// it, the inverse of the converter's decoding: the system's converter

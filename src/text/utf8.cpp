@@ -4,7 +4,7 @@
 // U+10FFFF; every later byte is a continuation byte, 80-BF.
 #include "text/utf8.h"
 
-#include <cstdio>
+#include "text/escape.h"
 
 namespace {
 
@@ -61,6 +61,17 @@ std::size_t get_utf8_char(std::string_view bytes, std::uint32_t& code_point) {
   return lead.more + 1;
 }
 
+bool is_utf8_start(std::string_view bytes) {
+  if (bytes.empty()) return false;
+  const Lead lead = lead_of(static_cast<unsigned char>(bytes[0]));
+  if (lead.more == 0 || bytes.size() > lead.more) return false;
+  for (std::size_t k = 1; k < bytes.size(); ++k) {
+    const auto next = static_cast<unsigned char>(bytes[k]);
+    if (k == 1 ? next < lead.low || next > lead.high : next < 0x80 || next > 0xBF) return false;
+  }
+  return true;
+}
+
 void put_utf8(std::string& out, std::uint32_t code_point) {
   if (code_point < 0x80) {
     out += static_cast<char>(code_point);
@@ -80,12 +91,7 @@ void put_utf8(std::string& out, std::uint32_t code_point) {
 }
 
 std::string utf8_of(std::uint32_t code_point) {
-  if (code_point < 0x20 || code_point == 0x7F) {
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", code_point);
-    return escaped;
-  }
   std::string out;
   put_utf8(out, code_point);
-  return out;
+  return one_line(out);
 }

@@ -23,12 +23,18 @@ inline constexpr char UTF8_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// of its own, controls too.
 std::size_t get_utf8_char(std::string_view bytes, std::uint32_t& code_point);
 
+/// Whether `bytes`, not empty, are the start of a well-formed UTF-8
+/// character cut short: a lead byte and fewer continuation bytes than it
+/// needs, each in its range.
+bool is_utf8_start(std::string_view bytes);
+
 /// Appends `code_point`, at most 0x10FFFF, to `out` in UTF-8: one to four
 /// bytes, controls too.
 void put_utf8(std::string& out, std::uint32_t code_point);
 
-/// `code_point` written in UTF-8; a control character as \xHH, so that a
-/// report stays one line.
+/// `code_point` written in UTF-8 as one_line() writes it in a report: a
+/// control character (C0, 7F, C1) or a mark of the text's direction as
+/// \xHH, a byte of its UTF-8 each (U+0085: \xC2\x85).
 std::string utf8_of(std::uint32_t code_point);
 
 #endif  // VINDREL_TEXT_UTF8_H_

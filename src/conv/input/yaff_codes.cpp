@@ -35,7 +35,7 @@ std::map<std::uint32_t, std::uint32_t> codes_for_chars(const YaffFont& font, boo
   std::map<std::uint32_t, std::uint32_t> codes;
   const YaffProperties& properties = font.properties;
   if (!code_labels || std::none_of(font.glyphs.begin(), font.glyphs.end(), [](const YaffGlyph& g) {
-        return g.codes.empty() && !g.chars.empty();
+        return g.code_count == 0 && g.char_count != 0;
       }))
     return codes;
   if (properties.encoding == TextEncoding::SJIS) {
@@ -56,11 +56,14 @@ std::map<std::uint32_t, std::uint32_t> codes_for_chars(const YaffFont& font, boo
 
 // The codes of glyph `g`: of its code labels in a text that has any, else
 // of its characters, by the encoding among code labels.
-std::vector<std::uint32_t> codes_of(const YaffGlyph& g, bool code_labels, TextEncoding encoding,
+std::vector<std::uint32_t> codes_of(const YaffFont& font, const YaffGlyph& g, bool code_labels,
+                                    TextEncoding encoding,
                                     const std::map<std::uint32_t, std::uint32_t>& char_codes) {
-  std::vector<std::uint32_t> codes = code_labels ? g.codes : g.chars;
+  const std::span<const std::uint32_t> labels =
+      code_labels ? get_glyph_codes(font, g) : get_glyph_chars(font, g);
+  std::vector<std::uint32_t> codes(labels.begin(), labels.end());
   if (code_labels && codes.empty())
-    for (std::uint32_t c : g.chars) {
+    for (std::uint32_t c : get_glyph_chars(font, g)) {
       if (encoding == TextEncoding::UNICODE) codes.push_back(c);
       auto found = char_codes.find(c);
       if (found != char_codes.end()) codes.push_back(found->second);
@@ -106,14 +109,14 @@ void keep_each_code_once(std::vector<YaffEntry>& entries, YaffEntry& again, Yaff
 bool give_yaff_codes(const YaffFont& font, YaffCodes& codes, std::string& error) {
   const TextEncoding encoding = font.properties.encoding;
   codes.code_labels = std::any_of(font.glyphs.begin(), font.glyphs.end(),
-                                  [](const YaffGlyph& g) { return !g.codes.empty(); });
+                                  [](const YaffGlyph& g) { return g.code_count != 0; });
   const std::map<std::uint32_t, std::uint32_t> char_codes =
       codes_for_chars(font, codes.code_labels);
   int left_out = 0;
   const YaffGlyph* first_left_out = nullptr;
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const YaffGlyph& g = font.glyphs[i];
-    std::vector<std::uint32_t> glyph_codes = codes_of(g, codes.code_labels, encoding, char_codes);
+    std::vector<std::uint32_t> glyph_codes = codes_of(font, g, codes.code_labels, encoding, char_codes);
     if (glyph_codes.empty() && left_out++ == 0) first_left_out = &g;
     for (std::uint32_t code : glyph_codes) codes.entries.push_back({code, i, g.line});
   }
@@ -126,7 +129,7 @@ bool give_yaff_codes(const YaffFont& font, YaffCodes& codes, std::string& error)
                    error);
   if (left_out > 0)
     codes.warning =
-        "line " + std::to_string(first_left_out->line) + ": glyph " + first_left_out->name +
+        "line " + std::to_string(first_left_out->line) + ": glyph " + get_glyph_name(font, *first_left_out) +
         (left_out > 1 ? " and " + std::to_string(left_out - 1) + " more have" : " has") +
         " no code: left out";
   return true;

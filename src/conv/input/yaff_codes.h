@@ -28,7 +28,7 @@ inline constexpr char YAFF_CODES_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 struct YaffEntry {
   std::uint32_t code = 0;
   std::size_t glyph = 0;  // its glyph, in YaffFont::glyphs
-  int line = 0;           // of the glyph's first label
+  std::int64_t line = 0;  // of the glyph's first label
 };
 
 /// The codes of a yaff text's glyphs.

@@ -19,7 +19,7 @@ std::string count(std::size_t n, const char* thing) {
 
 // A character label: 'characters' or u+HEX, u+HEX, ...; one character
 // gives the glyph a character, several are a sequence, which has none.
-bool take_char_label(std::string_view text, const std::string& label, int line, GlyphText& glyph,
+bool take_char_label(std::string_view text, const std::string& label, std::int64_t line, GlyphText& glyph,
                      std::string& error) {
   if (text[0] == '\'') {
     if (text.size() < 3 || text.back() != '\'')
@@ -44,7 +44,7 @@ bool take_char_label(std::string_view text, const std::string& label, int line, 
 }
 
 // A code label: a number, or the bytes of a code, the highest first.
-bool take_code_label(std::string_view text, const std::string& label, int line,
+bool take_code_label(std::string_view text, const std::string& label, std::int64_t line,
                      const YaffFont& font, GlyphText& glyph, std::string& error) {
   std::vector<std::string_view> items = items_of(text);
   std::uint64_t code = 0;
@@ -93,17 +93,17 @@ bool fits_cell(const GlyphText& glyph, const YaffCell& cell, int left, int top) 
 
 // Places a glyph of a font of character cells: a glyph of the cell's size
 // fills it; one of another size goes where a placement puts it, inside.
-bool place_in_cell(const GlyphText& glyph, const YaffFont& font, YaffGlyph& out,
-                   std::string& error) {
+bool place_in_cell(const GlyphText& glyph, const YaffFont& font, int& width, int& height,
+                   int& left, int& shift, int& advance, std::string& error) {
   const YaffProperties& properties = font.properties;
   const YaffCell& cell = font.cell;
   const int descent = get_cell_descent(properties, cell.height);
-  out.advance = cell.width;
+  advance = cell.width;
   if (glyph.empty) {  // a blank cell
-    out.width = cell.width;
-    out.height = cell.height;
-    out.left = 0;
-    out.shift = -descent;
+    width = cell.width;
+    height = cell.height;
+    left = 0;
+    shift = -descent;
     return true;
   }
   const bool placed =
@@ -121,11 +121,11 @@ bool place_in_cell(const GlyphText& glyph, const YaffFont& font, YaffGlyph& out,
                          std::to_string(cell.height) +
                          " tall, and no shift-up or left-bearing to place it",
                      error);
-    out.shift = -descent;  // it fills the cell
+    shift = -descent;  // it fills the cell
     return true;
   }
-  const int top = cell.height - descent - out.shift - glyph.height;
-  if (!fits_cell(glyph, cell, out.left, top))
+  const int top = cell.height - descent - shift - glyph.height;
+  if (!fits_cell(glyph, cell, left, top))
     return fail_at(glyph.labels.line,
                    "its shift-up and left-bearing put a dot of the glyph outside the cell", error);
   return true;
@@ -133,7 +133,7 @@ bool place_in_cell(const GlyphText& glyph, const YaffFont& font, YaffGlyph& out,
 
 }  // namespace
 
-bool take_label(std::string_view text, int line, const YaffFont& font, GlyphText& glyph,
+bool take_label(std::string_view text, std::int64_t line, const YaffFont& font, GlyphText& glyph,
                 std::string& error) {
   if (text.size() < 2 || text.back() != ':')
     return fail_at(line, "a label ends with ':', and nothing follows it on its line", error);
@@ -159,7 +159,7 @@ bool take_label(std::string_view text, int line, const YaffFont& font, GlyphText
   return take_code_label(text, label, line, font, glyph, error);
 }
 
-bool take_row(std::string_view indent, std::string_view row, int line, const YaffFont& font,
+bool take_row(std::string_view indent, std::string_view row, std::int64_t line, const YaffFont& font,
               GlyphText& glyph, std::string& error) {
   const YaffCell& cell = font.cell;
   const bool cell_font = is_cell_font(font);
@@ -211,42 +211,78 @@ bool take_row(std::string_view indent, std::string_view row, int line, const Yaf
 
 bool end_glyph(GlyphText& glyph, YaffFont& font, std::string& error) {
   const YaffProperties& properties = font.properties;
-  YaffGlyph& out = glyph.labels;
+  const GlyphLabels& labels = glyph.labels;
+  if (labels.codes.size() > MAX_GLYPH_LABELS || labels.chars.size() > MAX_GLYPH_LABELS)
+    return fail_at(labels.line, "a glyph of more than " + std::to_string(MAX_GLYPH_LABELS) +
+                                    " labels of a kind",
+                   error);
+  // The placement is worked out in ints, then kept small.
+  int width = 0, height = 0, left = 0, shift = 0, advance = 0;
+  YaffGlyph out;
+  out.line = labels.line;
   if (!glyph.empty) {
-    out.width = glyph.width;
-    out.height = glyph.height;
+    width = glyph.width;
+    height = glyph.height;
   }
   // The font's metrics and the glyph's own add up.
-  out.left = properties.left_bearing + glyph.left_bearing;
-  out.shift = properties.shift_up + glyph.shift_up;
+  left = properties.left_bearing + glyph.left_bearing;
+  shift = properties.shift_up + glyph.shift_up;
   if (is_cell_font(font)) {
-    if (!place_in_cell(glyph, font, out, error)) return false;
+    if (!place_in_cell(glyph, font, width, height, left, shift, advance, error)) return false;
   } else {
     const int cell_width = font.cell.width;
-    out.advance =
-        std::max(0, out.left + out.width + properties.right_bearing + glyph.right_bearing);
+    advance = std::max(0, left + width + properties.right_bearing + glyph.right_bearing);
     if (properties.spacing == Spacing::MULTI_CELL && cell_width > 0)
-      out.advance = out.advance > cell_width ? 2 * cell_width : cell_width;
-    if (out.advance > MAX_YAFF_CELL)
+      advance = advance > cell_width ? 2 * cell_width : cell_width;
+    if (advance > MAX_YAFF_CELL)
       return fail_at(out.line,
-                     "a glyph of an advance of " + count(out.advance, "dot") +
+                     "a glyph of an advance of " + count(advance, "dot") +
                          ", wider than FONTX2 holds (255): make its bearings smaller",
                      error);
   }
-  out.dots = font.dots.size();
-  for (char c : glyph.dots) font.dots.push_back(c == '@' ? 1 : 0);
-  font.dots.resize(out.dots + static_cast<std::size_t>(out.width) * out.height, 0);
-  font.glyphs.push_back(std::move(out));
+  out.width = static_cast<std::int16_t>(width);
+  out.height = static_cast<std::int16_t>(height);
+  out.left = static_cast<std::int16_t>(left);
+  out.shift = static_cast<std::int16_t>(shift);
+  out.advance = static_cast<std::int16_t>(advance);
+  // Its labels; its name where no code label gives it a code.
+  out.labels = font.labels.size();
+  out.code_count = static_cast<std::uint16_t>(labels.codes.size());
+  out.char_count = static_cast<std::uint16_t>(labels.chars.size());
+  font.labels.insert(font.labels.end(), labels.codes.begin(), labels.codes.end());
+  font.labels.insert(font.labels.end(), labels.chars.begin(), labels.chars.end());
+  if (labels.codes.empty() && !labels.chars.empty()) {
+    out.name = font.names.size();
+    font.names += labels.name;
+    font.names += '\0';
+  } else if (labels.codes.empty() && font.unlabelled.empty()) {
+    font.unlabelled = labels.name;
+  }
+  // Its dots, 8 a byte, where any is set.
+  out.dots = NO_DOTS;
+  if (glyph.dots.find('@') != std::string::npos) {
+    out.dots = font.dots.size() * 8;
+    font.dots.resize(font.dots.size() + (glyph.dots.size() + 7) / 8, 0);
+    for (std::size_t i = 0; i < glyph.dots.size(); ++i)
+      if (glyph.dots[i] == '@') font.dots[(out.dots + i) / 8] |= static_cast<std::uint8_t>(1 << (i % 8));
+  }
+  font.glyphs.push_back(out);
   return true;
 }
 
-bool end_font(YaffFont& font, int lines, std::string& error) {
+std::string get_glyph_name(const YaffFont& font, const YaffGlyph& g) {
+  if (g.code_count == 0 && g.char_count == 0) return font.unlabelled;
+  return std::string(font.names.c_str() + g.name);
+}
+
+bool end_font(YaffFont& font, std::int64_t lines, std::string& error) {
   const YaffProperties& properties = font.properties;
   const YaffCell& cell = font.cell;
   // The ink's extent above and below the baseline, and the widest advance.
-  int ink_ascent = 0, ink_descent = 0, widest = 0, inked = 0, tallest_line = 0;
+  int ink_ascent = 0, ink_descent = 0, widest = 0, inked = 0;
+  std::int64_t tallest_line = 0;
   for (const YaffGlyph& g : font.glyphs) {
-    widest = std::max(widest, g.advance);
+    widest = std::max<int>(widest, g.advance);
     if (g.height == 0) continue;
     ++inked;
     if (g.shift + g.height > ink_ascent) {
@@ -270,15 +306,15 @@ bool end_font(YaffFont& font, int lines, std::string& error) {
   font.width = is_cell_font(font) ? cell.width : widest;
   if (font.width == 0 || font.height == 0) {
     if (cell.width == 0 && inked == 0)
-      return fail_at(std::max(1, lines), "no cell-size, and no glyph of dots to take the cell from",
+      return fail_at(std::max<std::int64_t>(1, lines), "no cell-size, and no glyph of dots to take the cell from",
                      error);
-    return fail_at(std::max(1, lines),
+    return fail_at(std::max<std::int64_t>(1, lines),
                    "a font of " + std::to_string(font.width) + " x " + std::to_string(font.height) +
                        " dots, its widest advance and its line: give cell-size WxH",
                    error);
   }
   if (font.height > MAX_YAFF_CELL)
-    return fail_at(tallest_line > 0 ? tallest_line : std::max(1, lines),
+    return fail_at(tallest_line > 0 ? tallest_line : std::max<std::int64_t>(1, lines),
                    "a line of " + count(font.height, "row") + " (ascent " +
                        std::to_string(font.ascent) + ", descent " + std::to_string(font.descent) +
                        "), taller than FONTX2 holds (255)",

@@ -84,11 +84,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "conv/input/yaff_lexer.h"
 #include "font.h"
 
 // Version keywords of this header.
@@ -133,29 +136,72 @@ struct YaffCell {
   int width = 0, height = 0;
 };
 
-/// A glyph read: its labels, its dots and where they stand.
-struct YaffGlyph {
-  int line = 0;                      // of its first label
+/// The labels of a glyph being read.
+struct GlyphLabels {
+  std::int64_t line = 0;             // of its first label
   std::string name;                  // its first label, as written
   std::vector<std::uint32_t> codes;  // of its code labels
   std::vector<std::uint32_t> chars;  // of its labels of one character
-  int width = 0, height = 0;         // of its rows; 0 x 0 for "-"
-  int left = 0;                      // columns from the pen to its first
-  int shift = 0;                     // rows its bottom row lies above the baseline
-  int advance = 0;                   // columns the pen moves
-  std::size_t dots = 0;              // where its rows start in YaffFont::dots
 };
+
+/// A glyph read: where its labels and dots are kept in the font, and where
+/// they stand. Small, so that a text of many glyphs takes a few times its
+/// size.
+struct YaffGlyph {
+  std::int64_t line = 0;        // of its first label
+  std::size_t labels = 0;       // its codes, then its characters, in YaffFont::labels
+  std::size_t name = 0;         // its first label in YaffFont::names, ended by a NUL;
+                                // kept only for a glyph of no code label
+  std::size_t dots = 0;         // its first dot, a bit of YaffFont::dots; NO_DOTS: none set
+  std::uint16_t code_count = 0, char_count = 0;
+  std::int16_t width = 0, height = 0;  // of its rows; 0 x 0 for "-"
+  std::int16_t left = 0;               // columns from the pen to its first
+  std::int16_t shift = 0;              // rows its bottom row lies above the baseline
+  std::int16_t advance = 0;            // columns the pen moves
+};
+
+/// YaffGlyph::dots of a glyph of no dot set.
+constexpr std::size_t NO_DOTS = ~std::size_t{0};
+
+/// The most labels a glyph may have of each kind: codes, characters.
+constexpr std::size_t MAX_GLYPH_LABELS = 0xFFFF;
 
 /// A yaff text read: one font of it.
 struct YaffFont {
   YaffProperties properties;
   YaffCell cell;
-  std::vector<YaffGlyph> glyphs;   // in text order
-  std::vector<std::uint8_t> dots;  // of every glyph, row by row, 1 a set dot
-  int width = 0, height = 0;       // the font's: its widest advance, its line
-  int ascent = 0, descent = 0;     // of its line, rows above and below the baseline
-  int faces = 1;                   // the fonts the whole text holds
+  std::deque<YaffGlyph> glyphs;       // in text order
+  std::vector<std::uint32_t> labels;  // of every glyph, its codes then its characters
+  std::string names;                  // of the glyphs of no code label, each ended by a NUL
+  std::string unlabelled;             // the first label of the first glyph of no code and
+                                      // no character, which no glyph after it needs
+  std::vector<std::uint8_t> dots;     // of every glyph of a dot set, row by row, 8 a byte,
+                                      // the lowest bit first
+  int width = 0, height = 0;          // the font's: its widest advance, its line
+  int ascent = 0, descent = 0;        // of its line, rows above and below the baseline
+  int faces = 1;                      // the fonts the whole text holds
 };
+
+/// The codes of glyph `g`'s code labels.
+inline std::span<const std::uint32_t> get_glyph_codes(const YaffFont& font, const YaffGlyph& g) {
+  return std::span<const std::uint32_t>(font.labels).subspan(g.labels, g.code_count);
+}
+
+/// The characters of glyph `g`'s labels of one character.
+inline std::span<const std::uint32_t> get_glyph_chars(const YaffFont& font, const YaffGlyph& g) {
+  return std::span<const std::uint32_t>(font.labels).subspan(g.labels + g.code_count,
+                                                             g.char_count);
+}
+
+/// Whether the dot at `x`, `y` of glyph `g` is set.
+inline bool get_glyph_dot(const YaffFont& font, const YaffGlyph& g, int x, int y) {
+  if (g.dots == NO_DOTS) return false;
+  const std::size_t bit = g.dots + static_cast<std::size_t>(y) * g.width + x;
+  return (font.dots[bit / 8] >> (bit % 8) & 1) != 0;
+}
+
+/// Glyph `g`'s first label as written, for a glyph of no code label.
+std::string get_glyph_name(const YaffFont& font, const YaffGlyph& g);
 
 /// Reads font `face` (0 the first) of the yaff text `text`, the whole of
 /// it, into `font`; font.faces tells how many the text holds, also when it
@@ -163,6 +209,13 @@ struct YaffFont {
 /// and fills in `error` with "line N: reason" at the first line the font's
 /// text breaks a rule.
 bool read_yaff_text(std::string_view text, int face, YaffFont& font, std::string& error);
+
+/// read_yaff_text() of the text of `lines` (yaff_lexer.h), read from
+/// memory or a file a line at a time: each line of the face is checked as
+/// it is read (a control character, a byte of no UTF-8 or a line longer
+/// than MAX_YAFF_LINE stops the reading there), and the font is made as
+/// the lines come, keeping no line it has taken.
+bool read_yaff_lines(YaffLines& lines, int face, YaffFont& font, std::string& error);
 
 /// Whether the font is of character cells: a cell-size, and spacing
 /// character-cell or unstated.
@@ -176,11 +229,11 @@ inline bool is_cell_font(const YaffFont& font) {
 
 /// A glyph being read: its labels, its rows and its own placement.
 struct GlyphText {
-  YaffGlyph labels;
-  std::string_view indent;    // of its rows
+  GlyphLabels labels;
+  std::string indent;         // of its rows
   std::string dots;           // its rows, one after another
   int width = 0, height = 0;  // of its rows
-  int rows_line = 0;          // of its first row
+  std::int64_t rows_line = 0; // of its first row
   bool empty = false;         // "-"
   bool own_shift = false, own_bearing = false;
   int shift_up = 0, left_bearing = 0, right_bearing = 0;
@@ -188,7 +241,15 @@ struct GlyphText {
 };
 
 /// A property's value: its lines, each with its number.
-using PropertyValue = std::vector<std::pair<int, std::string_view>>;
+using PropertyValue = std::vector<std::pair<std::int64_t, std::string>>;
+
+/// The most a value of a property this reader takes may hold, all its lines
+/// together, in bytes.
+constexpr std::size_t MAX_YAFF_VALUE = 1 << 16;
+
+/// Whether take_font_property() reads the property `key`: else its value is
+/// not kept.
+bool is_font_key(const std::string& key);
 
 /// Takes the font property `key` (lower case, '_' as '-'): properties this
 /// reader does not know are ignored.
@@ -197,18 +258,18 @@ bool take_font_property(const std::string& key, const PropertyValue& value, Yaff
 
 /// Takes the property `key` of `glyph` at `line`: shift-up, left-bearing,
 /// right-bearing (tracking), offset; any other is ignored.
-bool take_glyph_property(const std::string& key, std::string_view value, int line, GlyphText& glyph,
+bool take_glyph_property(const std::string& key, std::string_view value, std::int64_t line, GlyphText& glyph,
                          std::string& error);
 
 /// Sets the font's cell, at `line`, to `width` x `height` dots.
-bool set_yaff_cell(int width, int height, int line, YaffCell& cell, std::string& error);
+bool set_yaff_cell(int width, int height, std::int64_t line, YaffCell& cell, std::string& error);
 
 /// Takes the label `text` (with its ':') at `line` of `glyph`.
-bool take_label(std::string_view text, int line, const YaffFont& font, GlyphText& glyph,
+bool take_label(std::string_view text, std::int64_t line, const YaffFont& font, GlyphText& glyph,
                 std::string& error);
 
 /// Takes the glyph row `row`, indented by `indent`, at `line` of `glyph`.
-bool take_row(std::string_view indent, std::string_view row, int line, const YaffFont& font,
+bool take_row(std::string_view indent, std::string_view row, std::int64_t line, const YaffFont& font,
               GlyphText& glyph, std::string& error);
 
 /// Places the glyph read, all its rows and properties, by the font's
@@ -223,9 +284,9 @@ int get_cell_descent(const YaffProperties& properties, int height);
 /// Sets the font's line and width from its cell and glyphs, all read; an
 /// error, at line `lines` when no glyph gives one, when they are empty or
 /// larger than FONTX2 holds.
-bool end_font(YaffFont& font, int lines, std::string& error);
+bool end_font(YaffFont& font, std::int64_t lines, std::string& error);
 
 /// Sets `error` to "line N: reason" and returns false.
-bool fail_at(int line, const std::string& reason, std::string& error);
+bool fail_at(std::int64_t line, const std::string& reason, std::string& error);
 
 #endif  // VINDREL_CONV_INPUT_YAFF_GRAMMAR_H_

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/files.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
 
@@ -27,16 +28,74 @@ bool is_key_char(char c) {
 
 }  // namespace
 
-bool YaffLines::next(std::string_view& line) {
-  if (rest_.empty()) return false;
-  const std::size_t end = rest_.find_first_of("\r\n");
-  line = rest_.substr(0, end);
-  ++number_;
-  if (end == std::string_view::npos) {
+bool YaffLines::fill(std::string& reason) {
+  if (file_ == nullptr) return false;
+  const std::size_t n = std::fread(block_.data(), 1, block_.size(), file_);
+  if (n == 0 && std::ferror(file_) != 0) reason = "read error: " + last_system_error();
+  rest_ = std::string_view(block_.data(), n);
+  return n > 0;
+}
+
+bool YaffLines::next(std::string_view& line, bool check, std::string& reason) {
+  reason.clear();
+  long_line_.clear();
+  bool spans = false;  // the line is long_line_, of several blocks
+  std::size_t checked = 0;
+  // What of a line is checked as it comes: no more than a line may hold
+  // and one byte past it, so that a line too long is told as such.
+  auto check_part = [&](std::string_view bytes, bool whole) {
+    if (check) reason = check_text_from(bytes.substr(0, MAX_YAFF_LINE + 1), checked, whole);
+    return reason.empty();
+  };
+  while (true) {
+    if (rest_.empty() && !fill(reason)) {
+      if (!reason.empty()) {
+        ++number_;
+        return false;
+      }
+      if (!spans) return false;  // the text's end
+      line = long_line_;
+      break;
+    }
+    if (after_cr_) {
+      after_cr_ = false;
+      if (rest_[0] == '\n') {
+        rest_.remove_prefix(1);
+        continue;
+      }
+    }
+    const std::size_t end = rest_.find_first_of("\r\n");
+    if (end != std::string_view::npos) {
+      if (spans) long_line_.append(rest_.substr(0, end));
+      line = spans ? std::string_view(long_line_) : rest_.substr(0, end);
+      const bool cr_lf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+      after_cr_ = rest_[end] == '\r' && end + 1 == rest_.size();
+      rest_.remove_prefix(end + (cr_lf ? 2 : 1));
+      break;
+    }
+    if (file_ == nullptr) {  // in memory: the last line, without an end
+      line = rest_;
+      rest_ = {};
+      break;
+    }
+    long_line_.append(rest_);
     rest_ = {};
-  } else {
-    const bool cr_lf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
-    rest_.remove_prefix(end + (cr_lf ? 2 : 1));
+    spans = true;
+    if (!check_part(long_line_, false)) {
+      ++number_;
+      return false;
+    }
+    if (long_line_.size() > MAX_YAFF_LINE) {
+      line = long_line_;
+      break;
+    }
+  }
+  ++number_;
+  if (!check_part(line, line.size() <= MAX_YAFF_LINE)) return false;
+  if (line.size() > MAX_YAFF_LINE) {
+    reason = "a line of more than " + std::to_string(MAX_YAFF_LINE) +
+             " bytes, longer than any glyph row or value";
+    return false;
   }
   return true;
 }
@@ -48,14 +107,22 @@ std::string_view trim(std::string_view text) {
 }
 
 std::string check_text(std::string_view line) {
-  for (std::size_t i = 0; i < line.size();) {
-    const auto byte = static_cast<unsigned char>(line[i]);
+  std::size_t at = 0;
+  return check_text_from(line, at, true);
+}
+
+std::string check_text_from(std::string_view line, std::size_t& at, bool whole) {
+  while (at < line.size()) {
+    const auto byte = static_cast<unsigned char>(line[at]);
     if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
       return "a control character (" + hex_byte(byte) + ")";
     std::uint32_t code_point = 0;
-    const std::size_t length = get_utf8_char(line.substr(i), code_point);
-    if (length == 0) return "not UTF-8 text (a byte " + hex_byte(byte) + ")";
-    i += length;
+    const std::size_t length = get_utf8_char(line.substr(at), code_point);
+    if (length == 0) {
+      if (!whole && is_utf8_start(line.substr(at))) return "";  // the rest comes later
+      return "not UTF-8 text (a byte " + hex_byte(byte) + ")";
+    }
+    at += length;
   }
   return "";
 }

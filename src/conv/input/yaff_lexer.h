@@ -5,6 +5,7 @@
 #define VINDREL_CONV_INPUT_YAFF_LEXER_H_
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,21 +14,40 @@
 inline constexpr char YAFF_LEXER_H_HEADER_KEYWORD[] = "$Header: src/conv/input/yaff_lexer.h 1.1 $";
 inline constexpr char YAFF_LEXER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-/// The lines of a text held in memory, without their ends (LF, CR LF or
-/// CR), counted from 1; bytes after the last line end are a last line.
+/// The longest line a yaff text may hold, in bytes: far more than a glyph
+/// row (at most 255 dots, 510 in a multi-cell font) or a value needs.
+constexpr std::size_t MAX_YAFF_LINE = 1 << 16;
+
+/// The lines of a yaff text, without their ends (LF, CR LF or CR), counted
+/// from 1; bytes after the last line end are a last line. Read from memory
+/// or a block at a time from a file, each line checked as its bytes come,
+/// so that a text that is none stops the reading at once.
 class YaffLines {
  public:
   explicit YaffLines(std::string_view text) : rest_(text) {}
+  /// Reads `file` from where it stands; the caller closes it.
+  explicit YaffLines(std::FILE* file) : file_(file), block_(MAX_YAFF_LINE) {}
 
-  /// The next line into `line`, a view of the text; false at its end.
-  bool next(std::string_view& line);
+  /// The next line into `line`, valid until the next call, its bytes
+  /// checked by check_text() when `check`; false at the text's end, or at
+  /// a line that is not text (then `reason` says why: check_text()'s
+  /// reason, a line longer than MAX_YAFF_LINE, or "read error: ...").
+  bool next(std::string_view& line, bool check, std::string& reason);
 
-  /// The lines read so far: the number of the last.
-  int number() const { return number_; }
+  /// The number of the last line read (or refused).
+  std::int64_t number() const { return number_; }
 
  private:
-  std::string_view rest_;
-  int number_ = 0;
+  // Reads the file's next block into rest_; false at its end or at an
+  // error (then `reason`).
+  bool fill(std::string& reason);
+
+  std::FILE* file_ = nullptr;
+  std::vector<char> block_;  // the file's block read
+  std::string_view rest_;    // the bytes not yet taken: of the text or the block
+  std::string long_line_;    // a line that spans blocks
+  bool after_cr_ = false;    // a block ended in CR: a LF next ends no line
+  std::int64_t number_ = 0;
 };
 
 /// Whether `c` is a space or a tab.
@@ -40,6 +60,11 @@ std::string_view trim(std::string_view text);
 /// else the reason: "a control character (0xHH)" or "not UTF-8 text (a
 /// byte 0xHH)", HH the byte where the bad character starts.
 std::string check_text(std::string_view line);
+
+/// check_text() of the bytes of a line from `at` on, as they come: `at`
+/// moves past the characters checked; unless `whole`, a character cut by
+/// the bytes' end waits for the bytes after it.
+std::string check_text_from(std::string_view line, std::size_t& at, bool whole);
 
 /// The code points of text that check_text() passed.
 std::vector<std::uint32_t> code_points(std::string_view text);

@@ -18,48 +18,58 @@ namespace {
 // in its rows, or after the blank line that ends them.
 enum class State { PROPERTIES, LABELS, ROWS, AFTER_ROWS };
 
-// A line of the text, neither a comment nor with control characters, its
-// end of spaces cut.
-struct TextLine {
-  int n = 0;  // its number
-  std::string_view text;
-};
-
-// Takes the lines of one font of a text one at a time. Each step returns
-// false and fills in `error` at the first rule the text breaks.
+// Takes the lines of one font of a text one at a time, as they are read,
+// keeping none: only a run of lines of an older label's form waits for the
+// line after it, which tells whether the first is a label. Each step
+// returns false and fills in `error` at the first rule the text breaks.
 class YaffParser {
  public:
-  YaffParser(const std::vector<TextLine>& lines, YaffFont& font, std::string& error)
-      : lines_(lines), font_(font), error_(error) {}
+  YaffParser(YaffFont& font, std::string& error) : font_(font), error_(error) {}
 
-  bool take_line(std::size_t at) {
-    const std::string_view text = lines_[at].text;
-    const int n = lines_[at].n;
-    if (text.empty()) return take_blank();
-    if (is_space(text[0])) return take_indented(text, n);
-    if (is_label_start(text) ||
-        (is_old_label(text) && (state_ != State::PROPERTIES || starts_glyph(at))))
-      return take_label_line(text, n);
-    return take_property_line(text, n);
+  // The next line of the font, neither a comment nor with control
+  // characters, its end of spaces cut.
+  bool take(std::string_view text, std::int64_t n) {
+    const bool label_form = !text.empty() && !is_space(text[0]) &&
+                            (is_label_start(text) || is_old_label(text));
+    if (!waiting_.empty() && label_form) {
+      waiting_.emplace_back(n, std::string(text));
+      return true;
+    }
+    if (!waiting_.empty() &&
+        !take_waiting(!text.empty() && is_space(text[0]) && is_row_text(trim(text))))
+      return false;
+    if (state_ == State::PROPERTIES && label_form && !is_label_start(text)) {
+      waiting_.emplace_back(n, std::string(text));  // a label or a property: the lines after tell
+      return true;
+    }
+    return take_line(text, n, false);
   }
 
   // The end of the font's text, after `lines` lines.
-  bool finish(int lines) {
+  bool finish(std::int64_t lines) {
+    if (!take_waiting(false)) return false;
     if ((state_ == State::ROWS || state_ == State::AFTER_ROWS) && !chk_whole_glyph()) return false;
     return end_glyph_here() && end_font(font_, lines, error_);
   }
 
  private:
-  // Whether the line at `at`, of an older label's form, starts a glyph: the
-  // first line after it and the labels after it is a glyph row.
-  bool starts_glyph(std::size_t at) const {
-    std::size_t next = at + 1;
-    while (next < lines_.size() && !lines_[next].text.empty() && !is_space(lines_[next].text[0]) &&
-           (is_label_start(lines_[next].text) || is_old_label(lines_[next].text)))
-      ++next;
-    if (next == lines_.size()) return false;
-    const std::string_view text = lines_[next].text;
-    return !text.empty() && is_space(text[0]) && is_row_text(trim(text));
+  // The lines that waited, the first of an older label's form: labels when
+  // `glyph_follows`, the first line after them being a glyph row.
+  bool take_waiting(bool glyph_follows) {
+    std::vector<std::pair<std::int64_t, std::string>> lines;
+    lines.swap(waiting_);
+    for (const auto& [n, text] : lines)
+      if (!take_line(text, n, glyph_follows)) return false;
+    return true;
+  }
+
+  bool take_line(std::string_view text, std::int64_t n, bool glyph_follows) {
+    if (text.empty()) return take_blank();
+    if (is_space(text[0])) return take_indented(text, n);
+    if (is_label_start(text) ||
+        (is_old_label(text) && (state_ != State::PROPERTIES || glyph_follows)))
+      return take_label_line(text, n);
+    return take_property_line(text, n);
   }
 
   // The glyph the text ends in, of no property of its own, is whole: as
@@ -95,19 +105,18 @@ class YaffParser {
     if (state_ == State::PROPERTIES && !end_property()) return false;
     if (state_ == State::LABELS) return label_without_glyph();
     if (state_ == State::ROWS) state_ = State::AFTER_ROWS;
-    property_indent_ = {};
+    property_indent_.clear();
     return true;
   }
 
-  bool take_indented(std::string_view text, int n) {
+  bool take_indented(std::string_view text, std::int64_t n) {
     const std::size_t at = text.find_first_not_of(" \t");
     const std::string_view indent = text.substr(0, at), rest = text.substr(at);
     switch (state_) {
       case State::PROPERTIES:
         if (key_.empty())
           return fail_at(n, "an indented line that belongs to no property or glyph", error_);
-        value_.emplace_back(n, rest);
-        return true;
+        return add_value(n, rest);
       case State::LABELS:
         state_ = State::ROWS;
         [[fallthrough]];
@@ -119,9 +128,23 @@ class YaffParser {
     return true;
   }
 
+  // A line of the value of the property read, kept when the reader takes
+  // the property.
+  bool add_value(std::int64_t n, std::string_view text) {
+    if (!keep_value_) return true;
+    value_size_ += text.size();
+    if (value_size_ > MAX_YAFF_VALUE)
+      return fail_at(n,
+                     "the value of property '" + key_ + "' passes " +
+                         std::to_string(MAX_YAFF_VALUE) + " bytes",
+                     error_);
+    value_.emplace_back(n, std::string(text));
+    return true;
+  }
+
   // A line after a glyph's rows and a blank line: a glyph property, or a
   // line of its value indented deeper, which is ignored with it.
-  bool take_after_rows(std::string_view indent, std::string_view rest, int n) {
+  bool take_after_rows(std::string_view indent, std::string_view rest, std::int64_t n) {
     std::string key;
     std::string_view value;
     if (split_property(rest, key, value)) {
@@ -134,13 +157,13 @@ class YaffParser {
     return true;
   }
 
-  bool take_label_line(std::string_view text, int n) {
+  bool take_label_line(std::string_view text, std::int64_t n) {
     if (state_ != State::LABELS && !end_glyph_here()) return false;
     state_ = State::LABELS;
     return take_label(text, n, font_, glyph_, error_);
   }
 
-  bool take_property_line(std::string_view text, int n) {
+  bool take_property_line(std::string_view text, std::int64_t n) {
     std::string key;
     std::string_view value;
     if (!split_property(text, key, value))
@@ -154,15 +177,18 @@ class YaffParser {
                      error_);
     if (!end_property()) return false;
     key_ = std::move(key);
-    value_.assign(1, {n, value});
-    return true;
+    keep_value_ = is_font_key(key_);
+    value_.clear();
+    value_size_ = 0;
+    return add_value(n, value);
   }
 
   // The property read, if any, taken.
   bool end_property() {
     if (key_.empty()) return true;
-    const bool taken = take_font_property(key_, value_, font_, error_);
+    const bool taken = !keep_value_ || take_font_property(key_, value_, font_, error_);
     key_.clear();
+    value_.clear();
     return taken;
   }
 
@@ -180,38 +206,48 @@ class YaffParser {
     return fail_at(glyph_.labels.line, "a label without a glyph", error_);
   }
 
-  const std::vector<TextLine>& lines_;
   YaffFont& font_;
   std::string& error_;
   State state_ = State::PROPERTIES;
-  std::string key_;                   // of the font property read; empty when none
-  PropertyValue value_;               // its lines
-  GlyphText glyph_;                   // the glyph read
-  std::string_view property_indent_;  // of the glyph property read, if any
+  std::string key_;                 // of the font property read; empty when none
+  bool keep_value_ = false;         // whether the reader takes it
+  PropertyValue value_;             // its lines, when kept
+  std::size_t value_size_ = 0;      // their bytes
+  GlyphText glyph_;                 // the glyph read
+  std::string property_indent_;     // of the glyph property read, if any
+  std::vector<std::pair<std::int64_t, std::string>> waiting_;  // lines an older label's
+                                                               // form, waiting
 };
 
 }  // namespace
 
-bool fail_at(int line, const std::string& reason, std::string& error) {
+bool fail_at(std::int64_t line, const std::string& reason, std::string& error) {
   error = "line " + std::to_string(line) + ": " + reason;
   return false;
 }
 
 bool read_yaff_text(std::string_view text, int face, YaffFont& font, std::string& error) {
-  // The lines of font `face`, each checked; the fonts counted.
   YaffLines lines(text);
-  std::vector<TextLine> taken;
-  int at_face = 0, last = 0;  // the number of the face's last line
+  return read_yaff_lines(lines, face, font, error);
+}
+
+bool read_yaff_lines(YaffLines& lines, int face, YaffFont& font, std::string& error) {
+  // The lines of font `face`, each checked and taken as it is read; the
+  // fonts counted. A rule the font's text breaks is told after the face's
+  // lines are all checked, so that a text that is none says so first.
+  YaffParser parser(font, error);
+  std::string broken;  // the first rule broken, "line N: ..."
+  int at_face = 0;
+  std::int64_t last = 0;  // the number of the face's last line
   std::string_view line;
-  while (lines.next(line)) {
-    const int n = lines.number();
+  std::string reason;
+  while (lines.next(line, at_face == face, reason)) {
+    const std::int64_t n = lines.number();
     if (n == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     if (at_face != face) {
       if (line.starts_with("---") && trim(line) == "---") ++at_face;
       continue;
     }
-    const std::string reason = check_text(line);
-    if (!reason.empty()) return fail_at(n, reason, error);
     last = n;
     while (!line.empty() && is_space(line.back())) line.remove_suffix(1);
     if (!line.empty() && line[0] == '#') continue;
@@ -220,12 +256,18 @@ bool read_yaff_text(std::string_view text, int face, YaffFont& font, std::string
       last = n - 1;
       continue;
     }
-    taken.push_back({n, line});
+    if (broken.empty() && !parser.take(line, n)) broken = error;
   }
+  if (reason.starts_with("read error")) {
+    error = reason;
+    return false;
+  }
+  if (!reason.empty()) return fail_at(lines.number(), reason, error);
   font.faces = at_face + 1;
   if (face >= font.faces) return false;
-  YaffParser parser(taken, font, error);
-  for (std::size_t i = 0; i < taken.size(); ++i)
-    if (!parser.take_line(i)) return false;
+  if (!broken.empty()) {
+    error = broken;
+    return false;
+  }
   return parser.finish(last);
 }

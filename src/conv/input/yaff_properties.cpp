@@ -104,7 +104,7 @@ bool read_pair(std::string_view text, int& x, int& y) {
 }
 
 // cell-size: WxH (or W H) in dots.
-bool take_cell_size(const std::string& text, int line, YaffCell& cell, std::string& error) {
+bool take_cell_size(const std::string& text, std::int64_t line, YaffCell& cell, std::string& error) {
   std::size_t x = text.find_first_of("xX ");
   std::uint64_t w = 0, h = 0;
   if (x == std::string::npos || !read_digits(trim(std::string_view(text).substr(0, x)), 10, w) ||
@@ -114,15 +114,15 @@ bool take_cell_size(const std::string& text, int line, YaffCell& cell, std::stri
                        static_cast<int>(std::min<std::uint64_t>(h, 99999)), line, cell, error);
 }
 
-// fontx2.name: up to 8 bytes in hex.
-bool take_fontx2_name(const std::string& text, int line, YaffProperties& properties,
+// fontx2.name: up to 8 bytes in hex, kept as they stand (a NUL too: the
+// FONTX2 name is those bytes, padded with NULs).
+bool take_fontx2_name(const std::string& text, std::int64_t line, YaffProperties& properties,
                       std::string& error) {
   properties.fontx2_name.clear();
   for (std::string_view word : words_of(text)) {
     std::uint64_t byte = 0;
-    if (properties.fontx2_name.size() == 8 || !read_digits(word, 16, byte) || byte == 0 ||
-        byte > 0xFF)
-      return fail_at(line, "fontx2.name '" + text + "': give up to 8 bytes in hex, none 00", error);
+    if (properties.fontx2_name.size() == 8 || !read_digits(word, 16, byte) || byte > 0xFF)
+      return fail_at(line, "fontx2.name '" + text + "': give up to 8 bytes in hex", error);
     properties.fontx2_name += static_cast<char>(byte);
   }
   properties.has_fontx2_name = true;
@@ -155,10 +155,19 @@ bool take_fontx2_areas(const PropertyValue& value, YaffProperties& properties, s
 
 }  // namespace
 
+bool is_font_key(const std::string& key) {
+  static const char* const keys[] = {
+      "name",     "family",       "encoding",      "cell-size", "spacing",
+      "levels",   "shift-up",     "left-bearing",  "right-bearing", "tracking",
+      "offset",   "ascent",       "descent",       "fontx2.type",   "fontx2.name",
+      "fontx2.areas"};
+  return std::any_of(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; });
+}
+
 bool take_font_property(const std::string& key, const PropertyValue& value, YaffFont& font,
                         std::string& error) {
   YaffProperties& properties = font.properties;
-  const int line = value.front().first;
+  const std::int64_t line = value.front().first;
   std::string joined;  // the value's lines, joined by a space
   for (const auto& part : value)
     if (!part.second.empty()) joined += (joined.empty() ? "" : " ") + std::string(part.second);
@@ -220,7 +229,7 @@ bool take_font_property(const std::string& key, const PropertyValue& value, Yaff
   return true;
 }
 
-bool take_glyph_property(const std::string& key, std::string_view value, int line, GlyphText& glyph,
+bool take_glyph_property(const std::string& key, std::string_view value, std::int64_t line, GlyphText& glyph,
                          std::string& error) {
   value = unquote(value);
   auto offset = [&](int& into) {
@@ -252,7 +261,7 @@ int get_cell_descent(const YaffProperties& properties, int height) {
   return std::clamp(descent, 0, height);
 }
 
-bool set_yaff_cell(int width, int height, int line, YaffCell& cell, std::string& error) {
+bool set_yaff_cell(int width, int height, std::int64_t line, YaffCell& cell, std::string& error) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
   if (width < 1 || height < 1)
     return fail_at(line, "a cell of " + size + " dots holds no dot", error);

@@ -5,11 +5,14 @@
 #include "conv/input/yaff_reader.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 #include "conv/input/readers.h"
 #include "conv/input/yaff_codes.h"
 #include "conv/input/yaff_grammar.h"
 #include "conv/input/yaff_lexer.h"
+#include "platform/files.h"
 #include "text/ascii.h"
 
 namespace {
@@ -19,8 +22,8 @@ namespace {
 
 class YaffSource : public Source {
  public:
-  bool read(std::string_view text, int face, std::string& error) {
-    if (!read_yaff_text(text, face, font_, error)) {
+  bool read(YaffLines& lines, int face, std::string& error) {
+    if (!read_yaff_lines(lines, face, font_, error)) {
       if (error.empty()) error = no_such_face(face, font_.faces);
       return false;
     }
@@ -59,8 +62,10 @@ class YaffSource : public Source {
     glyph.left = g.left;
     glyph.top = g.shift + g.height;
     glyph.advance = g.advance;
-    const auto first = font_.dots.begin() + static_cast<std::ptrdiff_t>(g.dots);
-    glyph.dots.assign(first, first + static_cast<std::ptrdiff_t>(g.width) * g.height);
+    glyph.dots.assign(static_cast<std::size_t>(g.width) * g.height, 0);
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x)
+        glyph.dots[static_cast<std::size_t>(y) * g.width + x] = get_glyph_dot(font_, g, x, y);
     return true;
   }
 
@@ -132,8 +137,9 @@ bool has_yaff_signature(std::string_view head) {
 }  // namespace
 
 std::unique_ptr<Source> open_yaff_face(std::string_view text, int face, std::string& error) {
+  YaffLines lines(text);
   auto source = std::make_unique<YaffSource>();
-  if (!source->read(text, face, error)) return nullptr;
+  if (!source->read(lines, face, error)) return nullptr;
   return source;
 }
 
@@ -146,6 +152,17 @@ bool claims_yaff(std::string_view head, std::string_view name) {
 }
 
 std::unique_ptr<Source> open_yaff_input(Input& input, int face, std::string& error) {
-  if (!read_whole_input(input, error)) return nullptr;
-  return open_yaff_face(input.bytes, face, error);
+  // A file is read a block at a time, each line checked as it comes.
+  if (input.file == nullptr) return open_yaff_face(input.bytes, face, error);
+  std::FILE* file = std::exchange(input.file, nullptr);
+  std::unique_ptr<YaffSource> source;
+  if (std::fseek(file, 0, SEEK_SET) != 0) {
+    error = "read error: " + last_system_error();
+  } else {
+    YaffLines lines(file);
+    source = std::make_unique<YaffSource>();
+    if (!source->read(lines, face, error)) source.reset();
+  }
+  close_file(file);
+  return source;
 }

@@ -49,8 +49,9 @@ bool is_printable(std::uint32_t c) {
   return c <= 0x10FFFF;
 }
 
-// The name as text: ASCII as it stands, Shift-JIS characters as code page
-// 932 reads them, any other byte '?'; spaces at its ends trimmed.
+// The name as text: printable ASCII as it stands, Shift-JIS characters as
+// code page 932 reads them, any other byte (a control, a NUL inside) '?';
+// spaces at its ends trimmed.
 std::string readable_name(const std::string& name) {
   std::string out;
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -60,6 +61,8 @@ std::string readable_name(const std::string& name) {
     std::uint32_t c = 0;
     if (byte >= 0x20 && byte < 0x7F) {
       out += static_cast<char>(byte);
+    } else if (byte < 0x80) {  // a control, a NUL too
+      out += '?';
     } else if (i + 1 < name.size() && get_cp932_char(pair, c)) {
       put_utf8(out, c);
       ++i;
@@ -82,7 +85,10 @@ bool is_plain(const std::string& name) {
 }
 
 std::string properties(const ConvFont& font, Encoding encoding) {
-  const std::string name = font.header.font_name;
+  // The name's 8 bytes, less the NULs that pad it: a NUL inside is a byte
+  // of it, which only fontx2.name carries.
+  std::string name(font.header.font_name, 8);
+  while (!name.empty() && name.back() == '\0') name.pop_back();
   std::string out = "yaff: 1.0\n";
   if (is_plain(name)) {
     out += "name: " + name + "\n";
