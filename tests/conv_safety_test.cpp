@@ -354,8 +354,13 @@ TEST(ConvOutput, ALockHeldByAReaderIsWaitedForAWhile) {
 
 TEST(ConvOutput, PairsWrittenAtOnceIntoNewNamesStayPairs) {
   // Many first-time --header runs into one pair of names, each of a symbol
-  // of its own: whichever lands last, the .c and the .h are of one run.
+  // of its own, their renames slowed by the fault library so that they
+  // overlap: whichever lands last, the .c and the .h are of one run.
   constexpr int RUNS = 12;
+  Launch how = conv_launch();
+  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+  how.env = {"LD_PRELOAD=" FAULT_INJECT_PATH, "VINDREL_RENAME_DELAY_MS=40",
+             "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"};
   TempDir dir;
   Font big{.name = "BIG", .x_size = 32, .y_size = 32, .type = 1, .areas = {{0x1000, 0x17FF}}};
   fixture::write_file(dir / "IN.FNT", fixture::font_bytes(big, 3));
@@ -368,7 +373,7 @@ TEST(ConvOutput, PairsWrittenAtOnceIntoNewNamesStayPairs) {
     for (int i = 0; i < RUNS; ++i)
       children.push_back(start_in(
           dir.path(), {"--header", "--symbol", "run_" + std::to_string(i), "IN.FNT", "g.c"},
-          conv_launch()));
+          how));
     for (Child& child : children) {
       Result r = finish(child);
       EXPECT_EQ(0, r.status) << r.err;

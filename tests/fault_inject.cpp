@@ -22,6 +22,9 @@
 // tool bounds by that clock (a lock another holds) reaches its bound in a
 // fraction of the time; no call is failed unless VINDREL_FAULT_AT asks too.
 //
+// With VINDREL_RENAME_DELAY_MS=N set, each rename waits N milliseconds
+// first, so that runs racing to put files in place overlap there.
+//
 // Built without sanitizers, so that it stands in front of the sanitizer's
 // own interceptors and calls through to them.
 #include <dlfcn.h>
@@ -207,6 +210,14 @@ int fchown(int fd, uid_t owner, gid_t group) {
 
 int rename(const char* from, const char* to) {
   static auto real = next<int (*)(const char*, const char*)>("rename");
+  static const long delay_ms = [] {
+    const char* text = std::getenv("VINDREL_RENAME_DELAY_MS");
+    return text == nullptr ? 0 : std::strtol(text, nullptr, 10);
+  }();
+  if (delay_ms > 0) {
+    struct timespec pause {delay_ms / 1000, (delay_ms % 1000) * 1000000};
+    nanosleep(&pause, nullptr);
+  }
   if (fail_this_call()) {
     tell("rename", -1, -1, from);
     errno = EIO;
