@@ -5,6 +5,7 @@
 // font, and nothing is left beside it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,9 +14,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "conv_tool.h"
+#include "neighbour.h"
 #include "outline_builder.h"
 
 namespace {
@@ -179,6 +182,255 @@ TEST(ConvOutput, KeepsTheAclAndAttributesOfTheFileItReplaces) {
   EXPECT_TRUE(fixture::same_bytes(fixture::font_bytes(HALF, 3), fixture::read_file(dir / "OUT.FNT")));
   EXPECT_EQ(acl, acl_of(dir / "OUT.FNT"));
   EXPECT_EQ("kept", test_attribute_of(dir / "OUT.FNT"));
+}
+
+// A shared folder as /tmp is (mode 1777, root's when the tests run as
+// root), a folder only its owner may enter with the file a planted link
+// aims at, and the conversion's input.
+struct SharedFolder {
+  SharedFolder() {
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms(01777));
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::create_directory(dir / "private");
+    fs::permissions(dir / "private", fs::perms(0700));
+    fixture::write_file(dir / "private" / "victim", "precious");
+    fixture::write_file(dir / "IN.FNT", fixture::font_bytes(HALF, 3));
+  }
+  // A link at `at` to `to`, made by NOBODY (given to it).
+  void plant(const fs::path& to, const fs::path& at) {
+    fs::create_symlink(to, at);
+    ASSERT_EQ(0, lchown(at.c_str(), NOBODY, NOBODY));
+  }
+  TempDir dir;
+};
+
+TEST(ConvOutput, LinksOfAnotherUserInASharedFolderAreRefused) {
+  // NOBODY plants OUTPUT in a shared folder as a link to a file of root's
+  // that NOBODY cannot reach: for every kind of output, directly or as
+  // either file of a pair, and as the second link of a chain, the run is
+  // refused with one line and the file stays as it was. The system refuses
+  // to follow such a link itself (fs.protected_symlinks); the tools, which
+  // follow links themselves, refuse it so too, even where that is off.
+  if (!as_root()) GTEST_SKIP() << "another user's link can be planted only by root";
+  const std::string REFUSED =
+      ": a link of another user in a shared folder (mode 1777): refused, as the system refuses "
+      "to follow it\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    const char* output;  // in the shared folder
+    const char* planted; // the name of the link of NOBODY's
+    bool chain = false;  // OUTPUT is root's own link to the planted one
+  } cases[] = {
+      {"a FONTX2 font", {}, "out.fnt", "out.fnt"},
+      {"a BDF font", {}, "out.bdf", "out.bdf"},
+      {"a yaff font", {}, "out.yaff", "out.yaff"},
+      {"a glyph sheet", {}, "out.png", "out.png"},
+      {"C source", {}, "out.c", "out.c"},
+      {"a map", {"--map"}, "out.map", "out.map"},
+      {"the .c of a pair", {"--header"}, "out.c", "out.c"},
+      {"the .h of a pair", {"--header"}, "out.c", "out.h"},
+      {"the second link of a chain", {}, "out.fnt", "middle", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedFolder shared;
+    fs::path victim = shared.dir / "private" / "victim";
+    shared.plant(victim, shared.dir / "shared" / c.planted);
+    ASSERT_FALSE(HasFatalFailure());
+    if (c.chain) fs::create_symlink("middle", shared.dir / "shared" / c.output);
+    std::vector<std::string> args = c.options;
+    args.push_back("IN.FNT");
+    args.push_back(std::string("shared/") + c.output);
+    std::vector<std::string> before = names_in(shared.dir / "shared");
+    Result r = conv(shared.dir.path(), args);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("vindrel-conv: shared/" + std::string(c.chain ? c.output : c.planted) + REFUSED,
+              r.err);
+    EXPECT_EQ("precious", fixture::read_file(victim));
+    EXPECT_EQ(std::vector<std::string>{"victim"}, names_in(shared.dir / "private"));
+    EXPECT_EQ(before, names_in(shared.dir / "shared"));
+  }
+}
+
+TEST(ConvOutput, LinksTheSystemFollowsAreFollowed) {
+  // The links the system's rule lets a user follow are followed as before:
+  // the user's own in a shared folder, one of the shared folder's owner,
+  // and another user's in a folder that is not shared so.
+  if (!as_root()) GTEST_SKIP() << "another user's link can be planted only by root";
+  struct Case {
+    const char* what;
+    fs::perms folder_mode;
+    int folder_owner, link_owner;
+  } cases[] = {
+      {"the user's own link in a shared folder", fs::perms(01777), 0, 0},
+      {"a link of the shared folder's owner", fs::perms(01777), NOBODY, NOBODY},
+      {"another user's link in a folder of mode 0777", fs::perms(0777), 0, NOBODY},
+      {"another user's link in a sticky folder only its owner writes", fs::perms(01755), 0,
+       NOBODY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedFolder shared;
+    fs::path folder = shared.dir / "shared";
+    ASSERT_EQ(0, chown(folder.c_str(), c.folder_owner, c.folder_owner));
+    fs::permissions(folder, c.folder_mode);
+    fs::create_symlink(shared.dir / "private" / "victim", folder / "out.fnt");
+    ASSERT_EQ(0, lchown((folder / "out.fnt").c_str(), c.link_owner, c.link_owner));
+    Result r = conv(shared.dir.path(), {"IN.FNT", "shared/out.fnt"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_TRUE(fixture::same_bytes(fixture::font_bytes(HALF, 3),
+                                    fixture::read_file(shared.dir / "private" / "victim")));
+    EXPECT_TRUE(fs::is_symlink(folder / "out.fnt"));
+  }
+}
+
+// vindrel-conv with the fault library's clock, which runs 100 times as
+// fast: the bound of a lock wait comes in 0.6 s.
+Launch fast_clock_launch() { return neighbour::with_fast_clock(conv_launch()); }
+
+TEST(ConvOutput, ALockHeldByAReaderIsWaitedForAWhile) {
+  // A user who may only read OUTPUT (mode 644) or its folder holds its lock
+  // (flock needs no more than a descriptor open for reading). The run says
+  // that it waits, and gives up at its bound with one line more, OUTPUT as
+  // it was; a lock released meanwhile is taken and the run completes.
+  const std::string NOTE = "vindrel-conv: waiting for another run to finish with ";
+  const std::string GIVEN_UP = ": another run has held its lock for 60 s: given up\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* locked;  // the name the reader locks, "." for the folder
+    std::string err;     // at the bound
+  } cases[] = {
+      {"a font", {"IN.FNT", "OUT.FNT"}, "OUT.FNT", NOTE + "OUT.FNT\nvindrel-conv: OUT.FNT" + GIVEN_UP},
+      {"the old .c of a pair", {"--header", "IN.FNT", "OUT.c"}, "OUT.c",
+       NOTE + "OUT.c\nvindrel-conv: OUT.c" + GIVEN_UP},
+      {"the folder of a pair made anew", {"--header", "IN.FNT", "NEW.c"}, ".",
+       NOTE + "NEW.h and NEW.c\nvindrel-conv: NEW.h" + GIVEN_UP},
+  };
+  for (bool released : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (released ? ", released" : ", held"));
+      TempDir dir;
+      fs::permissions(dir.path(), fs::perms(0755));
+      fixture::write_file(dir / "IN.FNT", fixture::font_bytes(HALF, 3));
+      for (const char* name : {"OUT.FNT", "OUT.c", "OUT.h"}) {
+        fixture::write_file(dir / name, "old output");
+        fs::permissions(dir / name, fs::perms(0644));
+      }
+      std::vector<std::string> before = names_in(dir.path());
+      neighbour::ReaderHoldingALock reader(dir / c.locked);
+      ASSERT_TRUE(reader.held());
+      Child child = start_in(dir.path(), c.args, released ? conv_launch() : fast_clock_launch());
+      if (released) {
+        // Once the run says it waits, the reader lets go.
+        for (int polls = 0; polls < 3000; ++polls) {
+          std::ifstream err(*child.capture / "stderr");
+          std::string line;
+          if (std::getline(err, line) && line.starts_with(NOTE)) break;
+          usleep(10000);
+        }
+        reader.release();
+      }
+      Result r = neighbour::finish_within(child, 30);
+      if (released) {
+        EXPECT_EQ(0, r.status) << r.err;
+        // The note, then the summary of the conversion.
+        EXPECT_TRUE(r.err.starts_with(c.err.substr(0, c.err.find('\n') + 1))) << r.err;
+        EXPECT_EQ(2, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+        std::string output = c.args.back();
+        EXPECT_NE("old output", fixture::read_file(dir / output));
+      } else {
+        EXPECT_EQ(1, r.status);
+        EXPECT_EQ(c.err, r.err);
+        for (const char* name : {"OUT.FNT", "OUT.c", "OUT.h"})
+          EXPECT_EQ("old output", fixture::read_file(dir / name)) << name;
+        EXPECT_EQ(before, names_in(dir.path()));
+      }
+    }
+  }
+}
+
+TEST(ConvOutput, PairsWrittenAtOnceIntoNewNamesStayPairs) {
+  // Many first-time --header runs into one pair of names, each of a symbol
+  // of its own, their renames slowed by the fault library so that they
+  // overlap: whichever lands last, the .c and the .h are of one run.
+  constexpr int RUNS = 12;
+  Launch how = conv_launch();
+  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+  how.env = {"LD_PRELOAD=" FAULT_INJECT_PATH, "VINDREL_RENAME_DELAY_MS=40",
+             "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"};
+  TempDir dir;
+  Font big{.name = "BIG", .x_size = 32, .y_size = 32, .type = 1, .areas = {{0x1000, 0x17FF}}};
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(big, 3));
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::error_code ignored;
+    fs::remove(dir / "g.c", ignored);
+    fs::remove(dir / "g.h", ignored);
+    std::vector<Child> children;
+    for (int i = 0; i < RUNS; ++i)
+      children.push_back(start_in(
+          dir.path(), {"--header", "--symbol", "run_" + std::to_string(i), "IN.FNT", "g.c"},
+          how));
+    for (Child& child : children) {
+      Result r = finish(child);
+      EXPECT_EQ(0, r.status) << r.err;
+    }
+    std::string c_file = fixture::read_file(dir / "g.c"), h_file = fixture::read_file(dir / "g.h");
+    EXPECT_NE(std::string::npos, c_file.find("#include \"g.h\""));
+    int in_c = -1, in_h = -1, named = 0;
+    for (int i = 0; i < RUNS; ++i) {
+      std::string symbol = "run_" + std::to_string(i) + "[";
+      if (c_file.find(symbol) != std::string::npos) in_c = i, ++named;
+      if (h_file.find(symbol) != std::string::npos) in_h = i, ++named;
+    }
+    EXPECT_EQ(2, named);
+    EXPECT_NE(-1, in_c);
+    EXPECT_EQ(in_c, in_h) << "g.c of run " << in_c << ", g.h of run " << in_h;
+    EXPECT_EQ((std::vector<std::string>{"IN.FNT", "g.c", "g.h"}), names_in(dir.path()));
+  }
+}
+
+TEST(ConvOutput, NamesOfNewFilesCannotBeTakenInAdvance) {
+  // NOBODY fills a folder both may write with the names a run's new file
+  // could be given, were they told by its process number: those of the next
+  // thousand processes and many more alike. Conversions, alone and in
+  // pairs, still succeed and leave nothing of theirs.
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms(01777));
+  fixture::write_file(dir / "IN.FNT", fixture::font_bytes(HALF, 3));
+  long last = 0;
+  {
+    std::ifstream pid_file("/proc/sys/kernel/ns_last_pid");
+    pid_file >> last;
+  }
+  ASSERT_GT(last, 0);
+  std::vector<std::string> squatted;
+  for (long pid = last + 1; pid <= last + 1000; ++pid) {
+    std::string stem = "~vindrel-conv." + std::to_string(pid);
+    squatted.push_back(stem + ".$t$");
+    for (int n = 1; n <= 9; ++n) squatted.push_back(stem + "-" + std::to_string(n) + ".$t$");
+    squatted.push_back(stem + "-00000000.$t$");
+  }
+  for (const std::string& name : squatted) {
+    int fd = open((dir / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << name;
+    if (as_root()) {
+      ASSERT_EQ(0, fchown(fd, NOBODY, NOBODY));
+    }
+    close(fd);
+  }
+  std::size_t planted = names_in(dir.path()).size();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"IN.FNT", "OUT.FNT"}, {"IN.FNT", "OUT.FNT"},
+        {"--header", "IN.FNT", "OUT.c"}, {"IN.FNT", "OUT.bdf"}}) {
+    Result r = conv(dir.path(), args);
+    EXPECT_EQ(0, r.status) << r.err;
+  }
+  EXPECT_TRUE(fixture::same_bytes(fixture::font_bytes(HALF, 3), fixture::read_file(dir / "OUT.FNT")));
+  EXPECT_EQ(planted + 4, names_in(dir.path()).size()) << "OUT.FNT, OUT.c, OUT.h, OUT.bdf";
 }
 
 // Whether this build runs under AddressSanitizer, whose shadow memory no

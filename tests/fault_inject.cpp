@@ -17,6 +17,14 @@
 // name for rename), in the order of the calls. A run that makes fewer than
 // N calls writes nothing.
 //
+// With VINDREL_CLOCK_SCALE=N set, the system's steady clock (CLOCK_MONOTONIC)
+// runs N times as fast from the run's first look at it, so that a wait the
+// tool bounds by that clock (a lock another holds) reaches its bound in a
+// fraction of the time; no call is failed unless VINDREL_FAULT_AT asks too.
+//
+// With VINDREL_RENAME_DELAY_MS=N set, each rename waits N milliseconds
+// first, so that runs racing to put files in place overlap there.
+//
 // Built without sanitizers, so that it stands in front of the sanitizer's
 // own interceptors and calls through to them.
 #include <dlfcn.h>
@@ -24,6 +32,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -201,12 +210,37 @@ int fchown(int fd, uid_t owner, gid_t group) {
 
 int rename(const char* from, const char* to) {
   static auto real = next<int (*)(const char*, const char*)>("rename");
+  static const long delay_ms = [] {
+    const char* text = std::getenv("VINDREL_RENAME_DELAY_MS");
+    return text == nullptr ? 0 : std::strtol(text, nullptr, 10);
+  }();
+  if (delay_ms > 0) {
+    struct timespec pause {delay_ms / 1000, (delay_ms % 1000) * 1000000};
+    nanosleep(&pause, nullptr);
+  }
   if (fail_this_call()) {
     tell("rename", -1, -1, from);
     errno = EIO;
     return -1;
   }
   return real(from, to);
+}
+
+int clock_gettime(clockid_t clock, struct timespec* time) {
+  static auto real = next<int (*)(clockid_t, struct timespec*)>("clock_gettime");
+  static const long scale = [] {
+    const char* text = std::getenv("VINDREL_CLOCK_SCALE");
+    return text == nullptr ? 1 : std::strtol(text, nullptr, 10);
+  }();
+  int result = real(clock, time);
+  if (result != 0 || clock != CLOCK_MONOTONIC || scale <= 1) return result;
+  static long long start = -1;
+  long long now = time->tv_sec * 1000000000LL + time->tv_nsec;
+  if (start < 0) start = now;
+  long long scaled = start + (now - start) * scale;
+  time->tv_sec = scaled / 1000000000LL;
+  time->tv_nsec = scaled % 1000000000LL;
+  return 0;
 }
 
 int close(int fd) {

@@ -9,8 +9,10 @@
 #include <optional>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 
+#include "neighbour.h"
 #include "run_tool.h"
 
 namespace {
@@ -265,6 +267,146 @@ TEST(Faults, LinkedSecondFont) {
     EXPECT_EQ((std::vector<std::string>{"real.fnt"}), names_in(fonts.dir / "store"));
     EXPECT_FALSE(fs::exists(fonts.dir / WORK));
   }
+}
+
+TEST(Faults, SecondFontLinkedByAnotherUserInASharedFolder) {
+  // NOBODY plants the second font in a shared folder (mode 1777) as a link
+  // to a font of root's that NOBODY cannot reach, directly or as the second
+  // link of a chain: the merge refuses it with the second font's open error,
+  // as the system refuses to follow such a link, and the font stays as it
+  // was. Root's own link there is followed.
+  if (!as_root()) GTEST_SKIP() << "another user's link can be planted only by root";
+  struct Case {
+    const char* what;
+    bool chain;
+    int owner;  // of the link at the end of the chain
+    bool refused;
+  } cases[] = {
+      {"another user's link", false, NOBODY, true},
+      {"another user's link after one of the user's own", true, NOBODY, true},
+      {"the user's own link", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fonts fonts(WIDE, DOUBLE);
+    fs::create_directory(fonts.dir / "shared");
+    fs::permissions(fonts.dir / "shared", fs::perms(01777));
+    fs::create_directory(fonts.dir / "private");
+    fs::permissions(fonts.dir / "private", fs::perms(0700));
+    fs::path victim = fonts.dir / "private" / "B.FNT";
+    fs::rename(fonts.dir / "2.FNT", victim);
+    fs::path planted = fonts.dir / "shared" / (c.chain ? "middle" : "B.FNT");
+    fs::create_symlink(victim, planted);
+    ASSERT_EQ(0, lchown(planted.c_str(), c.owner, c.owner));
+    if (c.chain) fs::create_symlink("middle", fonts.dir / "shared" / "B.FNT");
+    Result r = run_in(fonts.dir.path(), {"1.FNT", "shared/B.FNT", "8141"});
+    if (c.refused) {
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ(banner() + report(line::OPEN_FONT2, "Font file[shared/B.FNT] open error !!\n"),
+                r.out);
+      EXPECT_EQ("", r.err);
+      EXPECT_TRUE(fixture::same_bytes(fonts.before, fixture::read_file(victim)));
+    } else {
+      EXPECT_EQ(0, r.status) << r.out;
+      EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x8141, 0x8141, DOUBLE.areas),
+                                      fixture::read_file(victim)));
+    }
+    EXPECT_EQ(std::vector<std::string>{"B.FNT"}, names_in(fonts.dir / "private"));
+    EXPECT_FALSE(fs::exists(fonts.dir / WORK));
+  }
+}
+
+TEST(Faults, ALockHeldByAReaderIsWaitedForAWhile) {
+  // A user who may only read the second font (mode 644), or the current
+  // folder, holds its lock: flock needs no more than a descriptor open for
+  // reading. The merge says on standard error that it waits, its standard
+  // output as ever, and gives up at its bound (a fast clock brings it near)
+  // with the open error of the second font or of the work file; the font
+  // is as it was. A lock released meanwhile is taken and the merge done.
+  struct Case {
+    const char* what;
+    const char* locked;
+    std::string note;
+    std::string out;  // at the bound
+  } cases[] = {
+      {"the second font", "2.FNT", "vindrel: waiting for another run to finish with 2.FNT\n",
+       banner() + report(line::OPEN_FONT2, "Font file[2.FNT] open error !!\n")},
+      {"the current folder", ".",
+       "vindrel: waiting for another run to finish with ~vindrel.$t$\n",
+       banner() + listing(WIDE, DOUBLE) + range_lines("8141", "8141") +
+           work_report(line::OPEN_WORK, "open")},
+  };
+  for (bool released : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (released ? ", released" : ", held"));
+      Fonts fonts(WIDE, DOUBLE);
+      fs::permissions(fonts.dir.path(), fs::perms(0755));
+      fs::permissions(fonts.dir / "2.FNT", fs::perms(0644));
+      neighbour::ReaderHoldingALock reader(fonts.dir / c.locked);
+      ASSERT_TRUE(reader.held());
+      Launch how;
+      Child child = start_in(fonts.dir.path(), {"1.FNT", "2.FNT", "8141"},
+                             released ? how : neighbour::with_fast_clock(how));
+      if (released) {
+        for (int polls = 0; polls < 3000; ++polls) {
+          if (fs::exists(*child.capture / "stderr") &&
+              fixture::read_file(*child.capture / "stderr") == c.note)
+            break;
+          usleep(10000);
+        }
+        reader.release();
+      }
+      Result r = neighbour::finish_within(child, 30);
+      EXPECT_EQ(c.note, r.err);
+      if (released) {
+        EXPECT_EQ(0, r.status) << r.out;
+        EXPECT_EQ(banner() + listing(WIDE, DOUBLE) + range_lines("8141", "8141") + "..\n", r.out);
+        EXPECT_TRUE(fixture::same_bytes(fonts.merged(0x8141, 0x8141, DOUBLE.areas),
+                                        fonts.second()));
+      } else {
+        EXPECT_EQ(1, r.status);
+        EXPECT_EQ(c.out, r.out);
+        EXPECT_TRUE(fixture::same_bytes(fonts.before, fonts.second()));
+      }
+      EXPECT_FALSE(fs::exists(fonts.dir / WORK));
+    }
+  }
+}
+
+TEST(Faults, CopyBesideAFontInAFolderOfTakenNames) {
+  // The copy beside a font on another file system gets a name no other
+  // user can take in advance: NOBODY fills the font's shared folder with
+  // the names of the next thousand process numbers and the merge still
+  // completes, leaving nothing of its own there.
+  TempDir dir;
+  Mount fonts_fs(dir / "fonts");
+  if (!fonts_fs.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
+  fs::permissions(dir / "fonts", fs::perms(01777));
+  Fonts expected(WIDE, DOUBLE);
+  fixture::write_file(dir / "fonts" / "1.FNT", fixture::font_bytes(WIDE, 1));
+  fixture::write_file(dir / "fonts" / "2.FNT", expected.before);
+  long last = 0;
+  {
+    std::ifstream pid_file("/proc/sys/kernel/ns_last_pid");
+    pid_file >> last;
+  }
+  ASSERT_GT(last, 0);
+  for (long pid = last + 1; pid <= last + 1000; ++pid)
+    for (int n = 0; n <= 9; ++n) {
+      std::string name = "~vindrel." + std::to_string(pid) +
+                         (n == 0 ? std::string() : "-" + std::to_string(n)) + ".$t$";
+      int fd = open((dir / "fonts" / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      ASSERT_GE(fd, 0) << name;
+      ASSERT_EQ(0, fchown(fd, NOBODY, NOBODY));
+      close(fd);
+    }
+  std::size_t planted = names_in(dir / "fonts").size();
+  Result r = run_in(dir.path(), {"fonts/1.FNT", "fonts/2.FNT", "8141"});
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_TRUE(fixture::same_bytes(expected.merged(0x8141, 0x8141, DOUBLE.areas),
+                                  fixture::read_file(dir / "fonts" / "2.FNT")));
+  EXPECT_EQ(planted, names_in(dir / "fonts").size());
+  EXPECT_FALSE(fs::exists(dir / WORK));
 }
 
 TEST(Faults, LongNameOnAnotherFileSystem) {

@@ -43,7 +43,10 @@ TEST(Parallel, IntoDifferentFontsInOneFolder) {
   for (int i = 0; i < RUNS; ++i) {
     Result r = finish(children[i]);
     EXPECT_EQ(0, r.status) << "run " << i << ": " << r.out;
-    EXPECT_EQ("", r.err);
+    // Nothing but the note of a run that waited its turn a while.
+    EXPECT_TRUE(r.err.empty() ||
+                r.err == "vindrel: waiting for another run to finish with " + std::string(WORK) + "\n")
+        << r.err;
     auto glyph2 = fixture::pattern(10 + i, 128);
     std::string expected = fixture::font_bytes(BIG, [&](std::uint16_t code) {
       return first_code(i) <= code && code <= first_code(i) + 0xFF ? glyph1(code) : glyph2(code);

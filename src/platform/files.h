@@ -57,22 +57,37 @@ int close_file(std::FILE* file);
 using Lock = std::intptr_t;
 constexpr Lock NO_LOCK = -1;
 
+/// How long a run waits for a lock that another run holds before it says
+/// so on standard error, and before it gives up: anyone who may read a
+/// font or a folder can hold its lock, so no wait is endless.
+constexpr int LOCK_NOTE_SECONDS = 1;
+constexpr int LOCK_BOUND_SECONDS = 60;
+
+/// The reason a lock given up at LOCK_BOUND_SECONDS is told by.
+inline constexpr char LOCK_GIVEN_UP[] = "another run has held its lock for 60 s: given up";
+
 /// Opens the font `path` as open_font() does and takes its exclusive lock,
-/// waiting while another run holds it. When the name has come to name
-/// another file during the wait (a run replaced the font), that file is
-/// opened and locked instead, so the font is read as the last run left it.
-/// Sets `lock` (NO_LOCK where the file system has no locks). Returns nullptr
-/// when the font cannot be opened.
-std::FILE* open_locked_font(const char* path, Lock& lock);
+/// waiting while another run holds it: after LOCK_NOTE_SECONDS it writes
+/// `note` (unless empty) to standard error as one line, once; at
+/// LOCK_BOUND_SECONDS it gives up, closes the font and returns nullptr with
+/// `given_up` set. When the name has come to name another file during the
+/// wait (a run replaced the font), that file is opened and locked instead,
+/// so the font is read as the last run left it. Sets `lock` (NO_LOCK where
+/// the file system has no locks). Returns nullptr when the font cannot be
+/// opened, `given_up` false.
+std::FILE* open_locked_font(const char* path, Lock& lock, const std::string& note,
+                            bool& given_up);
 
 /// Takes the exclusive lock of the folder that holds `path`, waiting while
-/// another run holds it, and sets `lock` (NO_LOCK where the file system has
-/// no locks: the run goes on as runs did before there were locks). Where the
-/// folder cannot be opened (one its user may write but not read), the lock
-/// is a lock file `<path>.lock` beside `path` instead, made as this user's
-/// own and removed when released. Returns false, with no lock, when neither
-/// can be taken (a lock file of another user, or a link, at that name).
-bool lock_folder_of(const char* path, Lock& lock);
+/// another run holds it as open_locked_font() waits (`note`, and false with
+/// `given_up` set at the bound), and sets `lock` (NO_LOCK where the file
+/// system has no locks: the run goes on as runs did before there were
+/// locks). Where the folder cannot be opened (one its user may write but not
+/// read), the lock is a lock file `<path>.lock` beside `path` instead, made
+/// as this user's own and removed when released (at most two such at once).
+/// Returns false, with no lock, when neither can be taken (a lock file of
+/// another user, or a link, at that name).
+bool lock_folder_of(const char* path, Lock& lock, const std::string& note, bool& given_up);
 
 /// Releases the lock (a lock file is removed first) and sets it to NO_LOCK.
 void release_lock(Lock& lock);
@@ -94,6 +109,11 @@ bool remove_leftover(const char* path);
 /// and writable by its owner only; fails when anything, a link included,
 /// already stands at `path`.
 std::FILE* create_new_file(const char* path);
+
+/// True when the create_new_file() (or create_removed_on_signal()) that
+/// just failed failed because something stood at the name already; to be
+/// asked as last_system_error() is, right after the call.
+bool name_was_taken();
 
 /// Gives `file` the owner and group of `like` where the system allows it
 /// (the group alone when only that is allowed), then its permission bits
@@ -119,26 +139,38 @@ enum class RenameResult { DONE, CROSS_DEVICE, FAILED };
 /// either its old file or the new one at every moment.
 RenameResult rename_over(const char* from, const char* to);
 
+/// Why a link is not followed: a link in a folder that everyone may write
+/// and whose sticky bit is set (mode 1777, as /tmp is), owned neither by
+/// the running user nor by the folder's owner, as the system's own rule
+/// for such folders (Linux's fs.protected_symlinks) refuses it.
+inline constexpr char FOREIGN_LINK[] =
+    "a link of another user in a shared folder (mode 1777): refused, as the system refuses to "
+    "follow it";
+
 /// Sets `target` to what an output named `path` is to become: the file a
 /// symbolic link at `path` finally names (also when that file does not
 /// exist yet, so a dangling link's target is made), else `path` itself.
-/// Returns false and fills in `error` when it is anything but a regular
-/// file or a name that does not exist yet (a device, a FIFO, a folder), or
-/// when the links cannot be followed.
+/// Each link of the chain is checked as the system checks a link it
+/// follows in a shared folder (see FOREIGN_LINK). Returns false and fills
+/// in `error` when it is anything but a regular file or a name that does
+/// not exist yet (a device, a FIFO, a folder), when a link of the chain is
+/// refused so (FOREIGN_LINK), or when the links cannot be followed.
 bool resolve_output(const char* path, std::string& target, std::string& error);
 
 /// True when guard_process_output() found standard output closed (and put
 /// the null device in its place).
 bool standard_output_was_closed();
 
-/// The file a symbolic link at `path` finally names, else `path` itself.
-std::string resolve_links(const char* path);
-
 /// The folder part of `path`, with its separator ("" for a bare name).
 std::string folder_of(const std::string& path);
 
 /// A text that tells this process apart from others running at the same time.
 std::string process_tag();
+
+/// Eight letters and digits from the system's random source (getentropy(),
+/// else /dev/urandom; rand_s() on Windows), new at each call, which no other
+/// user can tell in advance.
+std::string random_tag();
 
 /// How many files create_removed_on_signal() keeps for a signal to remove
 /// at once: the two new files of a pair and the copy of the old first one.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/files.h"
 
@@ -42,15 +43,39 @@ std::FILE* stream_of(int fd, const char* mode) {
   return file;
 }
 
-// Takes an exclusive lock on the open file of `fd`, waiting for it. A file
-// system without locks (some network file systems) gives no lock: the run
-// goes on as runs did before there were locks.
-bool lock_descriptor(int fd) {
-  int result;
-  do {
-    result = flock(fd, LOCK_EX);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+// Seconds on the system's steady clock.
+double steady_seconds() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+enum class Locked { YES, NO_LOCKS, GIVEN_UP };
+
+// Takes an exclusive lock on the open file of `fd`, trying again every few
+// milliseconds while another holds it: `note` goes to standard error once
+// the wait has lasted LOCK_NOTE_SECONDS, and at LOCK_BOUND_SECONDS the wait
+// is given up. A file system without locks (some network file systems)
+// gives no lock: the run goes on as runs did before there were locks.
+Locked lock_descriptor(int fd, const std::string& note) {
+  double start = -1;
+  bool noted = false;
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Locked::YES;
+    if (errno != EWOULDBLOCK && errno != EINTR) return Locked::NO_LOCKS;
+    double now = steady_seconds();
+    if (start < 0) start = now;
+    if (!noted && now - start >= LOCK_NOTE_SECONDS) {
+      noted = true;
+      if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+    }
+    if (now - start >= LOCK_BOUND_SECONDS) {
+      errno = EWOULDBLOCK;
+      return Locked::GIVEN_UP;
+    }
+    struct timespec pause {0, 5 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 // The folder that holds `path` ("." for a bare name), open for reading.
@@ -63,9 +88,10 @@ int open_folder_of(const char* path) {
 // target is removed when one of them comes.
 constexpr int ENDING_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2};
 
-// The lock file taken where a folder could not be locked, and its name.
-Lock lock_file = NO_LOCK;
-char lock_file_path[PATH_MAX];
+// The lock files taken where a folder could not be locked, and their names.
+constexpr int LOCK_FILES = 2;
+Lock lock_files[LOCK_FILES] = {NO_LOCK, NO_LOCK};
+char lock_file_paths[LOCK_FILES][PATH_MAX];
 
 // Whether guard_process_output() found standard output closed.
 bool output_was_closed = false;
@@ -105,17 +131,26 @@ std::FILE* open_font(const char* path) {
   return file;
 }
 
-std::FILE* open_locked_font(const char* path, Lock& lock) {
+std::FILE* open_locked_font(const char* path, Lock& lock, const std::string& note,
+                            bool& given_up) {
   lock = NO_LOCK;
+  given_up = false;
   for (;;) {
     std::FILE* file = open_font(path);
     if (file == nullptr) return nullptr;
     // The lock lives on its own descriptor of the same open file, so that it
     // is held until released, whenever the stream is closed.
     int fd = dup(fileno(file));
-    if (fd < 0 || fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || !lock_descriptor(fd)) {
+    Locked locked = Locked::NO_LOCKS;
+    if (fd >= 0 && fcntl(fd, F_SETFD, FD_CLOEXEC) == 0) locked = lock_descriptor(fd, note);
+    if (locked != Locked::YES) {
+      int error = errno;
       if (fd >= 0) close(fd);
-      return file;
+      if (locked == Locked::NO_LOCKS) return file;
+      close_file(file);
+      given_up = true;
+      errno = error;
+      return nullptr;
     }
     struct stat opened, named;
     if (fstat(fd, &opened) == 0 && stat(path, &named) == 0 && same_file(opened, named)) {
@@ -128,22 +163,28 @@ std::FILE* open_locked_font(const char* path, Lock& lock) {
   }
 }
 
-bool lock_folder_of(const char* path, Lock& lock) {
+bool lock_folder_of(const char* path, Lock& lock, const std::string& note, bool& given_up) {
   lock = NO_LOCK;
+  given_up = false;
   int fd = open_folder_of(path);
   if (fd >= 0) {
-    if (lock_descriptor(fd))
+    Locked locked = lock_descriptor(fd, note);
+    if (locked == Locked::YES) {
       lock = fd;
-    else
-      close(fd);
-    return true;
+      return true;
+    }
+    close(fd);
+    given_up = locked == Locked::GIVEN_UP;
+    return !given_up;
   }
   if (errno != EACCES) return true;
   // A folder this user may write but not read: a lock file of its own
   // beside the work file. A run that releases it removes it while it holds
   // the lock, so one that got the lock of a removed file tries again.
   std::string name = std::string(path) + ".lock";
-  if (name.size() >= sizeof lock_file_path) return false;
+  int slot = 0;
+  while (slot < LOCK_FILES && lock_files[slot] != NO_LOCK) ++slot;
+  if (name.size() >= sizeof lock_file_paths[0] || slot == LOCK_FILES) return false;
   for (;;) {
     fd = open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
@@ -153,14 +194,20 @@ bool lock_folder_of(const char* path, Lock& lock) {
       close(fd);
       return false;
     }
-    if (!lock_descriptor(fd)) {  // no locks here: no lock file either
+    Locked locked = lock_descriptor(fd, note);
+    if (locked == Locked::GIVEN_UP) {
+      close(fd);
+      given_up = true;
+      return false;
+    }
+    if (locked == Locked::NO_LOCKS) {  // no locks here: no lock file either
       close(fd);
       unlink(name.c_str());
       return true;
     }
     if (lstat(name.c_str(), &named) == 0 && same_file(opened, named)) {
-      std::memcpy(lock_file_path, name.c_str(), name.size() + 1);
-      lock_file = fd;
+      std::memcpy(lock_file_paths[slot], name.c_str(), name.size() + 1);
+      lock_files[slot] = fd;
       lock = fd;
       return true;
     }
@@ -169,10 +216,11 @@ bool lock_folder_of(const char* path, Lock& lock) {
 }
 
 void release_lock(Lock& lock) {
-  if (lock != NO_LOCK && lock == lock_file) {
-    unlink(lock_file_path);
-    lock_file = NO_LOCK;
-  }
+  for (int slot = 0; slot < LOCK_FILES; ++slot)
+    if (lock != NO_LOCK && lock == lock_files[slot]) {
+      unlink(lock_file_paths[slot]);
+      lock_files[slot] = NO_LOCK;
+    }
   if (lock != NO_LOCK) close(static_cast<int>(lock));
   lock = NO_LOCK;
 }
@@ -194,6 +242,8 @@ std::FILE* create_new_file(const char* path) {
   if (fd < 0) return nullptr;
   return stream_of(fd, "wb");
 }
+
+bool name_was_taken() { return errno == EEXIST; }
 
 namespace {
 
@@ -269,6 +319,23 @@ RenameResult rename_over(const char* from, const char* to) {
   return errno == EXDEV ? RenameResult::CROSS_DEVICE : RenameResult::FAILED;
 }
 
+namespace {
+
+// Whether the system's rule for links in shared folders lets this user
+// follow the link `link`, seen as `st`: one in a folder that everyone may
+// write and whose sticky bit is set is followed only when it is the running
+// user's or the folder owner's.
+bool may_follow(const std::string& link, const struct stat& st) {
+  if (st.st_uid == geteuid()) return true;
+  std::string folder = folder_of(link);
+  struct stat folder_stat;
+  if (stat(folder.empty() ? "." : folder.c_str(), &folder_stat) != 0) return false;
+  constexpr mode_t SHARED = S_ISVTX | S_IWOTH;
+  return (folder_stat.st_mode & SHARED) != SHARED || folder_stat.st_uid == st.st_uid;
+}
+
+}  // namespace
+
 bool resolve_output(const char* path, std::string& target, std::string& error) {
   target = path;
   // As the system follows links: at most 40 of them.
@@ -282,6 +349,11 @@ bool resolve_output(const char* path, std::string& target, std::string& error) {
     if (S_ISREG(st.st_mode)) return true;
     if (!S_ISLNK(st.st_mode)) {
       error = S_ISDIR(st.st_mode) ? "a folder, not a regular file" : "not a regular file";
+      return false;
+    }
+    if (!may_follow(target, st)) {
+      errno = EACCES;
+      error = FOREIGN_LINK;
       return false;
     }
     char named[PATH_MAX];
@@ -298,22 +370,38 @@ bool resolve_output(const char* path, std::string& target, std::string& error) {
   return false;
 }
 
-std::string resolve_links(const char* path) {
-  struct stat st;
-  if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = realpath(path, nullptr);
-  if (real == nullptr) return path;
-  std::string resolved = real;
-  std::free(real);
-  return resolved;
-}
-
 std::string folder_of(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string process_tag() { return std::to_string(getpid()); }
+
+std::string random_tag() {
+  unsigned char bytes[8];
+  bool drawn = getentropy(bytes, sizeof bytes) == 0;
+  if (!drawn) {
+    int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    drawn = fd >= 0 && read(fd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes);
+    if (fd >= 0) close(fd);
+  }
+  if (!drawn) {
+    // No random source at all: the time in nanoseconds, which another user
+    // cannot tell to the digit either; the names are made with O_EXCL.
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long mixed = static_cast<unsigned long long>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+                               static_cast<unsigned long long>(now.tv_sec);
+    for (unsigned char& byte : bytes) {
+      byte = static_cast<unsigned char>(mixed);
+      mixed >>= 8;
+    }
+  }
+  static const char LETTERS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string tag;
+  for (unsigned char byte : bytes) tag += LETTERS[byte % 36];
+  return tag;
+}
 
 std::FILE* create_removed_on_signal(const char* path) {
   sigset_t ending = ending_signals(), before;

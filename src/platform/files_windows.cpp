@@ -1,4 +1,8 @@
 // The operations of files.h on Windows.
+// rand_s() is declared only with this defined before <stdlib.h>.
+#define _CRT_RAND_S
+#include <stdlib.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -50,8 +54,12 @@ std::FILE* stream_of(HANDLE handle) {
 
 // Windows cannot replace a file that another process holds open, so runs
 // wait their turn on a named mutex of the file's full path (in any case)
-// before they open it. A mutex whose holder died is taken over.
-Lock lock_name(const std::string& what, const char* path) {
+// before they open it. A mutex whose holder died is taken over. After
+// LOCK_NOTE_SECONDS of waiting `note` goes to standard error; at
+// LOCK_BOUND_SECONDS the wait is given up, `given_up` set.
+Lock lock_name(const std::string& what, const char* path, const std::string& note,
+               bool& given_up) {
+  given_up = false;
   char full[MAX_PATH * 2];
   DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
   if (length == 0 || length >= sizeof full) return NO_LOCK;
@@ -66,7 +74,17 @@ Lock lock_name(const std::string& what, const char* path) {
   std::snprintf(name, sizeof name, "Local\\vindrel-%s-%016llx", what.c_str(), hash);
   HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
   if (mutex == nullptr) return NO_LOCK;
-  DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  DWORD waited = WaitForSingleObject(mutex, LOCK_NOTE_SECONDS * 1000);
+  if (waited == WAIT_TIMEOUT) {
+    if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+    waited = WaitForSingleObject(mutex, (LOCK_BOUND_SECONDS - LOCK_NOTE_SECONDS) * 1000);
+  }
+  if (waited == WAIT_TIMEOUT) {
+    given_up = true;
+    CloseHandle(mutex);
+    SetLastError(WAIT_TIMEOUT);
+    return NO_LOCK;
+  }
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     CloseHandle(mutex);
     return NO_LOCK;
@@ -97,15 +115,17 @@ std::FILE* open_font(const char* path) {
   return file;
 }
 
-std::FILE* open_locked_font(const char* path, Lock& lock) {
-  lock = lock_name("font", path);
+std::FILE* open_locked_font(const char* path, Lock& lock, const std::string& note,
+                            bool& given_up) {
+  lock = lock_name("font", path, note, given_up);
+  if (given_up) return nullptr;
   return open_font(path);
 }
 
-bool lock_folder_of(const char* path, Lock& lock) {
+bool lock_folder_of(const char* path, Lock& lock, const std::string& note, bool& given_up) {
   std::string folder = folder_of(path);
-  lock = lock_name("folder", folder.empty() ? "." : folder.c_str());
-  return true;
+  lock = lock_name("folder", folder.empty() ? "." : folder.c_str(), note, given_up);
+  return !given_up;
 }
 
 void release_lock(Lock& lock) {
@@ -150,6 +170,11 @@ std::FILE* create_new_file(const char* path) {
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return stream_of(handle);
+}
+
+bool name_was_taken() {
+  DWORD error = GetLastError();
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
 // Windows files carry no permission bits or owner of this kind; a replaced
@@ -198,14 +223,25 @@ bool standard_output_was_closed() {
   return out == nullptr || out == INVALID_HANDLE_VALUE;
 }
 
-std::string resolve_links(const char* path) { return path; }
-
 std::string folder_of(const std::string& path) {
   std::size_t separator = path.find_last_of("\\/:");
   return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
 std::string process_tag() { return std::to_string(GetCurrentProcessId()); }
+
+std::string random_tag() {
+  static const char LETTERS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string tag;
+  for (int i = 0; i < 8; ++i) {
+    unsigned int value = 0;
+    // rand_s draws from the system's random source (RtlGenRandom); should it
+    // fail, the tick count stands in, and the names are made with CREATE_NEW.
+    if (rand_s(&value) != 0) value = static_cast<unsigned int>(GetTickCount64() >> (i * 3));
+    tag += LETTERS[value % 36];
+  }
+  return tag;
+}
 
 std::FILE* create_removed_on_signal(const char* path) {
   if (signal_armed == SIGNAL_REMOVED_FILES) {

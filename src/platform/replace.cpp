@@ -23,23 +23,30 @@ std::string target;
 Lock font_lock = NO_LOCK;
 Lock folder_lock = NO_LOCK;
 
+// How many names create_file_beside() tries before it gives up.
+constexpr int NAME_ATTEMPTS = 16;
+
 // Creates a new file beside `to` under a short name of this run's own, as
 // replace_with_new_file() tells, with a stream buffer of its own; it is
 // removed should a signal end the run until disarm_signal_removal(). Sets
-// `path`. Returns nullptr on failure, with the system's reason kept.
+// `path`. A name taken already (another user may have made it) gives way
+// to another; any other failure ends the attempts. Returns nullptr on
+// failure, with the system's reason kept.
 std::FILE* create_file_beside(const std::string& to, const char* stem, std::string& path) {
-  for (int attempt = 0; attempt < 10; ++attempt) {
+  for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
     path = folder_of(to);
     path += stem;
     path += '.';
     path += process_tag();
-    if (attempt > 0) path += "-" + std::to_string(attempt);
+    path += '-';
+    path += random_tag();
     path += ".$t$";
     std::FILE* file = create_removed_on_signal(path.c_str());
     if (file != nullptr) {
       buffer_stream(file);
       return file;
     }
+    if (!name_was_taken()) break;
   }
   return nullptr;
 }
@@ -253,16 +260,26 @@ bool replace_with_new_file(const std::string& target, const char* stem, const st
 }
 
 std::FILE* open_second_font(const char* path, std::string& error) {
-  target = resolve_links(path);
-  std::FILE* file = open_locked_font(target.c_str(), font_lock);
-  if (file == nullptr) error = "cannot open: " + last_system_error();
+  std::string reason;
+  if (!resolve_output(path, target, reason)) {
+    error = "cannot open: " + reason;
+    return nullptr;
+  }
+  bool given_up = false;
+  std::FILE* file = open_locked_font(
+      target.c_str(), font_lock,
+      std::string("vindrel: waiting for another run to finish with ") + path, given_up);
+  if (file == nullptr) error = "cannot open: " + (given_up ? std::string(LOCK_GIVEN_UP) : last_system_error());
   return file;
 }
 
 std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2,
                           std::string& error) {
-  if (!lock_folder_of(path, folder_lock)) {
-    error = "cannot take the lock of its folder";
+  bool given_up = false;
+  if (!lock_folder_of(path, folder_lock,
+                      std::string("vindrel: waiting for another run to finish with ") + path,
+                      given_up)) {
+    error = given_up ? LOCK_GIVEN_UP : "cannot take the lock of its folder";
     return nullptr;
   }
   switch (look_at_name(path, font1, font2)) {

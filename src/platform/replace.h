@@ -20,14 +20,21 @@ inline constexpr char REPLACE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// Opens the second font for reading and takes its lock, waiting while
 /// another run merges into the same file; a font replaced during the wait is
-/// read as that run left it. Through a symbolic link, the file it names is
-/// the one read and later replaced. Returns nullptr when the font cannot be
-/// opened, with "cannot open: ..." in `error`.
+/// read as that run left it. After LOCK_NOTE_SECONDS of waiting it writes
+/// "vindrel: waiting for another run to finish with PATH" to standard error
+/// (the one line of the merge there, which its reports leave alone), and at
+/// LOCK_BOUND_SECONDS it gives up. Through a symbolic link, the file it
+/// names is the one read and later replaced; a link that the system's rule
+/// for shared folders would not follow is refused (see resolve_output()).
+/// Returns nullptr when the font cannot be opened, with "cannot open: ..."
+/// in `error` (LOCK_GIVEN_UP or FOREIGN_LINK among the reasons).
 std::FILE* open_second_font(const char* path, std::string& error);
 
 /// Takes the lock of the folder of `path` (a lock file beside `path` where
 /// the folder cannot be read; see lock_folder_of()), waiting while another
-/// run writes its work file there, and creates the work file afresh,
+/// run writes its work file there (telling so and giving up as
+/// open_second_font() does, the note naming `path`; the reason is then
+/// LOCK_GIVEN_UP), and creates the work file afresh,
 /// readable by its owner only; a lock that cannot be taken is a refusal. A
 /// leftover of an earlier run (a regular file of this user with one link)
 /// is removed first; either font, a link of either kind, another user's
@@ -60,8 +67,9 @@ bool replace_font(const char* work, const char* target, std::string& error);
 
 /// Puts a file that `write` writes in the place of `target` in one step.
 /// Creates a new file beside `target` under a short name of this run's own,
-/// `<folder of target><stem>.<pid>.$t$` (or with -1 to -9 after the pid when
-/// that name is taken), whatever the length of the name of `target`, which
+/// `<folder of target><stem>.<pid>-<random_tag()>.$t$` (another random part
+/// when that name is taken, up to 16 times), which no other user can take in
+/// advance, whatever the length of the name of `target`, which
 /// a signal that ends the process removes until the end of the replace (see
 /// create_removed_on_signal()); calls `write` with it (false: the writing
 /// failed; a std::bad_alloc it throws is "out of memory"); gives it the

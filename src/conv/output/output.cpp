@@ -1,6 +1,8 @@
 // Writing the output, through the replace that the merge uses too.
 #include "conv/output/output.h"
 
+#include <utility>
+
 #include "platform/files.h"
 #include "platform/replace.h"
 
@@ -17,6 +19,11 @@ std::function<bool(std::FILE*)> counted(const std::function<bool(std::FILE*)>& w
     bytes = std::ftell(file);
     return bytes >= 0;
   };
+}
+
+// The line a wait for another run's lock on `name` tells.
+std::string waiting_note(const std::string& name) {
+  return "vindrel-conv: waiting for another run to finish with " + name;
 }
 
 }  // namespace
@@ -45,8 +52,13 @@ bool put_conv_output(const std::string& path, const std::function<bool(std::FILE
   // file is locked, as the merge locks its second font, until this output
   // has taken its place.
   Lock lock = NO_LOCK;
-  std::FILE* old = open_locked_font(target.c_str(), lock);
+  bool given_up = false;
+  std::FILE* old = open_locked_font(target.c_str(), lock, waiting_note(path), given_up);
   if (old != nullptr) close_file(old);  // the lock stays
+  if (given_up) {
+    error = path + ": " + LOCK_GIVEN_UP;
+    return false;
+  }
   bool ok = replace_with_new_file(target, "~vindrel-conv", target, counted(write, bytes), reason);
   release_lock(lock);
   if (!ok) error = path + ": " + reason;
@@ -80,15 +92,40 @@ bool put_conv_pair(const std::string& first, const std::function<bool(std::FILE*
   }
   files[0].write = counted(write_first, first_bytes);
   files[1].write = counted(write_second, second_bytes);
-  // Each old file is locked, as put_conv_output() locks it, until the pair
-  // has taken its places.
-  Lock locks[2] = {NO_LOCK, NO_LOCK};
-  for (int i = 0; i < 2; ++i) {
-    std::FILE* old = open_locked_font(files[i].target.c_str(), locks[i]);
+  // Each old file is locked, as put_conv_output() locks it, and then the
+  // folders of the two (one lock where they share one), new names or old,
+  // in the order of their names, until the pair has taken its places: two
+  // pairs written at once into the same names, old or new, take turns, so
+  // the names hold one run's pair. The merge takes its locks in the same
+  // order, font then folder.
+  Lock locks[4] = {NO_LOCK, NO_LOCK, NO_LOCK, NO_LOCK};
+  bool given_up = false;
+  std::string name = first;
+  for (int i = 0; i < 2 && !given_up; ++i) {
+    name = *paths[i];
+    std::FILE* old = open_locked_font(files[i].target.c_str(), locks[i], waiting_note(name),
+                                      given_up);
     if (old != nullptr) close_file(old);  // the lock stays
   }
-  bool ok = replace_pair_with_new_files(files[0], files[1], "~vindrel-conv", error);
-  for (Lock& lock : locks) release_lock(lock);
+  std::string folders[2] = {folder_of(files[0].target), folder_of(files[1].target)};
+  int order[2] = {0, 1};
+  if (folders[1] < folders[0]) std::swap(order[0], order[1]);
+  for (int k = 0; k < 2 && !given_up; ++k) {
+    int i = order[k];
+    if (k == 1 && folders[1] == folders[0]) break;
+    name = *paths[i];
+    if (!lock_folder_of(files[i].target.c_str(), locks[2 + k],
+                        waiting_note(first + " and " + second), given_up) &&
+        !given_up) {
+      error = name + ": cannot take the lock of its folder";
+      for (Lock& lock : locks) release_lock(lock);
+      return false;
+    }
+  }
+  bool ok = !given_up && replace_pair_with_new_files(files[0], files[1], "~vindrel-conv", error);
+  if (given_up) error = name + ": " + LOCK_GIVEN_UP;
+  // The folders' locks first, the reverse of their taking.
+  for (int i = 3; i >= 0; --i) release_lock(locks[i]);
   return ok;
 }
 
