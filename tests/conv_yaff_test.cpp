@@ -913,6 +913,20 @@ TEST(ConvYaff, AFontx2NameKeepsItsEightBytesANulInsideToo) {
   r = conv(dir.path(), {"again.yaff", "OUT.FNT"});
   ASSERT_EQ(0, r.status) << r.err;
   EXPECT_EQ(std::string("A\0BC\0\0\0\0", 8), fixture::read_file(dir / "OUT.FNT").substr(6, 8));
+  // And from a FONTX2 font to yaff and back, from a file and gzipped.
+  fixture::write_file(dir / "NUL.FNT",
+                      fixture::font_bytes(Font{.name = std::string("A\0BC", 4)}, 3));
+  const std::string font = fixture::read_file(dir / "NUL.FNT");
+  ASSERT_EQ(std::string("A\0BC\0\0\0\0", 8), font.substr(6, 8));
+  ASSERT_EQ(0, conv(dir.path(), {"NUL.FNT", "nul.yaff"}).status);
+  EXPECT_NE(std::string::npos,
+            fixture::read_file(dir / "nul.yaff").find("\nfontx2.name: 41 00 42 43\n"));
+  ASSERT_EQ(0, conv(dir.path(), {"nul.yaff", "BACK.FNT"}).status);
+  EXPECT_TRUE(fixture::same_bytes(font, fixture::read_file(dir / "BACK.FNT")));
+  ASSERT_EQ(0, std::system(("gzip -c " + (dir / "NUL.FNT").string() + " > " +
+                            (dir / "NUL.FNT.gz").string()).c_str()));
+  ASSERT_EQ(0, conv(dir.path(), {"NUL.FNT.gz", "GZ.FNT"}).status);
+  EXPECT_TRUE(fixture::same_bytes(font, fixture::read_file(dir / "GZ.FNT")));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ class Fontx2Source : public Source {
     info.fontx2_type = header_.font_type;
     info.width = header_.x_size;
     info.height = header_.y_size;
-    info.family = header_.font_name;
+    info.family = name_;
     info.unicode = false;
     info.areas.assign(table_.areas, table_.areas + table_.area_count);
     return info;
@@ -125,14 +125,29 @@ class Fontx2Source : public Source {
   FontError read_head() {
     std::rewind(file_);
     FontError err = get_font_header(file_, header_);
-    if (err == ERR_NONE && header_.font_type == FONT_TYPE_DOUBLE)
-      err = get_font_table(file_, table_);
+    if (err != ERR_NONE) return err;
+    // The name's 8 bytes as they stand, a NUL inside too: the header's
+    // record keeps them only up to the first NUL, as the merge reads them.
+    unsigned char name[8];
+    if (std::fseek(file_, 6, SEEK_SET) != 0 ||
+        std::fread(name, 1, sizeof name, file_) != sizeof name ||
+        std::fseek(file_, FONT_HEADER_SIZE, SEEK_SET) != 0)
+      return ERR_READ;
+    set_name(name);
+    if (header_.font_type == FONT_TYPE_DOUBLE) err = get_font_table(file_, table_);
     return err;
+  }
+
+  // The name: the 8 bytes of the header's field less the NULs that pad it.
+  void set_name(const unsigned char* field) {
+    name_.assign(reinterpret_cast<const char*>(field), 8);
+    while (!name_.empty() && name_.back() == '\0') name_.pop_back();
   }
 
   FontError decode_head() {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
     FontError err = decode_font_header(data, bytes_.size(), header_);
+    if (err == ERR_NONE) set_name(data + 6);  // a whole header stands in the bytes
     if (err == ERR_NONE && header_.font_type == FONT_TYPE_DOUBLE)
       err = decode_font_table(data + FONT_HEADER_SIZE, bytes_.size() - FONT_HEADER_SIZE, table_);
     return err;
@@ -156,6 +171,7 @@ class Fontx2Source : public Source {
   std::FILE* file_;
   std::string bytes_;
   FontHeader header_{};
+  std::string name_;
   AreaTable table_{};
 };
 
