@@ -105,17 +105,8 @@ class Fontx2Source : public Source {
       error = "the glyph data ends before the glyph of a code";
       return false;
     }
-    glyph.width = header_.x_size;
-    glyph.rows = header_.y_size;
-    glyph.left = 0;
-    glyph.top = header_.y_size;
-    glyph.advance = header_.x_size;
-    glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
-    int row_bytes = row_bytes_of(header_.x_size);
-    for (int y = 0; y < glyph.rows; ++y)
-      for (int x = 0; x < glyph.width; ++x)
-        glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] =
-            get_glyph_dot(bytes.data(), row_bytes, x, y);
+    set_cell_glyph(glyph, bytes.data(), row_bytes_of(header_.x_size), header_.x_size,
+                   header_.y_size, header_.y_size);
     return true;
   }
 

@@ -142,17 +142,7 @@ class HexSource : public Source {
     found = g != nullptr;
     if (!found) return true;
     const int row_bytes = g->full ? 2 : 1;
-    glyph.width = 8 * row_bytes;
-    glyph.rows = HEX_ROWS;
-    glyph.left = 0;
-    glyph.top = HEX_ASCENT;
-    glyph.advance = glyph.width;
-    glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
-    const unsigned char* bits = bits_.data() + g->bits;
-    for (int y = 0; y < glyph.rows; ++y)
-      for (int x = 0; x < glyph.width; ++x)
-        glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] =
-            get_glyph_dot(bits, row_bytes, x, y);
+    set_cell_glyph(glyph, bits_.data() + g->bits, row_bytes, 8 * row_bytes, HEX_ROWS, HEX_ASCENT);
     return true;
   }
 

@@ -230,19 +230,10 @@ class PsfSource : public Source {
   bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string&) override {
     found = code < font_.glyph_count;
     if (!found) return true;
-    glyph.width = font_.width;
-    glyph.rows = font_.height;
-    glyph.left = 0;
-    glyph.top = font_.height;
-    glyph.advance = font_.width;
-    glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
     const auto* bits = reinterpret_cast<const unsigned char*>(bytes_.data()) + font_.glyphs_at +
                        std::size_t{code} * font_.glyph_size;
-    const int row_bytes = static_cast<int>(font_.row_bytes);
-    for (int y = 0; y < glyph.rows; ++y)
-      for (int x = 0; x < glyph.width; ++x)
-        glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] =
-            get_glyph_dot(bits, row_bytes, x, y);
+    set_cell_glyph(glyph, bits, static_cast<int>(font_.row_bytes), static_cast<int>(font_.width),
+                   static_cast<int>(font_.height), static_cast<int>(font_.height));
     return true;
   }
 

@@ -63,6 +63,23 @@ struct SourceGlyph {
   std::vector<std::uint8_t> dots;
 };
 
+/// Sets `glyph` to a glyph of `width` x `rows` dots packed as a FONTX2
+/// glyph's are (`row_bytes` bytes a row, the leftmost dot the high bit of
+/// its first byte), at the pen, its top row `top` rows above the baseline,
+/// advancing by its width: the glyph of a font of fixed cells.
+inline void set_cell_glyph(SourceGlyph& glyph, const unsigned char* bits, int row_bytes,
+                           int width, int rows, int top) {
+  glyph.width = width;
+  glyph.rows = rows;
+  glyph.left = 0;
+  glyph.top = top;
+  glyph.advance = width;
+  glyph.dots.assign(static_cast<std::size_t>(width) * rows, 0);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < width; ++x)
+      glyph.dots[static_cast<std::size_t>(y) * width + x] = get_glyph_dot(bits, row_bytes, x, y);
+}
+
 /// The box of an outline glyph in font units, unscaled and unhinted: x
 /// right of the pen, y up from the baseline; and the font's units per em.
 struct OutlineBox {
