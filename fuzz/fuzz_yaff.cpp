@@ -100,8 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   written.erase(std::unique(written.begin(), written.end()), written.end());
   check(again->codes() == written);
   const SourceInfo back = again->info();
-  // A text of no glyph has no code label to make its codes a FONTX2 font's.
-  check(back.family == std::string(font.header.font_name) && back.width == info.width &&
+  // The name is the header's 8 bytes less the NULs that pad them: a NUL
+  // inside is part of it. A text of no glyph has no code label to make its
+  // codes a FONTX2 font's.
+  std::string name(font.header.font_name, 8);
+  while (!name.empty() && name.back() == '\0') name.pop_back();
+  check(back.family == name && back.width == info.width &&
         back.height == info.height &&
         (written.empty() || (back.fontx2 && back.fontx2_type == font.header.font_type)));
   check(back.areas.size() == font.areas.size());
