@@ -2,8 +2,6 @@
 // file inflates to, and a gzipped input converts to exactly what the plain
 // one does; what the inflated bytes break is told as the plain file's is.
 #include <gtest/gtest.h>
-#include <zlib.h>
-
 #include "conv_tool.h"
 
 namespace {
@@ -13,22 +11,6 @@ using namespace conv_tool;
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/conv_input_test.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-// `bytes` gzipped, as gzip(1) writes them.
-std::string gzip(const std::string& bytes) {
-  z_stream z{};
-  EXPECT_EQ(Z_OK, deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
-                               Z_DEFAULT_STRATEGY));
-  std::string out(deflateBound(&z, bytes.size()) + 64, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(Z_STREAM_END, deflate(&z, Z_FINISH));
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
 
 // `text` without its line "yaff: ...".
 std::string without_signature(const std::string& text) {

@@ -4,8 +4,6 @@
 // glyphs the tests read from the files themselves.
 #include <gtest/gtest.h>
 #include <iconv.h>
-#include <zlib.h>
-
 #include <set>
 
 #include "console_builder.h"
@@ -45,22 +43,6 @@ Rows rows_of(std::string_view bytes, int width, int height) {
 }
 
 Rows blank_rows(int width, int height) { return Rows(height, std::string(width, '.')); }
-
-// `bytes` gzipped, as gzip(1) writes them.
-std::string gzip(const std::string& bytes) {
-  z_stream z{};
-  EXPECT_EQ(Z_OK, deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
-                               Z_DEFAULT_STRATEGY));
-  std::string out(deflateBound(&z, bytes.size()) + 64, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(Z_STREAM_END, deflate(&z, Z_FINISH));
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
 
 // The whole of a gzipped file, inflated.
 std::string gunzip_file(const char* file) {

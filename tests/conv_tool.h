@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <zlib.h>
+
 #include "run_tool.h"
 
 namespace conv_tool {
@@ -112,6 +114,22 @@ inline std::vector<std::string> ink(const std::vector<std::string>& rows, int& l
   for (int y = y0; y <= y1; ++y) out.push_back(rows[y].substr(x0, x1 - x0 + 1));
   left = x0;
   top = y0;
+  return out;
+}
+
+// `bytes` gzipped, as gzip(1) writes them.
+inline std::string gzip(const std::string& bytes) {
+  z_stream z{};
+  EXPECT_EQ(Z_OK, deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
+                               Z_DEFAULT_STRATEGY));
+  std::string out(deflateBound(&z, bytes.size()) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(Z_STREAM_END, deflate(&z, Z_FINISH));
+  out.resize(z.total_out);
+  deflateEnd(&z);
   return out;
 }
 

@@ -923,8 +923,7 @@ TEST(ConvYaff, AFontx2NameKeepsItsEightBytesANulInsideToo) {
             fixture::read_file(dir / "nul.yaff").find("\nfontx2.name: 41 00 42 43\n"));
   ASSERT_EQ(0, conv(dir.path(), {"nul.yaff", "BACK.FNT"}).status);
   EXPECT_TRUE(fixture::same_bytes(font, fixture::read_file(dir / "BACK.FNT")));
-  ASSERT_EQ(0, std::system(("gzip -c " + (dir / "NUL.FNT").string() + " > " +
-                            (dir / "NUL.FNT.gz").string()).c_str()));
+  fixture::write_file(dir / "NUL.FNT.gz", gzip(font));
   ASSERT_EQ(0, conv(dir.path(), {"NUL.FNT.gz", "GZ.FNT"}).status);
   EXPECT_TRUE(fixture::same_bytes(font, fixture::read_file(dir / "GZ.FNT")));
 }
