@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "font_builder.h"
-#include "fontx.h"
+#include "vfontx.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ void memory_figures(const std::string& conv, const fs::path& dir) {
 }
 
 // The bytes of code (and read-only data) of an object, by nm: those of the
-// text functions (fontx_text_*, fontx_draw_*), and all the others. False
+// text functions (vfx_text_*, vfx_draw_*), and all the others. False
 // when nm cannot read it.
 bool code_sizes(const std::string& nm, const std::string& object, long& text, long& rest) {
   text = rest = 0;
@@ -297,17 +297,19 @@ std::uint32_t walk_areas(const unsigned char* font, std::uint16_t code) {
 struct Reader {
   const unsigned char* bytes;
   std::size_t size;
+  unsigned long reads = 0;  // calls so far
 };
 
 int read_bytes(void* context, std::uint32_t offset, void* buffer, std::size_t length) {
-  const Reader* reader = static_cast<const Reader*>(context);
+  Reader* reader = static_cast<Reader*>(context);
+  ++reader->reads;
   if (offset > reader->size || length > reader->size - offset) return -1;
   std::memcpy(buffer, reader->bytes + offset, length);
   return 0;
 }
 
 // The callback, called through its pointer as a reader calls it.
-fontx_read_fn volatile read_callback = read_bytes;
+vfx_read_fn volatile read_callback = read_bytes;
 
 // The walk of the areas, each record read through the callback; the head
 // was read once.
@@ -344,12 +346,12 @@ double lookups_per_second(const std::vector<std::uint16_t>& codes, int runs, Fin
   return median(rates);
 }
 
-void fontx_figures(int runs) {
-  std::printf("\nfontx, the firmware library (firmware/fontx.c)\n\n");
+void vfx_figures(int runs) {
+  std::printf("\nvfontx, the firmware library (firmware/vfontx.c)\n\n");
   std::printf("%-40s %12s %12s\n", "code in bytes", "Cortex-M0", "AVR");
   long m0_text = 0, m0_rest = 0, avr_text = 0, avr_rest = 0;
-  bool m0 = code_sizes(ARM_NM, FONTX_CORTEX_M0_OBJECT, m0_text, m0_rest);
-  bool avr = code_sizes(AVR_NM, FONTX_AVR_OBJECT, avr_text, avr_rest);
+  bool m0 = code_sizes(ARM_NM, VFONTX_CORTEX_M0_OBJECT, m0_text, m0_rest);
+  bool avr = code_sizes(AVR_NM, VFONTX_AVR_OBJECT, avr_text, avr_rest);
   auto cell = [](bool have, long value) { return have ? std::to_string(value) : std::string("-"); };
   std::printf("%-40s %12s %12s\n", "reader, UTF-8 and map lookup", cell(m0, m0_rest).c_str(),
               cell(avr, avr_rest).c_str());
@@ -368,27 +370,27 @@ void fontx_figures(int runs) {
   std::vector<std::uint16_t> codes = builder::jis_x0208_codes();
   for (std::size_t i = codes.size() - 1; i > 0; --i)
     std::swap(codes[i], codes[(i * 2654435761u) % (i + 1)]);
-  std::uint16_t index[FONTX_MAX_AREAS], read_index[FONTX_MAX_AREAS];
+  vfx_area index[VFX_MAX_AREAS], read_index[VFX_MAX_AREAS];
   Reader reader{font_bytes, bytes.size()};
   const auto size = static_cast<std::uint32_t>(bytes.size());
-  fontx_font indexed, plain, read;
-  if (fontx_open_memory(&indexed, font_bytes, size, index, FONTX_MAX_AREAS) != FONTX_OK ||
-      fontx_open_memory(&plain, font_bytes, size, nullptr, 0) != FONTX_OK ||
-      fontx_open_read(&read, read_bytes, &reader, size, read_index, FONTX_MAX_AREAS) != FONTX_OK) {
-    std::fprintf(stderr, "failed: fontx cannot open the JIS X 0208 font\n");
+  vfx_font indexed, plain, read;
+  if (vfx_open_memory(&indexed, font_bytes, size, index, VFX_MAX_AREAS) != VFX_OK ||
+      vfx_open_memory(&plain, font_bytes, size, nullptr, 0) != VFX_OK ||
+      vfx_open_read(&read, read_bytes, &reader, 0, size, read_index, VFX_MAX_AREAS) != VFX_OK) {
+    std::fprintf(stderr, "failed: vfontx cannot open the JIS X 0208 font\n");
     std::exit(1);
   }
-  auto find_in = [](const fontx_font& font) {
+  auto find_in = [](const vfx_font& font) {
     return [&font](std::uint16_t code) {
       std::uint32_t offset = 0;
-      fontx_find(&font, code, &offset);
+      vfx_find(&font, code, &offset);
       return offset;
     };
   };
   for (std::uint16_t code : codes) {
     if (find_in(indexed)(code) != walk_areas(font_bytes, code) ||
         find_in(read)(code) != walk_by_reading(reader, code)) {
-      std::fprintf(stderr, "failed: fontx and the walk disagree at %04X\n", code);
+      std::fprintf(stderr, "failed: vfontx and the walk disagree at %04X\n", code);
       std::exit(1);
     }
   }
@@ -400,19 +402,19 @@ void fontx_figures(int runs) {
   std::printf("\nglyph lookups a second, JIS X 0208 in 16 x 16 dots (%zu glyphs, %zu areas), "
               "medians of %d runs\n\n",
               codes.size(), jis.areas.size(), runs);
-  std::printf("%-52s %14.0f\n", "fontx: binary search over the areas, with its index", fast);
-  std::printf("%-52s %14.0f\n", "fontx without an index", unindexed);
+  std::printf("%-52s %14.0f\n", "vfontx: binary search over the areas, with its index", fast);
+  std::printf("%-52s %14.0f\n", "vfontx without an index", unindexed);
   std::printf("%-52s %14.0f\n", "a walk of the areas from the first", walk);
-  std::printf("%-52s %14.1f\n", "ratio fontx / walk (goal: at least 5)", fast / walk);
+  std::printf("%-52s %14.1f\n", "ratio vfontx / walk (goal: at least 5)", fast / walk);
   // The same through the read callback, as a font in a file or behind
   // PROGMEM is read: every record and glyph a copy.
   double read_fast = lookups_per_second(codes, runs, find_in(read));
   double read_walk = lookups_per_second(codes, runs, [&](std::uint16_t code) {
     return walk_by_reading(reader, code);
   });
-  std::printf("%-52s %14.0f\n", "through the read callback: fontx, with its index", read_fast);
+  std::printf("%-52s %14.0f\n", "through the read callback: vfontx, with its index", read_fast);
   std::printf("%-52s %14.0f\n", "through the read callback: a walk of the areas", read_walk);
-  std::printf("%-52s %14.1f\n", "ratio fontx / walk through the callback", read_fast / read_walk);
+  std::printf("%-52s %14.1f\n", "ratio vfontx / walk through the callback", read_fast / read_walk);
 }
 
 }  // namespace
@@ -448,6 +450,6 @@ int main(int argc, char** argv) {
   std::printf("\ngoal: ratio at most 1.5; merge memory the same for both fonts\n");
   if (argc > 3) conv_figures(fs::absolute(argv[3]).string(), dir / "conv", runs);
   if (argc > 3) memory_figures(fs::absolute(argv[3]).string(), dir / "memory");
-  fontx_figures(runs);
+  vfx_figures(runs);
   return 0;
 }

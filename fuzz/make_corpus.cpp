@@ -7,7 +7,7 @@
 // the first font, then the second font. conv_source/ holds an em byte and a
 // font file for fuzz_conv_source; conv_options/ command lines, their
 // arguments split by zero bytes, for fuzz_conv_options; yaff/ yaff text for
-// fuzz_yaff; fontx/ fonts and maps for fuzz_fontx, which also reads them as
+// fuzz_yaff; vfontx/ fonts and maps for fuzz_vfontx, which also reads them as
 // text; psf/ PC Screen Fonts for fuzz_psf; hex/ unifont .hex text for
 // fuzz_hex; sheet/ the greys of glyph sheets for fuzz_sheet.
 #include <png.h>
@@ -329,20 +329,37 @@ int main(int argc, char** argv) {
       {"bad.txt", args({"--size", "0", "--codes", "7E-20", "a", "b.png"})},
       {"map.txt", args({"--map", "--header", "--symbol", "text_map", "H.FNT", "F.FNT", "m.c"})},
   };
-  // Maps of the layout firmware/fontx.h gives: "FXMP", version 1, zero, the
-  // counts of entries up to and above FFFF, then the entries.
-  const std::string map_head = std::string("FXMP\x01\0\0\0", 8);
+  // Maps of the layout firmware/vfontx.h gives: "FXMP", version 2, the page
+  // count, the characters, zero, the page table, then each page's bitmap
+  // and codes.
+  auto map_of = [](std::uint32_t pages, const std::string& table, const std::string& records) {
+    std::string head = std::string("FXMP\x02\0", 6);
+    head += static_cast<char>(pages & 0xFF);
+    head += static_cast<char>(pages >> 8);
+    return head + std::string("\x03\0\0\0\0\0\0\0", 8) + table + records;
+  };
+  std::string bitmap_0(32, '\0'), bitmap_30(32, '\0');
+  bitmap_0[0x41 / 8] = 1 << (0x41 % 8);
+  bitmap_30[0x42 / 8] = 1 << (0x42 % 8);
   std::map<std::string, std::string> fontx = fonts;
-  fontx["map.bin"] = map_head + std::string("\x02\0\0\0\x01\0\0\0", 8) +
-                     std::string("\x41\0\x41\0\x42\x30\xa0\x82", 8) +
-                     std::string("\x00\xf6\x01\0\xa0\x81", 6);
-  fontx["map_unsorted.bin"] = map_head + std::string("\x02\0\0\0\0\0\0\0", 8) +
-                              std::string("\x42\x30\xa0\x82\x41\0\x41\0", 8);
+  // Pages 00 and 30 of 31: the records follow the table, 34 bytes each.
+  std::string table(4 * 0x31, '\0');
+  const std::uint32_t records_at = 16 + 4 * 0x31;
+  for (std::uint32_t page : {0u, 0x30u}) {
+    std::uint32_t at = records_at + (page == 0 ? 0 : 34);
+    table[4 * page] = static_cast<char>(at & 0xFF);
+    table[4 * page + 1] = static_cast<char>(at >> 8);
+  }
+  fontx["map.bin"] = map_of(0x31, table, bitmap_0 + std::string("\x41\0", 2) + bitmap_30 +
+                                             std::string("\xa0\x82", 2));
+  std::string far = table;
+  far[4 * 0x30 + 3] = '\x7f';  // a record far past the end
+  fontx["map_far.bin"] = map_of(0x31, far, bitmap_0 + std::string("\x41\0", 2));
   fontx["text.bin"] = full + "\xe6\xb8\xa9\xe5\xba\xa6 23.5\xe2\x84\x83 OK\xff\xc0\xed\xa0\x80";
   for (const auto& [folder, files] :
        {std::pair{"font", fonts}, std::pair{"run", std::map<std::string, std::string>(runs)},
         std::pair{"conv_source", conv_sources}, std::pair{"conv_options", conv_options},
-        std::pair{"yaff", yaff_texts}, std::pair{"fontx", fontx}, std::pair{"psf", psf_fonts},
+        std::pair{"yaff", yaff_texts}, std::pair{"vfontx", fontx}, std::pair{"psf", psf_fonts},
         std::pair{"hex", hex_texts}, std::pair{"sheet", sheets}}) {
     fs::path path = fs::path(argv[1]) / folder;
     fs::remove_all(path);

@@ -37,7 +37,7 @@ std::uint32_t cp932_char(std::uint16_t code) {
   return out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
 }
 
-// A map as firmware/fontx.h lays it out, of `entries` in any order.
+// A map as firmware/vfontx.h lays it out, of `entries` in any order.
 std::string map_bytes(Entries entries) {
   std::sort(entries.begin(), entries.end());
   std::string out = "FXMP";
@@ -129,16 +129,16 @@ TEST(ConvMap, CSourceThatTheFirmwareLibraryReads) {
   fixture::write_file(dir / "HALF.FNT", fixture::font_bytes(half, 1));
   fixture::write_file(dir / "FULL.FNT", fixture::font_bytes(full, 2));
   fixture::write_file(dir / "find.c",
-                      "#include <stdio.h>\n#include \"fontx.h\"\n"
+                      "#include <stdio.h>\n#include \"vfontx.h\"\n"
                       "extern const unsigned char SYMBOL[];\nextern const unsigned long SYMBOL_len;\n"
                       "int main(void) {\n"
                       "  static const unsigned long cps[] = {0x41, 0xFF71, 0x3000, 0x3042, 0x4E9C,\n"
                       "                                      0x3093, 0x20AC, 0x1F600};\n"
-                      "  fontx_map map;\n  unsigned i;\n"
-                      "  if (fontx_map_open_memory(&map, SYMBOL, SYMBOL_len) != FONTX_OK) return 1;\n"
+                      "  vfx_map map;\n  unsigned i;\n"
+                      "  if (vfx_map_open_memory(&map, SYMBOL, SYMBOL_len) != VFX_OK) return 1;\n"
                       "  for (i = 0; i < sizeof cps / sizeof cps[0]; ++i) {\n"
                       "    uint16_t code = 0;\n"
-                      "    int r = fontx_map_code(&map, cps[i], &code);\n"
+                      "    int r = vfx_map_code(&map, cps[i], &code);\n"
                       "    printf(\"%d %04X\\n\", r, (unsigned)code);\n  }\n  return 0;\n}\n");
   const std::string expected = "0 0041\n0 00B1\n0 8140\n0 82A0\n0 889F\n0 82F1\n1 0000\n1 0000\n";
   const std::string library = std::string(FONTX_SOURCE_DIR);
@@ -171,7 +171,7 @@ TEST(ConvMap, CSourceThatTheFirmwareLibraryReads) {
       program.replace(at, 6, c.symbol);
     fixture::write_file(dir / "main.c", program);
     ASSERT_EQ(0, std::system(("cd '" + dir.path().string() + "' && " + strict_c + "'" + c.output +
-                              "' main.c " + library + "/fontx.c -o find && c++ -x c++ -Wall "
+                              "' main.c " + library + "/vfontx.c -o find && c++ -x c++ -Wall "
                               "-Wextra -pedantic -Werror -c '" + c.output + "' -o as_cxx.o")
                                  .c_str()));
     const std::string find = (dir / "find").string();

@@ -4,7 +4,7 @@
 
 #include "conv/conv_digits.h"
 #include "conv_tool.h"
-#include "fontx.h"
+#include "vfontx.h"
 
 namespace {
 
@@ -105,14 +105,14 @@ TEST(ConvTestFont, ReadBackByTheFirmwareReader) {
     ASSERT_EQ(0, r.status) << r.err;
     const std::string bytes = fixture::read_file(dir / "T.FNT");
     Fontx expected = read_fontx(bytes);
-    fontx_font font;
-    std::vector<std::uint16_t> index(FONTX_MAX_AREAS);
-    ASSERT_EQ(FONTX_OK, fontx_open_memory(&font, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+    vfx_font font;
+    std::vector<vfx_area> index(VFX_MAX_AREAS);
+    ASSERT_EQ(VFX_OK, vfx_open_memory(&font, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
                                           index.data(), static_cast<unsigned>(index.size())));
     int row_bytes = (font.width + 7) / 8, found = 0;
     for (const auto& [code, unused] : expected.glyphs) {
       const unsigned char* glyph = nullptr;
-      ASSERT_EQ(FONTX_OK, fontx_glyph(&font, code, &glyph, nullptr, 0)) << std::hex << code;
+      ASSERT_EQ(VFX_OK, vfx_glyph(&font, code, &glyph, nullptr, 0)) << std::hex << code;
       std::vector<std::string> rows;
       for (int y = 0; y < font.height; ++y) {
         std::string row;
@@ -129,7 +129,7 @@ TEST(ConvTestFont, ReadBackByTheFirmwareReader) {
     EXPECT_GT(found, 250);
     for (std::uint16_t code : c.between) {
       const unsigned char* glyph = nullptr;
-      EXPECT_EQ(FONTX_MISSING, fontx_glyph(&font, code, &glyph, nullptr, 0)) << std::hex << code;
+      EXPECT_EQ(VFX_MISSING, vfx_glyph(&font, code, &glyph, nullptr, 0)) << std::hex << code;
     }
   }
 }

@@ -9,7 +9,7 @@
 #include <avr/io.h>
 #include <avr/pgmspace.h>
 
-#include "fontx.h"
+#include "vfontx.h"
 #include "half_font.h"
 #include "half_map.h"
 
@@ -17,8 +17,9 @@
 #define AVR_PROGMEM_C_REVISION_KEYWORD "$Revision: 1.1 $"
 
 /* Reads bytes of the array in flash that `context` points at. */
-static int read_flash(void *context, uint32_t offset, void *buffer, size_t length) {
-  memcpy_P(buffer, (const unsigned char *)context + offset, length);
+static int read_flash(void *context, uint32_t address, void *buffer, size_t length) {
+  (void)context;
+  memcpy_P(buffer, (const void *)(uintptr_t)address, length);
   return 0;
 }
 
@@ -32,16 +33,16 @@ static int send_glyph(void *context, const unsigned char *glyph, unsigned width,
 }
 
 int main(void) {
-  static fontx_font font;
-  static fontx_map map;
-  static fontx_text text;
-  static unsigned char glyph[FONTX_MAX_GLYPH_BYTES / 8];
+  static vfx_font font;
+  static vfx_map map;
+  static vfx_text text;
+  static unsigned char glyph[VFX_MAX_GLYPH_BYTES / 8];
   static const char line[] = "23.5 OK";
   DDRB = 0xFF;
-  if (fontx_open_read(&font, read_flash, (void *)half_font, half_font_len, NULL, 0) != FONTX_OK ||
-      fontx_map_open_read(&map, read_flash, (void *)half_map, half_map_len) != FONTX_OK ||
+  if (vfx_open_read(&font, read_flash, NULL, (uintptr_t)half_font, half_font_len, NULL, 0) != VFX_OK ||
+      vfx_map_open_read(&map, read_flash, NULL, (uintptr_t)half_map, half_map_len) != VFX_OK ||
       font.glyph_bytes > sizeof glyph)
     return 1;
-  fontx_text_init(&text, &font, NULL, &map, glyph, sizeof glyph);
-  for (;;) fontx_draw_text(&text, line, sizeof line - 1, send_glyph, 0);
+  vfx_text_init(&text, &font, NULL, &map, glyph, sizeof glyph);
+  for (;;) vfx_draw_text(&text, line, sizeof line - 1, send_glyph, 0);
 }

@@ -9,11 +9,11 @@
  *   vindrel-conv --header FULL16.FNT full16.c
  *   vindrel-conv --map --header HALF16.FNT FULL16.FNT text_map.c
  *   cc -std=c99 -Ifirmware firmware/examples/show_text.c half16.c full16.c \
- *     text_map.c firmware/fontx.c -o show_text */
+ *     text_map.c firmware/vfontx.c -o show_text */
 #include <stdio.h>
 #include <string.h>
 
-#include "fontx.h"
+#include "vfontx.h"
 #include "full16.h"
 #include "half16.h"
 #include "text_map.h"
@@ -25,7 +25,7 @@
 
 /* The screen: one byte a dot, filled from the left. */
 struct screen {
-  unsigned char dots[FONTX_MAX_DOTS][SCREEN_WIDTH];
+  unsigned char dots[VFX_MAX_DOTS][SCREEN_WIDTH];
   unsigned width, height;
 };
 
@@ -44,24 +44,24 @@ static int put_glyph(void *context, const unsigned char *glyph, unsigned width,
 }
 
 int main(int argc, char **argv) {
-  static fontx_font half, full;
-  static fontx_map map;
-  static uint16_t index[FONTX_MAX_AREAS];
-  static unsigned char buffer[FONTX_MAX_GLYPH_BYTES];
-  static fontx_text text;
+  static vfx_font half, full;
+  static vfx_map map;
+  static vfx_area areas[VFX_MAX_AREAS];
+  static unsigned char buffer[VFX_MAX_GLYPH_BYTES];
+  static vfx_text text;
   static struct screen screen;
   const char *line = argc > 1 ? argv[1] : "\xE6\xB8\xA9\xE5\xBA\xA6 23.5\xE2\x84\x83 OK";
   unsigned x, y;
   long drawn;
-  int result = fontx_open_memory(&half, half16, half16_len, NULL, 0);
-  if (result == FONTX_OK) result = fontx_open_memory(&full, full16, full16_len, index, FONTX_MAX_AREAS);
-  if (result == FONTX_OK) result = fontx_map_open_memory(&map, text_map, text_map_len);
-  if (result != FONTX_OK) {
+  int result = vfx_open_memory(&half, half16, half16_len, NULL, 0);
+  if (result == VFX_OK) result = vfx_open_memory(&full, full16, full16_len, areas, VFX_MAX_AREAS);
+  if (result == VFX_OK) result = vfx_map_open_memory(&map, text_map, text_map_len);
+  if (result != VFX_OK) {
     fprintf(stderr, "show_text: the fonts or the map do not open: %d\n", result);
     return 1;
   }
-  fontx_text_init(&text, &half, &full, &map, buffer, sizeof buffer);
-  drawn = fontx_draw_text(&text, line, strlen(line), put_glyph, &screen);
+  vfx_text_init(&text, &half, &full, &map, buffer, sizeof buffer);
+  drawn = vfx_draw_text(&text, line, strlen(line), put_glyph, &screen);
   if (drawn < 0) {
     fprintf(stderr, "show_text: drawing failed: %ld\n", drawn);
     return 1;

@@ -51,10 +51,11 @@ void test_source_init(struct test_source *source, const unsigned char *bytes,
   source->overrun = 0;
 }
 
-int test_read(void *context, uint32_t offset, void *buffer, size_t length) {
+int test_read(void *context, uint32_t address, void *buffer, size_t length) {
   struct test_source *source = (struct test_source *)context;
+  uint32_t offset = address - TEST_BASE;
   if (++source->reads == source->fail_at) return -1;
-  if (offset > source->length || length > source->length - offset) {
+  if (address < TEST_BASE || offset > source->length || length > source->length - offset) {
     source->overrun = 1;
     return -1;
   }

@@ -1,8 +1,8 @@
-/* The fontx tests' harness: checks that count and tell their failures, the
+/* The vfontx tests' harness: checks that count and tell their failures, the
  * tests by name, and a read callback over bytes in memory that records any
  * read past their end. */
-#ifndef FONTX_TESTS_CHECK_H_
-#define FONTX_TESTS_CHECK_H_
+#ifndef VFX_TESTS_CHECK_H_
+#define VFX_TESTS_CHECK_H_
 
 #include <stddef.h>
 #include <stdint.h>
@@ -38,12 +38,16 @@ struct test_source {
   int overrun;           /* set when a read went past `length` */
 };
 
+/* Where the tests' sources start for the read callback: far from 0, as a
+ * font in a file of fonts or in an AVR's upper flash is. */
+#define TEST_BASE 0x12340u
+
 /** Sets up `source` over `length` bytes at `bytes`, no read failing. */
 void test_source_init(struct test_source *source, const unsigned char *bytes,
                       unsigned long length);
 
-/** The read callback of a test_source; fails the call fail_at, and any read
- *  past the end, which it records. */
-int test_read(void *context, uint32_t offset, void *buffer, size_t length);
+/** The read callback of a test_source, its bytes at TEST_BASE on; fails the
+ *  call fail_at, and any read outside the bytes, which it records. */
+int test_read(void *context, uint32_t address, void *buffer, size_t length);
 
-#endif /* FONTX_TESTS_CHECK_H_ */
+#endif /* VFX_TESTS_CHECK_H_ */

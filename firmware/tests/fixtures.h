@@ -1,8 +1,8 @@
-/* The fixtures of the fontx tests, which make_fixtures writes into
+/* The fixtures of the vfontx tests, which make_fixtures writes into
  * fixtures.c: fonts from the project's builder with the glyphs of chosen
  * codes, fonts and maps that a reader must refuse (or take), and maps. */
-#ifndef FONTX_TESTS_FIXTURES_H_
-#define FONTX_TESTS_FIXTURES_H_
+#ifndef VFX_TESTS_FIXTURES_H_
+#define VFX_TESTS_FIXTURES_H_
 
 #include <stdint.h>
 
@@ -71,4 +71,4 @@ extern const unsigned fx_map_count;
 extern const struct fx_bad fx_bad_maps[];
 extern const unsigned fx_bad_map_count;
 
-#endif /* FONTX_TESTS_FIXTURES_H_ */
+#endif /* VFX_TESTS_FIXTURES_H_ */

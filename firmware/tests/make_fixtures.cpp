@@ -1,6 +1,6 @@
-// Writes the fixtures of the fontx tests as C: fonts from the project's
+// Writes the fixtures of the vfontx tests as C: fonts from the project's
 // builder with the glyphs their codes must give, fonts and maps that every
-// reader must refuse, and maps written from their layout in fontx.h. It also
+// reader must refuse, and maps written from their layout in vfontx.h. It also
 // writes the pair the text tests draw with as FONTX2 files, for vindrel-conv
 // to make their map.
 //
@@ -81,35 +81,41 @@ struct Bad {
   std::string expected;
 };
 
-// A map of the layout fontx.h gives, the counts and head as given.
-std::string map_bytes(const std::vector<std::pair<std::uint32_t, std::uint16_t>>& narrow,
-                      const std::vector<std::pair<std::uint32_t, std::uint16_t>>& wide,
-                      std::uint32_t narrow_count, std::uint32_t wide_count,
-                      const std::string& id = "FXMP", int version = 1) {
-  std::string out = id;
-  auto put = [&](std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
-  };
-  put(static_cast<std::uint32_t>(version), 2);
-  put(0, 2);
-  put(narrow_count, 4);
-  put(wide_count, 4);
-  for (auto [code_point, code] : narrow) {
-    put(code_point, 2);
-    put(code, 2);
-  }
-  for (auto [code_point, code] : wide) {
-    put(code_point, 4);
-    put(code, 2);
-  }
-  return out;
-}
-
 using Entries = std::vector<std::pair<std::uint32_t, std::uint16_t>>;
 
-std::string map_bytes(const Entries& narrow, const Entries& wide) {
-  return map_bytes(narrow, wide, static_cast<std::uint32_t>(narrow.size()),
-                   static_cast<std::uint32_t>(wide.size()));
+// A map of the layout vfontx.h gives, of the entries (code points
+// ascending), its page count, id and version as given (a page count of 0:
+// the pages the entries need).
+std::string map_bytes(const Entries& entries, std::uint32_t pages = 0,
+                      const std::string& id = "FXMP", int version = 2) {
+  std::string out = id;
+  auto put = [](std::string& to, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) to += static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  std::uint32_t needed = entries.empty() ? 0 : (entries.back().first >> 8) + 1;
+  if (pages == 0) pages = needed;
+  put(out, static_cast<std::uint32_t>(version), 2);
+  put(out, pages, 2);
+  put(out, static_cast<std::uint32_t>(entries.size()), 4);
+  put(out, 0, 4);
+  std::string table, records;
+  const std::uint32_t records_at = 16 + 4 * pages;
+  for (std::uint32_t page = 0; page < needed; ++page) {
+    std::string bitmap(32, '\0'), codes;
+    for (auto [code_point, code] : entries)
+      if (code_point >> 8 == page) {
+        bitmap[(code_point & 0xFF) / 8] |= static_cast<char>(1 << (code_point % 8));
+        put(codes, code, 2);
+      }
+    if (codes.empty()) {
+      put(table, 0, 4);
+      continue;
+    }
+    put(table, records_at + static_cast<std::uint32_t>(records.size()), 4);
+    records += bitmap + codes;
+  }
+  table.resize(4 * pages, '\0');
+  return out + table + records;
 }
 
 }  // namespace
@@ -156,10 +162,22 @@ int main(int argc, char** argv) {
       {"double-byte 16 x 16, 255 areas",
        Font{.name = "MANY", .x_size = 16, .y_size = 16, .type = 1, .areas = many}, 9, {}, ""},
       {"double-byte without areas", Font{.name = "NONE", .type = 1}, 10, {}, ""},
+      // A merge of 8170-81B0 into 8140-817E, 817F-81AC, 8200-82FF grows the
+      // first area over the second; each copy of a code holds its glyph.
+      {"double-byte 16 x 16 as a merge across touching areas leaves it, an empty area too",
+       Font{.name = "MERGED", .x_size = 16, .y_size = 16, .type = 1,
+            .areas = {{0x8140, 0x81B0}, {0x817F, 0x81AC}, {0x8200, 0x82FF}, {0x8300, 0x82FF},
+                      {0x8340, 0x8341}}},
+       11, {0x81AD, 0x81AE}, ""},
+      {"double-byte 8 x 8, an area reaching over two",
+       Font{.name = "REACH", .x_size = 8, .y_size = 8, .type = 1,
+            .areas = {{0x0100, 0x0100}, {0x0200, 0x0400}, {0x0210, 0x0220}, {0x0300, 0x0301},
+                      {0x0300, 0x0310}, {0x0500, 0x0500}}},
+       12, {0x0221, 0x0302, 0x0311, 0x0401}, ""},
   };
 
-  std::string c = "/* Written by make_fixtures: the fixtures of the fontx tests. */\n"
-                  "#include \"fixtures.h\"\n\n#include \"fontx.h\"\n\n";
+  std::string c = "/* Written by make_fixtures: the fixtures of the vfontx tests. */\n"
+                  "#include \"fixtures.h\"\n\n#include \"vfontx.h\"\n\n";
   std::string table = "const struct fx_font fx_fonts[] = {\n";
   for (std::size_t f = 0; f < good.size(); ++f) {
     const GoodFont& g = good[f];
@@ -209,45 +227,52 @@ int main(int argc, char** argv) {
   std::string many_font = builder::font_bytes(
       Font{.name = "MANY", .x_size = 1, .y_size = 1, .type = 1, .areas = many}, 1);
   const std::vector<Bad> bad_fonts = {
-      {"nothing", "", "FONTX_ERR_SHORT"},
-      {"a header cut short", single.substr(0, 16), "FONTX_ERR_SHORT"},
-      {"another id", "FONTX1" + single.substr(6), "FONTX_ERR_MAGIC"},
-      {"the id in lower case", "fontx2" + single.substr(6), "FONTX_ERR_MAGIC"},
-      {"code type 2", with_byte(single, 16, 2), "FONTX_ERR_TYPE"},
-      {"code type 255", with_byte(full, 16, '\xff'), "FONTX_ERR_TYPE"},
-      {"width 0", with_byte(single, 14, 0), "FONTX_ERR_SIZE"},
-      {"height 0", with_byte(single, 15, 0), "FONTX_ERR_SIZE"},
-      {"width 65", with_byte(single, 14, 65), "FONTX_ERR_SIZE"},
-      {"height 65", with_byte(full, 15, 65), "FONTX_ERR_SIZE"},
+      {"nothing", "", "VFX_ERR_SHORT"},
+      {"a header cut short", single.substr(0, 16), "VFX_ERR_SHORT"},
+      {"another id", "FONTX1" + single.substr(6), "VFX_ERR_MAGIC"},
+      {"the id in lower case", "fontx2" + single.substr(6), "VFX_ERR_MAGIC"},
+      {"code type 2", with_byte(single, 16, 2), "VFX_ERR_TYPE"},
+      {"code type 255", with_byte(full, 16, '\xff'), "VFX_ERR_TYPE"},
+      {"width 0", with_byte(single, 14, 0), "VFX_ERR_SIZE"},
+      {"height 0", with_byte(single, 15, 0), "VFX_ERR_SIZE"},
+      {"width 65", with_byte(single, 14, 65), "VFX_ERR_SIZE"},
+      {"height 65", with_byte(full, 15, 65), "VFX_ERR_SIZE"},
       {"width 64 and height 1, whole",
-       builder::font_bytes(Font{.x_size = 64, .y_size = 1}, 1), "FONTX_OK"},
+       builder::font_bytes(Font{.x_size = 64, .y_size = 1}, 1), "VFX_OK"},
       {"width 64 and height 1, a byte short",
        builder::font_bytes(Font{.x_size = 64, .y_size = 1}, 1).substr(0, 17 + 8 * 256 - 1),
-       "FONTX_ERR_SHORT"},
-      {"single-byte glyphs a byte short", single.substr(0, single.size() - 1), "FONTX_ERR_SHORT"},
-      {"single-byte glyphs of no data", single.substr(0, 17), "FONTX_ERR_SHORT"},
-      {"single-byte, bytes after the glyphs", single + "xy", "FONTX_OK"},
-      {"double-byte without its count", full.substr(0, 17), "FONTX_ERR_SHORT"},
-      {"a table cut in a record", full.substr(0, 18 + 4 + 2), "FONTX_ERR_SHORT"},
+       "VFX_ERR_SHORT"},
+      {"single-byte glyphs a byte short", single.substr(0, single.size() - 1), "VFX_ERR_SHORT"},
+      {"single-byte glyphs of no data", single.substr(0, 17), "VFX_ERR_SHORT"},
+      {"single-byte, bytes after the glyphs", single + "xy", "VFX_OK"},
+      {"double-byte without its count", full.substr(0, 17), "VFX_ERR_SHORT"},
+      {"a table cut in a record", full.substr(0, 18 + 4 + 2), "VFX_ERR_SHORT"},
       {"a count above the records held", with_byte(full.substr(0, 18 + 8), 17, 3),
-       "FONTX_ERR_SHORT"},
+       "VFX_ERR_SHORT"},
       {"an area starting above its end", builder::with_area(full, 0, {0x8142, 0x8140}),
-       "FONTX_ERR_AREA"},
+       "VFX_ERR_AREA"},
       {"an empty area, starting one above its end", builder::with_area(full, 1, {0x8151, 0x8150}),
-       "FONTX_ERR_AREA"},
-      {"areas out of order", double_of({{0x8150, 0x8150}, {0x8140, 0x8142}}), "FONTX_ERR_AREA"},
-      {"overlapping areas", double_of({{0x8140, 0x8145}, {0x8145, 0x8150}}), "FONTX_ERR_AREA"},
-      {"the same area twice", double_of({{0x8140, 0x8145}, {0x8140, 0x8145}}), "FONTX_ERR_AREA"},
+       "VFX_OK"},
+      {"an empty area before the first", double_of({{0x9000, 0x8FFF}, {0x8140, 0x8142}}),
+       "VFX_OK"},
+      {"an area starting two above its end", builder::with_area(full, 1, {0x8152, 0x8150}),
+       "VFX_ERR_AREA"},
+      {"areas out of order", double_of({{0x8150, 0x8150}, {0x8140, 0x8142}}), "VFX_ERR_AREA"},
+      {"areas out of order past an empty one",
+       double_of({{0x8150, 0x8150}, {0x9000, 0x8FFF}, {0x8140, 0x8142}}), "VFX_ERR_AREA"},
+      {"overlapping areas, the starts ascending", double_of({{0x8140, 0x8145}, {0x8145, 0x8150}}),
+       "VFX_OK"},
+      {"the same area twice", double_of({{0x8140, 0x8145}, {0x8140, 0x8145}}), "VFX_OK"},
       {"an area after one ending at FFFF", double_of({{0xFFF0, 0xFFFF}, {0x0000, 0x0001}}),
-       "FONTX_ERR_AREA"},
-      {"touching areas", double_of({{0x8140, 0x8142}, {0x8143, 0x8150}}), "FONTX_OK"},
-      {"double-byte glyphs a byte short", full.substr(0, full.size() - 1), "FONTX_ERR_SHORT"},
-      {"double-byte, bytes after the glyphs", full + "xy", "FONTX_OK"},
-      {"no areas", builder::font_bytes(Font{.type = 1}, 1), "FONTX_OK"},
-      {"every code in 64 x 64 dots in 100 bytes", every_code, "FONTX_ERR_SHORT"},
-      {"255 areas, whole", many_font, "FONTX_OK"},
+       "VFX_ERR_AREA"},
+      {"touching areas", double_of({{0x8140, 0x8142}, {0x8143, 0x8150}}), "VFX_OK"},
+      {"double-byte glyphs a byte short", full.substr(0, full.size() - 1), "VFX_ERR_SHORT"},
+      {"double-byte, bytes after the glyphs", full + "xy", "VFX_OK"},
+      {"no areas", builder::font_bytes(Font{.type = 1}, 1), "VFX_OK"},
+      {"every code in 64 x 64 dots in 100 bytes", every_code, "VFX_ERR_SHORT"},
+      {"255 areas, whole", many_font, "VFX_OK"},
       {"255 areas, the table cut in its last record", many_font.substr(0, 18 + 4 * 254 + 3),
-       "FONTX_ERR_SHORT"},
+       "VFX_ERR_SHORT"},
   };
   std::string bad_table = "const struct fx_bad fx_bad_fonts[] = {\n";
   for (std::size_t i = 0; i < bad_fonts.size(); ++i) {
@@ -259,62 +284,57 @@ int main(int argc, char** argv) {
   c += bad_table + "};\nconst unsigned fx_bad_font_count = " + std::to_string(bad_fonts.size()) +
        ";\n\n";
 
-  // Maps as fontx.h lays them out.
+  // Maps as vfontx.h lays them out.
   Entries sparse;
   for (std::uint32_t cp = 0; cp <= 0xFFFF; cp += 16)
     sparse.emplace_back(cp, static_cast<std::uint16_t>(cp * 7 + 3));
+  Entries every;  // a whole page, then its neighbour's ends
+  for (std::uint32_t cp = 0x3000; cp <= 0x30FF; ++cp)
+    every.emplace_back(cp, static_cast<std::uint16_t>(cp ^ 0x5555));
+  every.emplace_back(0x3100, 1);
+  every.emplace_back(0x31FF, 2);
   struct GoodMap {
     std::string what;
-    Entries narrow, wide;
+    Entries entries;
   };
   const std::vector<GoodMap> maps = {
-      {"empty", {}, {}},
-      {"three characters", {{0x0041, 0x0041}, {0x3042, 0x82A0}, {0xFF5E, 0x8160}}, {}},
-      {"both tables, their ends",
-       {{0x0000, 0x0000}, {0x00A5, 0x005C}, {0xFFFF, 0x1234}},
-       {{0x10000, 0x2000}, {0x20B9F, 0x9000}, {0x10FFFF, 0xFFFF}}},
-      {"characters above FFFF only", {}, {{0x1F600, 0x81A0}}},
-      {"4096 characters, every 16th", sparse, {}},
+      {"empty", {}},
+      {"three characters", {{0x0041, 0x0041}, {0x3042, 0x82A0}, {0xFF5E, 0x8160}}},
+      {"the ends of the code points",
+       {{0x0000, 0x0000}, {0x00A5, 0x005C}, {0xFFFF, 0x1234}, {0x10000, 0x2000},
+        {0x20B9F, 0x9000}, {0x10FFFF, 0xFFFF}}},
+      {"characters above FFFF only", {{0x1F600, 0x81A0}}},
+      {"4096 characters, every 16th", sparse},
+      {"every character of a page", every},
   };
   std::string map_table = "const struct fx_map fx_maps[] = {\n";
   for (std::size_t i = 0; i < maps.size(); ++i) {
     std::string n = std::to_string(i);
-    c += c_array("map_" + n, map_bytes(maps[i].narrow, maps[i].wide));
+    c += c_array("map_" + n, map_bytes(maps[i].entries));
     std::string entries = "static const struct fx_map_entry entries_" + n + "[] = {{0, 0}";
-    for (const Entries* table : {&maps[i].narrow, &maps[i].wide})
-      for (auto [code_point, code] : *table)
-        entries += ", {" + std::to_string(code_point) + "ul, " + std::to_string(code) + "}";
+    for (auto [code_point, code] : maps[i].entries)
+      entries += ", {" + std::to_string(code_point) + "ul, " + std::to_string(code) + "}";
     c += entries + "};\n";
     map_table += "  {" + quoted(maps[i].what) + ", map_" + n + ", " +
-                 std::to_string(map_bytes(maps[i].narrow, maps[i].wide).size()) + "ul, entries_" +
-                 n + " + 1, " + std::to_string(maps[i].narrow.size() + maps[i].wide.size()) +
-                 "},\n";
+                 std::to_string(map_bytes(maps[i].entries).size()) + "ul, entries_" + n +
+                 " + 1, " + std::to_string(maps[i].entries.size()) + "},\n";
   }
   c += map_table + "};\nconst unsigned fx_map_count = " + std::to_string(maps.size()) + ";\n\n";
 
   const Entries three = {{0x0041, 0x0041}, {0x3042, 0x82A0}, {0xFF5E, 0x8160}};
-  const Entries high = {{0x10000, 0x2000}, {0x20B9F, 0x9000}};
-  const std::string whole = map_bytes(three, high);
+  const std::string whole = map_bytes(three);
   const std::vector<Bad> bad_maps = {
-      {"nothing", "", "FONTX_ERR_SHORT"},
-      {"a head cut short", whole.substr(0, 15), "FONTX_ERR_SHORT"},
-      {"another id", map_bytes(three, high, 3, 2, "FXMQ"), "FONTX_ERR_MAGIC"},
-      {"a font's id", "FONTX2" + whole.substr(6), "FONTX_ERR_MAGIC"},
-      {"version 0", map_bytes(three, high, 3, 2, "FXMP", 0), "FONTX_ERR_VERSION"},
-      {"version 2", map_bytes(three, high, 3, 2, "FXMP", 2), "FONTX_ERR_VERSION"},
-      {"the narrow table past the end", map_bytes(three, {}, 4, 0), "FONTX_ERR_SHORT"},
-      {"the wide table past the end", map_bytes(three, high, 3, 3), "FONTX_ERR_SHORT"},
-      {"a count that would wrap", map_bytes(three, high, 0x40000001u, 2), "FONTX_ERR_SHORT"},
-      {"a wide count that would wrap", map_bytes(three, high, 3, 0x2AAAAAABu), "FONTX_ERR_SHORT"},
-      {"the last entry cut short", whole.substr(0, whole.size() - 1), "FONTX_ERR_SHORT"},
-      {"narrow code points out of order",
-       map_bytes({{0x3042, 0x82A0}, {0x0041, 0x0041}}, {}), "FONTX_ERR_ORDER"},
-      {"a code point twice", map_bytes({{0x0041, 0x0041}, {0x0041, 0x8260}}, {}), "FONTX_ERR_ORDER"},
-      {"a wide entry of the first plane", map_bytes(three, {{0xFFFF, 0x2000}}), "FONTX_ERR_ORDER"},
-      {"a wide entry above 10FFFF", map_bytes(three, {{0x110000, 0x2000}}), "FONTX_ERR_ORDER"},
-      {"wide code points out of order", map_bytes(three, {{0x20B9F, 0x9000}, {0x10000, 0x2000}}),
-       "FONTX_ERR_ORDER"},
-      {"bytes after the tables", whole + "xyz", "FONTX_OK"},
+      {"nothing", "", "VFX_ERR_SHORT"},
+      {"a head cut short", whole.substr(0, 15), "VFX_ERR_SHORT"},
+      {"another id", map_bytes(three, 0, "FXMQ"), "VFX_ERR_MAGIC"},
+      {"a font's id", "FONTX2" + whole.substr(6), "VFX_ERR_MAGIC"},
+      {"version 0", map_bytes(three, 0, "FXMP", 0), "VFX_ERR_VERSION"},
+      {"version 1, the old layout", map_bytes(three, 0, "FXMP", 1), "VFX_ERR_VERSION"},
+      {"version 3", map_bytes(three, 0, "FXMP", 3), "VFX_ERR_VERSION"},
+      {"the page table past the end", whole.substr(0, 16 + 4 * 0xFF + 3), "VFX_ERR_SHORT"},
+      {"the most pages in a head alone", map_bytes({}, 0xFFFF).substr(0, 16), "VFX_ERR_SHORT"},
+      {"no page table", map_bytes({}), "VFX_OK"},
+      {"bytes after the records", whole + "xyz", "VFX_OK"},
   };
   bad_table = "const struct fx_bad fx_bad_maps[] = {\n";
   for (std::size_t i = 0; i < bad_maps.size(); ++i) {

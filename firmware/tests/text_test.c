@@ -5,7 +5,7 @@
 
 #include "check.h"
 #include "fixtures.h"
-#include "fontx.h"
+#include "vfontx.h"
 #include "text_map.h"
 
 #define TEXT_TEST_C_HEADER_KEYWORD "$Header: firmware/tests/text_test.c 1.1 $"
@@ -18,7 +18,7 @@ static const char *const MODES[] = {"memory", "read"};
 
 /* What the draw callback was given. */
 struct screen {
-  unsigned char glyphs[MOST_GLYPHS][FONTX_MAX_GLYPH_BYTES];
+  unsigned char glyphs[MOST_GLYPHS][VFX_MAX_GLYPH_BYTES];
   unsigned width[MOST_GLYPHS], height[MOST_GLYPHS];
   unsigned count;
   unsigned refuse; /* the glyph, counted from 1, the callback refuses; 0: none */
@@ -64,12 +64,12 @@ static const char *const HALF_BOX[] = {"#####.", "#...#.", "#...#.", "#...#.", "
                                        "#...#.", "#...#.", "#...#.", "#...#.", "#####.", "......"};
 
 struct pair {
-  fontx_font half, full;
-  fontx_map map;
+  vfx_font half, full;
+  vfx_map map;
   struct test_source half_source, full_source, map_source;
-  uint16_t index[FONTX_MAX_AREAS];
-  unsigned char buffer[FONTX_MAX_GLYPH_BYTES];
-  fontx_text text;
+  vfx_area index[VFX_MAX_AREAS];
+  unsigned char buffer[VFX_MAX_GLYPH_BYTES];
+  vfx_text text;
 };
 
 static int open_pair(struct pair *p, int mode) {
@@ -78,18 +78,18 @@ static int open_pair(struct pair *p, int mode) {
   test_source_init(&p->full_source, f->bytes, f->length);
   test_source_init(&p->map_source, fx_text_map, fx_text_map_len);
   if (mode == MEMORY) {
-    if (fontx_open_memory(&p->half, h->bytes, h->length, NULL, 0) != FONTX_OK ||
-        fontx_open_memory(&p->full, f->bytes, f->length, p->index, FONTX_MAX_AREAS) != FONTX_OK ||
-        fontx_map_open_memory(&p->map, fx_text_map, fx_text_map_len) != FONTX_OK)
+    if (vfx_open_memory(&p->half, h->bytes, h->length, NULL, 0) != VFX_OK ||
+        vfx_open_memory(&p->full, f->bytes, f->length, p->index, VFX_MAX_AREAS) != VFX_OK ||
+        vfx_map_open_memory(&p->map, fx_text_map, fx_text_map_len) != VFX_OK)
       return 0;
   } else {
-    if (fontx_open_read(&p->half, test_read, &p->half_source, h->length, NULL, 0) != FONTX_OK ||
-        fontx_open_read(&p->full, test_read, &p->full_source, f->length, p->index,
-                        FONTX_MAX_AREAS) != FONTX_OK ||
-        fontx_map_open_read(&p->map, test_read, &p->map_source, fx_text_map_len) != FONTX_OK)
+    if (vfx_open_read(&p->half, test_read, &p->half_source, TEST_BASE, h->length, NULL, 0) != VFX_OK ||
+        vfx_open_read(&p->full, test_read, &p->full_source, TEST_BASE, f->length, p->index,
+                        VFX_MAX_AREAS) != VFX_OK ||
+        vfx_map_open_read(&p->map, test_read, &p->map_source, TEST_BASE, fx_text_map_len) != VFX_OK)
       return 0;
   }
-  fontx_text_init(&p->text, &p->half, &p->full, &p->map, p->buffer, sizeof p->buffer);
+  vfx_text_init(&p->text, &p->half, &p->full, &p->map, p->buffer, sizeof p->buffer);
   return 1;
 }
 
@@ -105,7 +105,7 @@ static void draws_a_line_through_the_pair_and_its_map(void) {
     check_case("%s", MODES[mode]);
     if (!CHECK(open_pair(&p, mode))) continue;
     clear(&screen);
-    CHECK(fontx_draw_text(&p.text, LINE, sizeof LINE - 1, record, &screen) == 11);
+    CHECK(vfx_draw_text(&p.text, LINE, sizeof LINE - 1, record, &screen) == 11);
     if (!CHECK(screen.count == 11)) continue;
     for (i = 0; i < 11; ++i) {
       const struct fx_font *f = CODES[i] < 0x100 ? fx_text_half : fx_text_full;
@@ -121,30 +121,36 @@ static void draws_a_line_through_the_pair_and_its_map(void) {
 
 static void the_map_holds_what_the_pair_holds(void) {
   /* Code page 932's characters of the half-width font's 256 codes (ASCII
-   * and the katakana A1-DF) and JIS X 0208's 6879, each once. */
+   * and the katakana A1-DF) and JIS X 0208's 6879, each once, and the seven
+   * characters JIS-minded mappings give where code page 932 differs. */
   static const struct {
     uint32_t code_point;
     int result;
     uint16_t code;
   } CASES[] = {
-      {0x0000, FONTX_OK, 0x00},    {0x0041, FONTX_OK, 0x41},    {0x005C, FONTX_OK, 0x5C},
-      {0x007F, FONTX_OK, 0x7F},    {0xFF61, FONTX_OK, 0xA1},    {0xFF9F, FONTX_OK, 0xDF},
-      {0x3000, FONTX_OK, 0x8140},  {0xFF5E, FONTX_OK, 0x8160},  {0x2103, FONTX_OK, 0x818E},
-      {0x25A1, FONTX_OK, 0x81A0},  {0x6E29, FONTX_OK, 0x89B7},  {0x7199, FONTX_OK, 0xEAA4},
-      {0x0080, FONTX_MISSING, 0},  {0x00A5, FONTX_MISSING, 0},  {0x301C, FONTX_MISSING, 0},
-      {0x2252, FONTX_OK, 0x81E0},  {0x20AC, FONTX_MISSING, 0},  {0x1F600, FONTX_MISSING, 0},
+      {0x0000, VFX_OK, 0x00},    {0x0041, VFX_OK, 0x41},    {0x005C, VFX_OK, 0x5C},
+      {0x007F, VFX_OK, 0x7F},    {0xFF61, VFX_OK, 0xA1},    {0xFF9F, VFX_OK, 0xDF},
+      {0x3000, VFX_OK, 0x8140},  {0xFF5E, VFX_OK, 0x8160},  {0x2103, VFX_OK, 0x818E},
+      {0x25A1, VFX_OK, 0x81A0},  {0x6E29, VFX_OK, 0x89B7},  {0x7199, VFX_OK, 0xEAA4},
+      {0x0080, VFX_MISSING, 0},  {0x00A5, VFX_MISSING, 0},  {0x2252, VFX_OK, 0x81E0},
+      {0x20AC, VFX_MISSING, 0},  {0x1F600, VFX_MISSING, 0},  {0x301C, VFX_OK, 0x8160},
+      {0x2016, VFX_OK, 0x8161},  {0x2225, VFX_OK, 0x8161},  {0x2212, VFX_OK, 0x817C},
+      {0xFF0D, VFX_OK, 0x817C},  {0x00A2, VFX_OK, 0x8191},  {0xFFE0, VFX_OK, 0x8191},
+      {0x00A3, VFX_OK, 0x8192},  {0xFFE1, VFX_OK, 0x8192},  {0x00AC, VFX_OK, 0x81CA},
+      {0xFFE2, VFX_OK, 0x81CA},  {0x2014, VFX_OK, 0x815C},  {0x2015, VFX_OK, 0x815C},
   };
-  fontx_map map;
+  vfx_map map;
   unsigned i;
-  if (!CHECK(fontx_map_open_memory(&map, fx_text_map, fx_text_map_len) == FONTX_OK)) return;
-  CHECK(map.narrow == 128 + 63 + 6879);
-  CHECK(map.wide == 0);
-  CHECK(fx_text_map_len == 16 + 4 * (128 + 63 + 6879));
+  if (!CHECK(vfx_map_open_memory(&map, fx_text_map, fx_text_map_len) == VFX_OK)) return;
+  /* Pages 00 to FF (FF61 is the highest character); the count in the head. */
+  CHECK(map.pages == 0x100);
+  CHECK((fx_text_map[8] | fx_text_map[9] << 8 | (unsigned long)fx_text_map[10] << 16) ==
+        128 + 63 + 6879 + 7);
   for (i = 0; i < sizeof CASES / sizeof CASES[0]; ++i) {
     uint16_t code = 0;
     check_case("U+%04lX", (unsigned long)CASES[i].code_point);
-    CHECK(fontx_map_code(&map, CASES[i].code_point, &code) == CASES[i].result);
-    if (CASES[i].result == FONTX_OK) CHECK(code == CASES[i].code);
+    CHECK(vfx_map_code(&map, CASES[i].code_point, &code) == CASES[i].result);
+    if (CASES[i].result == VFX_OK) CHECK(code == CASES[i].code);
   }
 }
 
@@ -154,10 +160,10 @@ static void stand_ins_for_what_neither_font_has(void) {
     long default_code;
     const char *const *box; /* NULL: the glyph of default_code */
   } CASES[] = {
-      {"a character code page 932 lacks", "\xE2\x82\xAC", FONTX_BOX, FULL_BOX},
-      {"a Latin-1 character it lacks", "\xC3\xA9", FONTX_BOX, HALF_BOX},
-      {"a byte that is not UTF-8", "\xFF", FONTX_BOX, FULL_BOX},
-      {"a character above U+FFFF", "\xF0\x9F\x98\x80", FONTX_BOX, FULL_BOX},
+      {"a character code page 932 lacks", "\xE2\x82\xAC", VFX_BOX, FULL_BOX},
+      {"a Latin-1 character it lacks", "\xC3\xA9", VFX_BOX, HALF_BOX},
+      {"a byte that is not UTF-8", "\xFF", VFX_BOX, FULL_BOX},
+      {"a character above U+FFFF", "\xF0\x9F\x98\x80", VFX_BOX, FULL_BOX},
       {"a full-width default", "\xE2\x82\xAC", 0x81A0, NULL},
       {"a half-width default", "\xF0\x9F\x98\x80", 0x3F, NULL},
       {"a default neither font has", "\xC3\xA9", 0x8540, HALF_BOX},
@@ -174,7 +180,7 @@ static void stand_ins_for_what_neither_font_has(void) {
       check_case("%s, %s", CASES[i].what, MODES[mode]);
       clear(&screen);
       p.text.default_code = CASES[i].default_code;
-      CHECK(fontx_draw_char(&p.text, fontx_utf8_next(&at, end), record, &screen) == FONTX_MISSING);
+      CHECK(vfx_draw_char(&p.text, vfx_utf8_next(&at, end), record, &screen) == VFX_MISSING);
       if (!CHECK(screen.count == 1)) continue;
       if (CASES[i].box != NULL) {
         CHECK(drawn_as(&screen, 0, CASES[i].box));
@@ -188,7 +194,7 @@ static void stand_ins_for_what_neither_font_has(void) {
     }
     /* What the font holds is no stand-in. */
     clear(&screen);
-    CHECK(fontx_draw_char(&p.text, 0x41, record, &screen) == FONTX_OK && screen.count == 1);
+    CHECK(vfx_draw_char(&p.text, 0x41, record, &screen) == VFX_OK && screen.count == 1);
   }
 }
 
@@ -201,13 +207,13 @@ static void a_refused_glyph_ends_the_text(void) {
     check_case("glyph %u refused", refuse);
     clear(&screen);
     screen.refuse = refuse;
-    CHECK(fontx_draw_text(&p.text, "AB\xE2\x82\xAC" "C", 6, record, &screen) == (long)refuse - 1);
+    CHECK(vfx_draw_text(&p.text, "AB\xE2\x82\xAC" "C", 6, record, &screen) == (long)refuse - 1);
     CHECK(screen.count == refuse - 1);
   }
   clear(&screen);
   screen.refuse = 1;
-  CHECK(fontx_draw_char(&p.text, 0x20AC, record, &screen) == FONTX_STOPPED);
-  CHECK(fontx_draw_char(&p.text, 0x41, record, &screen) == FONTX_STOPPED);
+  CHECK(vfx_draw_char(&p.text, 0x20AC, record, &screen) == VFX_STOPPED);
+  CHECK(vfx_draw_char(&p.text, 0x41, record, &screen) == VFX_STOPPED);
 }
 
 static void fonts_keyed_by_unicode_need_no_map(void) {
@@ -220,19 +226,19 @@ static void fonts_keyed_by_unicode_need_no_map(void) {
   } CASES[] = {{0x0000, 1}, {0x0003, 1}, {0x0004, 0}, {0x00FF, 1}, {0x0100, 1},
                {0x8140, 1}, {0x8141, 0}, {0xFFFF, 1}, {0x10000, 0}};
   const struct fx_font *f = &fx_fonts[4];
-  fontx_font font;
-  fontx_text text;
+  vfx_font font;
+  vfx_text text;
   unsigned char buffer[8];
   static struct screen screen;
   unsigned i;
   CHECK(f->areas == 4 && f->area_list[0] == 0x0000 && f->area_list[7] == 0xFFFF);
-  if (!CHECK(fontx_open_memory(&font, f->bytes, f->length, NULL, 0) == FONTX_OK)) return;
-  fontx_text_init(&text, NULL, &font, NULL, buffer, sizeof buffer);
+  if (!CHECK(vfx_open_memory(&font, f->bytes, f->length, NULL, 0) == VFX_OK)) return;
+  vfx_text_init(&text, NULL, &font, NULL, buffer, sizeof buffer);
   for (i = 0; i < sizeof CASES / sizeof CASES[0]; ++i) {
     check_case("U+%04lX", (unsigned long)CASES[i].code_point);
     clear(&screen);
-    CHECK(fontx_draw_char(&text, CASES[i].code_point, record, &screen) ==
-          (CASES[i].drawn ? FONTX_OK : FONTX_MISSING));
+    CHECK(vfx_draw_char(&text, CASES[i].code_point, record, &screen) ==
+          (CASES[i].drawn ? VFX_OK : VFX_MISSING));
     if (!CHECK(screen.count == 1)) continue;
     if (CASES[i].drawn) {
       const unsigned char *glyph = builder_glyph(f, (uint16_t)CASES[i].code_point);
@@ -246,30 +252,30 @@ static void fonts_keyed_by_unicode_need_no_map(void) {
 static void faults_are_results(void) {
   static struct pair p;
   static struct screen screen;
-  fontx_text none;
+  vfx_text none;
   /* Fonts read through the callback need room for a glyph. */
   if (!CHECK(open_pair(&p, READ))) return;
   p.text.buffer_size = 23;
   clear(&screen);
-  CHECK(fontx_draw_text(&p.text, "\xE6\xB8\xA9", 3, record, &screen) == FONTX_ERR_BUFFER);
-  CHECK(fontx_draw_text(&p.text, "A", 1, record, &screen) == 1);
+  CHECK(vfx_draw_text(&p.text, "\xE6\xB8\xA9", 3, record, &screen) == VFX_ERR_BUFFER);
+  CHECK(vfx_draw_text(&p.text, "A", 1, record, &screen) == 1);
   p.text.buffer_size = 24;
-  CHECK(fontx_draw_text(&p.text, "\xE6\xB8\xA9", 3, record, &screen) == 1);
+  CHECK(vfx_draw_text(&p.text, "\xE6\xB8\xA9", 3, record, &screen) == 1);
   /* A failed read ends the text with it. */
   p.full_source.reads = 0;
   p.full_source.fail_at = 1;
-  CHECK(fontx_draw_text(&p.text, "A\xE6\xB8\xA9" "B", 5, record, &screen) == FONTX_ERR_READ);
+  CHECK(vfx_draw_text(&p.text, "A\xE6\xB8\xA9" "B", 5, record, &screen) == VFX_ERR_READ);
   p.map_source.reads = 0;
   p.map_source.fail_at = 1;
-  CHECK(fontx_draw_text(&p.text, "A", 1, record, &screen) == FONTX_ERR_READ);
+  CHECK(vfx_draw_text(&p.text, "A", 1, record, &screen) == VFX_ERR_READ);
   /* Memory fonts need no room, but for a box. */
   if (!CHECK(open_pair(&p, MEMORY))) return;
   p.text.buffer = NULL;
-  CHECK(fontx_draw_text(&p.text, "\xE6\xB8\xA9" "A", 4, record, &screen) == 2);
-  CHECK(fontx_draw_text(&p.text, "\xE2\x82\xAC", 3, record, &screen) == FONTX_ERR_BUFFER);
+  CHECK(vfx_draw_text(&p.text, "\xE6\xB8\xA9" "A", 4, record, &screen) == 2);
+  CHECK(vfx_draw_text(&p.text, "\xE2\x82\xAC", 3, record, &screen) == VFX_ERR_BUFFER);
   /* No font at all. */
-  fontx_text_init(&none, NULL, NULL, NULL, p.buffer, sizeof p.buffer);
-  CHECK(fontx_draw_char(&none, 0x41, record, &screen) == FONTX_ERR_ARG);
+  vfx_text_init(&none, NULL, NULL, NULL, p.buffer, sizeof p.buffer);
+  CHECK(vfx_draw_char(&none, 0x41, record, &screen) == VFX_ERR_ARG);
 }
 
 const struct test text_tests[] = {

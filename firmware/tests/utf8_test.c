@@ -3,12 +3,12 @@
 #include <string.h>
 
 #include "check.h"
-#include "fontx.h"
+#include "vfontx.h"
 
 #define UTF8_TEST_C_HEADER_KEYWORD "$Header: firmware/tests/utf8_test.c 1.1 $"
 #define UTF8_TEST_C_REVISION_KEYWORD "$Revision: 1.1 $"
 
-#define R FONTX_REPLACEMENT
+#define R VFX_REPLACEMENT
 
 struct utf8_case {
   const char *what;
@@ -65,8 +65,8 @@ static void characters_and_broken_sequences(void) {
     check_case("%s", c->what);
     for (n = 0; n < 16; ++n) {
       const char *before = at;
-      got[n] = fontx_utf8_next(&at, end);
-      if (got[n] == FONTX_END) {
+      got[n] = vfx_utf8_next(&at, end);
+      if (got[n] == VFX_END) {
         CHECK(at == before);
         break;
       }
@@ -81,11 +81,11 @@ static void characters_and_broken_sequences(void) {
 static void the_end_stays_the_end(void) {
   const char text[] = "\xE3\x81\x82";
   const char *at = text + 3;
-  CHECK(fontx_utf8_next(&at, text + 3) == FONTX_END);
-  CHECK(fontx_utf8_next(&at, text + 3) == FONTX_END && at == text + 3);
+  CHECK(vfx_utf8_next(&at, text + 3) == VFX_END);
+  CHECK(vfx_utf8_next(&at, text + 3) == VFX_END && at == text + 3);
   /* An end before the text is at its end too. */
   at = text + 2;
-  CHECK(fontx_utf8_next(&at, text + 1) == FONTX_END && at == text + 2);
+  CHECK(vfx_utf8_next(&at, text + 1) == VFX_END && at == text + 2);
 }
 
 static void every_code_point_round_trips(void) {
@@ -115,7 +115,7 @@ static void every_code_point_round_trips(void) {
       bytes[3] = (char)(0x80 | (c & 0x3F));
       n = 4;
     }
-    if (fontx_utf8_next(&at, bytes + n) != c || at != bytes + n) ++wrong;
+    if (vfx_utf8_next(&at, bytes + n) != c || at != bytes + n) ++wrong;
   }
   CHECK(wrong == 0);
 }

@@ -6,19 +6,24 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "fontx.h"
+#include "vfontx.h"
 
-#define FUZZ_FONTX_C_HEADER_KEYWORD "$Header: fuzz/fuzz_fontx.c 1.1 $"
-#define FUZZ_FONTX_C_REVISION_KEYWORD "$Revision: 1.1 $"
+#define FUZZ_VFONTX_C_HEADER_KEYWORD "$Header: fuzz/fuzz_vfontx.c 1.1 $"
+#define FUZZ_VFONTX_C_REVISION_KEYWORD "$Revision: 1.1 $"
 
 struct bytes {
   const uint8_t *data;
   size_t size;
 };
 
-static int read_bytes(void *context, uint32_t offset, void *buffer, size_t length) {
+/* Where the bytes start for the callback: a far address, as in an AVR's
+ * upper flash. */
+#define BASE 0x10000u
+
+static int read_bytes(void *context, uint32_t address, void *buffer, size_t length) {
   const struct bytes *b = (const struct bytes *)context;
-  if (offset > b->size || length > b->size - offset) abort(); /* a read past the end */
+  uint32_t offset = address - BASE;
+  if (address < BASE || offset > b->size || length > b->size - offset) abort(); /* a read past the end */
   memcpy(buffer, b->data + offset, length);
   return 0;
 }
@@ -27,7 +32,7 @@ static int check_glyph(void *context, const unsigned char *glyph, unsigned width
                        unsigned height) {
   unsigned i, sum = 0;
   (void)context;
-  if (width == 0 || width > FONTX_MAX_DOTS || height == 0 || height > FONTX_MAX_DOTS) abort();
+  if (width == 0 || width > VFX_MAX_DOTS || height == 0 || height > VFX_MAX_DOTS) abort();
   /* Every byte of the glyph is read; the sum never stops the text. */
   for (i = 0; i < (width + 7) / 8 * height; ++i) sum += glyph[i];
   return sum == 0x7FFFFFFF;
@@ -39,40 +44,40 @@ static uint16_t code_at(const uint8_t *data, size_t size, unsigned at) {
   return (uint16_t)(data[at] | data[at + 1] << 8);
 }
 
-static void look_up(const fontx_font *memory, const fontx_font *read, uint16_t code,
+static void look_up(const vfx_font *memory, const vfx_font *read, uint16_t code,
                     size_t size) {
-  static unsigned char buffer[FONTX_MAX_GLYPH_BYTES];
+  static unsigned char buffer[VFX_MAX_GLYPH_BYTES];
   const unsigned char *in_memory = NULL, *copied = NULL;
   uint32_t offset = 0;
-  int a = fontx_glyph(memory, code, &in_memory, NULL, 0);
-  int b = fontx_glyph(read, code, &copied, buffer, sizeof buffer);
-  if (a != b || fontx_find(memory, code, &offset) != a) abort();
-  if (a == FONTX_OK && (offset + memory->glyph_bytes > size ||
+  int a = vfx_glyph(memory, code, &in_memory, NULL, 0);
+  int b = vfx_glyph(read, code, &copied, buffer, sizeof buffer);
+  if (a != b || vfx_find(memory, code, &offset) != a) abort();
+  if (a == VFX_OK && (offset + memory->glyph_bytes > size ||
                         memcmp(in_memory, copied, memory->glyph_bytes) != 0))
     abort();
 }
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static uint16_t index[FONTX_MAX_AREAS];
-  static unsigned char buffer[FONTX_MAX_GLYPH_BYTES];
+  static vfx_area index[VFX_MAX_AREAS];
+  static unsigned char buffer[VFX_MAX_GLYPH_BYTES];
   struct bytes b;
-  fontx_font memory_font, read_font;
-  fontx_map memory_map, read_map;
-  fontx_text text;
+  vfx_font memory_font, read_font;
+  vfx_map memory_map, read_map;
+  vfx_text text;
   int font_result, map_result;
   unsigned i;
   b.data = data;
   b.size = size;
   if (size > 0xFFFFFFFFu) return 0;
-  font_result = fontx_open_memory(&memory_font, data, (uint32_t)size, index,
-                                  size % 2 ? FONTX_MAX_AREAS : 0);
-  if (font_result != fontx_open_read(&read_font, read_bytes, &b, (uint32_t)size, NULL, 0))
+  font_result = vfx_open_memory(&memory_font, data, (uint32_t)size, index,
+                                  size % 2 ? VFX_MAX_AREAS : 0);
+  if (font_result != vfx_open_read(&read_font, read_bytes, &b, BASE, (uint32_t)size, NULL, 0))
     abort();
-  if (font_result == FONTX_OK) {
+  if (font_result == VFX_OK) {
     for (i = 0; i < memory_font.areas; ++i) {
       unsigned char record[4];
       uint16_t start, end;
-      read_bytes(&b, 18 + 4 * i, record, 4);
+      read_bytes(&b, BASE + 18 + 4 * i, record, 4);
       start = (uint16_t)(record[0] | record[1] << 8);
       end = (uint16_t)(record[2] | record[3] << 8);
       look_up(&memory_font, &read_font, start, size);
@@ -82,23 +87,23 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     for (i = 0; i < 64; ++i) look_up(&memory_font, &read_font, code_at(data, size, 17 + 2 * i), size);
   }
-  map_result = fontx_map_open_memory(&memory_map, data, (uint32_t)size);
-  if (map_result != fontx_map_open_read(&read_map, read_bytes, &b, (uint32_t)size)) abort();
-  if (map_result == FONTX_OK) {
+  map_result = vfx_map_open_memory(&memory_map, data, (uint32_t)size);
+  if (map_result != vfx_map_open_read(&read_map, read_bytes, &b, BASE, (uint32_t)size)) abort();
+  if (map_result == VFX_OK) {
     for (i = 0; i < 64; ++i) {
       uint32_t code_point = (uint32_t)code_at(data, size, 16 + 2 * i) << (i % 2 ? 5 : 0);
       uint16_t a = 0, c = 0;
-      int ra = fontx_map_code(&memory_map, code_point, &a);
-      if (ra != fontx_map_code(&read_map, code_point, &c) || (ra == FONTX_OK && a != c)) abort();
+      int ra = vfx_map_code(&memory_map, code_point, &a);
+      if (ra != vfx_map_code(&read_map, code_point, &c) || (ra == VFX_OK && a != c)) abort();
     }
   }
   /* The bytes as text, through the fonts they make, or a font of none. */
-  fontx_text_init(&text, font_result == FONTX_OK ? &memory_font : NULL,
-                  font_result == FONTX_OK ? &read_font : NULL,
-                  map_result == FONTX_OK ? &memory_map : NULL, buffer, sizeof buffer);
-  if (font_result == FONTX_OK) {
-    text.default_code = size > 0 ? data[0] : FONTX_BOX;
-    if (fontx_draw_text(&text, (const char *)data, size, check_glyph, NULL) < 0) abort();
+  vfx_text_init(&text, font_result == VFX_OK ? &memory_font : NULL,
+                  font_result == VFX_OK ? &read_font : NULL,
+                  map_result == VFX_OK ? &memory_map : NULL, buffer, sizeof buffer);
+  if (font_result == VFX_OK) {
+    text.default_code = size > 0 ? data[0] : VFX_BOX;
+    if (vfx_draw_text(&text, (const char *)data, size, check_glyph, NULL) < 0) abort();
   }
   return 0;
 }
