@@ -346,6 +346,88 @@ double lookups_per_second(const std::vector<std::uint16_t>& codes, int runs, Fin
   return median(rates);
 }
 
+// The instructions a lookup on qemu's micro:bit (-icount shift=0), from
+// the line of firmware/sim/lookup_cost.c, which semihosting writes on
+// qemu's stderr; -1 when it cannot be run.
+long m0_instructions() {
+  const std::string qemu = VFONTX_SIM_QEMU, program = VFONTX_SIM_M0_COST;
+  if (qemu.empty() || !fs::exists(program)) return -1;
+  std::fflush(stdout);
+  std::FILE* out = popen(("timeout 60 '" + qemu + "' -M microbit -nographic -monitor none " +
+                          "-serial none -semihosting-config enable=on,target=native " +
+                          "-icount shift=0 -kernel '" + program + "' </dev/null 2>&1")
+                             .c_str(),
+                         "r");
+  if (out == nullptr) return -1;
+  const std::string wanted = "glyph lookup, JIS12 in memory, with the index, shuffled codes: ";
+  long instructions = -1;
+  char line[512];
+  while (std::fgets(line, sizeof line, out) != nullptr)
+    if (std::strncmp(line, wanted.c_str(), wanted.size()) == 0)
+      instructions = std::atol(line + wanted.size());
+  pclose(out);  // the figure stands whatever the program's later checks found
+  return instructions;
+}
+
+// Reads through the callback: of a glyph lookup with the index, of a map's
+// open and lookup (the map firmware/sim makes, where it was built).
+void reads_figures(const unsigned char* font, std::size_t size,
+                   const std::vector<std::uint16_t>& codes) {
+  Reader reader{font, size};
+  vfx_area index[VFX_MAX_AREAS];
+  vfx_font read;
+  unsigned char glyph_buffer[VFX_MAX_GLYPH_BYTES];
+  const unsigned char* glyph = nullptr;
+  auto cell = [](double value, const char* format) {
+    char text[32];
+    if (value < 0) return std::string("-");
+    std::snprintf(text, sizeof text, format, value);
+    return std::string(text);
+  };
+  std::printf("\n");
+  double glyph_reads = -1;
+  if (vfx_open_read(&read, read_bytes, &reader, 0, static_cast<std::uint32_t>(size), index,
+                    VFX_MAX_AREAS) == VFX_OK) {
+    reader.reads = 0;
+    for (std::uint16_t code : codes)
+      vfx_glyph(&read, code, &glyph, glyph_buffer, sizeof glyph_buffer);
+    glyph_reads = static_cast<double>(reader.reads) / static_cast<double>(codes.size());
+  }
+  std::printf("%-64s %8s\n", "reads a glyph lookup through the callback, with the index",
+              cell(glyph_reads, "%.2f").c_str());
+  std::printf("goal: at most 2\n");
+  double open_reads = -1, lookup_reads = -1;
+  std::string map_bytes;
+  if (fs::exists(VFONTX_SIM_MAP)) map_bytes = builder::read_file(VFONTX_SIM_MAP);
+  Reader map_reader{reinterpret_cast<const unsigned char*>(map_bytes.data()), map_bytes.size()};
+  vfx_map map;
+  if (!map_bytes.empty() &&
+      vfx_map_open_read(&map, read_bytes, &map_reader, 0,
+                        static_cast<std::uint32_t>(map_bytes.size())) == VFX_OK) {
+    open_reads = static_cast<double>(map_reader.reads);
+    map_reader.reads = 0;
+    unsigned long found = 0;
+    for (std::uint32_t code_point = 0; code_point < 0x10000u; ++code_point) {
+      std::uint16_t code = 0;
+      unsigned long before = map_reader.reads;
+      if (vfx_map_code(&map, code_point, &code) == VFX_OK) {
+        ++found;
+        lookup_reads = std::max(lookup_reads, static_cast<double>(map_reader.reads - before));
+      }
+    }
+    if (found == 0) lookup_reads = -1;
+  }
+  std::printf("%-64s %8s\n", "reads to open a map", cell(open_reads, "%.0f").c_str());
+  std::printf("%-64s %8s\n", "reads a map lookup, the most of any character",
+              cell(lookup_reads, "%.0f").c_str());
+  std::printf("goal: at most 3 plus the index\n");
+  long instructions = m0_instructions();
+  std::printf("%-64s %8s\n", "instructions a lookup on a simulated Cortex-M0, with the index",
+              instructions < 0 ? "-" : std::to_string(instructions).c_str());
+  std::printf("goal: at most 250%s\n",
+              instructions < 0 ? " (no qemu-system-arm or arm-none-eabi-gcc: not run)" : "");
+}
+
 void vfx_figures(int runs) {
   std::printf("\nvfontx, the firmware library (firmware/vfontx.c)\n\n");
   std::printf("%-40s %12s %12s\n", "code in bytes", "Cortex-M0", "AVR");
@@ -415,6 +497,7 @@ void vfx_figures(int runs) {
   std::printf("%-52s %14.0f\n", "through the read callback: vfontx, with its index", read_fast);
   std::printf("%-52s %14.0f\n", "through the read callback: a walk of the areas", read_walk);
   std::printf("%-52s %14.1f\n", "ratio vfontx / walk through the callback", read_fast / read_walk);
+  reads_figures(font_bytes, bytes.size(), codes);
 }
 
 }  // namespace

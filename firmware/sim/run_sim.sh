@@ -3,8 +3,9 @@
 # simulator's status alone (simavr exits 0 however the program ends).
 #
 #   run_sim.sh qemu QEMU ELF [COMMAND...]     qemu's micro:bit, the output by
-#                                             ARM semihosting, the program's
-#                                             status as qemu's
+#                                             ARM semihosting (on qemu's
+#                                             stderr), the program's status
+#                                             as qemu's
 #   run_sim.sh simavr SIMAVR ELF [COMMAND...] simavr's ATmega2560, the output
 #                                             by its console register
 #
@@ -18,14 +19,18 @@ out=$(mktemp) log=$(mktemp) expected=$(mktemp)
 trap 'rm -f "$out" "$log" "$expected"' EXIT
 case $kind in
 qemu)
+  # qemu writes the semihosting output on stderr (and nothing else to
+  # stdout, with no serial port or monitor): a message of its own would
+  # show among the lines too.
   timeout 60 "$simulator" -M microbit -nographic -monitor none -serial none \
     -semihosting-config enable=on,target=native -icount shift=0 -kernel "$program" \
-    >"$out" 2>"$log"
+    </dev/null >"$out" 2>&1
   status=$?
+  : >"$log"
   ;;
 simavr)
   # simavr prints each line of the console as "O:" and the line, on stderr.
-  timeout 60 "$simulator" -m atmega2560 "$program" >"$log" 2>&1
+  timeout 60 "$simulator" -m atmega2560 "$program" </dev/null >"$log" 2>&1
   status=$?
   sed -n 's/^O://p' "$log" >"$out"
   ;;
