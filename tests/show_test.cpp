@@ -172,6 +172,16 @@ struct CheckCase {
   std::string lines;  // after "NAME: "; the font passes when the last is "ok"
 };
 
+// The lines of a check of the font `name`, each of `lines` after "NAME: ".
+std::string named_lines(const std::string& name, const std::string& lines) {
+  std::string named;
+  for (std::size_t at = 0, end; at < lines.size(); at = end + 1) {
+    end = lines.find('\n', at);
+    named += name + ": " + lines.substr(at, end - at + 1);
+  }
+  return named;
+}
+
 // A font whose glyphs are `drawn` at the codes `at` picks and blank at the
 // others.
 std::string font_drawn(const Font& font, const std::function<bool(std::uint16_t)>& at,
@@ -184,6 +194,33 @@ std::string font_drawn(const Font& font, const std::function<bool(std::uint16_t)
 // 12 x 3 glyphs, rows of two bytes whose low four bits lie past the last dot.
 Font narrow(std::vector<Area> areas) {
   return Font{.name = "NARROW", .x_size = 12, .y_size = 3, .type = 1, .areas = std::move(areas)};
+}
+
+// 8 x 8 glyphs in the given areas, which may overlap.
+Font over(std::vector<Area> areas) {
+  return Font{.name = "OVER", .x_size = 8, .y_size = 8, .type = 1, .areas = std::move(areas)};
+}
+
+// A font whose stored glyphs all differ, the copies of a code that two
+// areas hold too.
+std::string font_stored(const Font& font) {
+  auto glyph = fixture::pattern(5, fixture::glyph_size(font));
+  int stored = 0;
+  return fixture::font_bytes(font, [&](std::uint16_t) {
+    return glyph(static_cast<std::uint16_t>(stored++));
+  });
+}
+
+// A font of the glyphs of pattern 5 but at the second copy of `code`, whose
+// first byte is changed.
+std::string font_changed_once(const Font& font, std::uint16_t code) {
+  auto glyph = fixture::pattern(5, fixture::glyph_size(font));
+  int copies = 0;
+  return fixture::font_bytes(font, [&](std::uint16_t at) {
+    std::string bytes = glyph(at);
+    if (at == code && copies++ == 1) bytes[0] = static_cast<char>(bytes[0] ^ 0x01);
+    return bytes;
+  });
 }
 
 TEST(ShowCheck, EachProblemOfAFont) {
@@ -223,11 +260,6 @@ TEST(ShowCheck, EachProblemOfAFont) {
                                                                     {0x8140, 0x8150}}},
                                                      4),
        "areas out of order: 8160-8170 before 8140-8150\n"},
-      {"overlapping areas",
-       fixture::font_bytes(Font{.name = "OVER", .x_size = 8, .y_size = 8, .type = 1,
-                                .areas = {{0x8140, 0x8160}, {0x8150, 0x8170}}},
-                           5),
-       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
       {"an area above its end", fixture::with_area(areas3, 1, {0x8170, 0x8160}),
        "area 8170-8160 starts above its end\n"},
       {"an empty area is no problem", fixture::font_bytes(
@@ -236,6 +268,54 @@ TEST(ShowCheck, EachProblemOfAFont) {
                                                    .areas = {{0x8140, 0x8150}, {0x8171, 0x8170}}},
                                               6),
        "ok\n"},
+      // Overlapping areas: a fault unless their glyphs agree at every code
+      // they share, as a merge across touching areas leaves them.
+      {"overlapping areas", font_stored(over({{0x8140, 0x8160}, {0x8150, 0x8170}})),
+       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
+      {"overlapping areas whose glyphs differ at the last code they share",
+       font_changed_once(over({{0x8140, 0x8160}, {0x8150, 0x8170}}), 0x8160),
+       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
+      {"overlapping areas whose glyphs differ at the first code they share",
+       font_changed_once(over({{0x8140, 0x8160}, {0x8150, 0x8170}}), 0x8150),
+       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
+      {"overlapping areas whose glyphs agree",
+       fixture::font_bytes(over({{0x8140, 0x8160}, {0x8150, 0x8170}}), 5),
+       "note: areas 8140-8160 and 8150-8170 share 8150-8160, as a merge across touching areas "
+       "leaves them; their glyphs agree\nok\n"},
+      {"one area twice", fixture::font_bytes(over({{0x8140, 0x8150}, {0x8140, 0x8150}}), 5),
+       "note: areas 8140-8150 and 8140-8150 share 8140-8150, as a merge across touching areas "
+       "leaves them; their glyphs agree\nok\n"},
+      {"overlapping areas out of order, their glyphs agreeing",
+       fixture::font_bytes(over({{0x8150, 0x8170}, {0x8140, 0x8160}}), 5),
+       "areas out of order: 8150-8170 before 8140-8160\n"
+       "areas 8150-8170 and 8140-8160 overlap at 8150-8160\n"},
+      {"an empty area between overlapping areas whose glyphs agree",
+       fixture::font_bytes(over({{0x8140, 0x8160}, {0x8181, 0x8180}, {0x8150, 0x8170}}), 5),
+       "note: areas 8140-8160 and 8150-8170 share 8150-8160, as a merge across touching areas "
+       "leaves them; their glyphs agree\nok\n"},
+      // Stored: 8140-8160 as glyphs 0 to 32, 8150-8170 as 33 to 65, its
+      // copy of 8160 the 50th.
+      {"glyph data cut short inside the codes two areas share",
+       fixture::font_bytes(over({{0x8140, 0x8160}, {0x8150, 0x8170}}), 5)
+           .substr(0, 17 + 1 + 2 * 4 + 49 * 8 + 3),
+       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\nglyph data 133 bytes short\n"},
+      {"glyph data cut short past the codes two areas share",
+       fixture::font_bytes(over({{0x8140, 0x8160}, {0x8150, 0x8170}}), 5)
+           .substr(0, 17 + 1 + 2 * 4 + 50 * 8 + 3),
+       "glyph data 125 bytes short\n"
+       "note: areas 8140-8160 and 8150-8170 share 8150-8160, as a merge across touching areas "
+       "leaves them; their glyphs agree\n"},
+      {"an area above its end before overlapping areas: their glyphs have no place",
+       fixture::with_area(
+           fixture::font_bytes(over({{0x8140, 0x8160}, {0x8180, 0x8180}, {0x8150, 0x8170}}), 5),
+           1, {0x8181, 0x8170}),
+       "area 8181-8170 starts above its end\n"
+       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
+      {"overlapping areas of glyphs of no bytes",
+       fixture::font_bytes(Font{.name = "FLAT", .x_size = 8, .y_size = 0, .type = 1,
+                                .areas = {{0x8140, 0x8160}, {0x8150, 0x8170}}},
+                           5),
+       "glyphs of no dots (height 0)\nareas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
       {"width 0", fixture::font_bytes(Font{.name = "THIN", .x_size = 0, .y_size = 8}, 8),
        "glyphs of no dots (width 0)\n"},
       {"height 0", fixture::font_bytes(Font{.name = "FLAT", .x_size = 8, .y_size = 0}, 8),
@@ -322,14 +402,52 @@ TEST(ShowCheck, EachProblemOfAFont) {
     TempDir dir;
     fixture::write_file(dir / "F.FNT", c.bytes);
     Result r = show(dir.path(), {"--check", "F.FNT"});
-    std::string expected;
-    for (std::size_t at = 0, end; at < c.lines.size(); at = end + 1) {
-      end = c.lines.find('\n', at);
-      expected += "F.FNT: " + c.lines.substr(at, end - at + 1);
-    }
-    EXPECT_EQ(expected, r.out);
+    EXPECT_EQ(named_lines("F.FNT", c.lines), r.out);
     bool passes = c.lines == "ok\n" || c.lines.ends_with("\nok\n");
     EXPECT_EQ(passes ? 0 : 1, r.status);
+    EXPECT_EQ("", r.err);
+  }
+}
+
+// A merge of a range across touching areas grows the lower area over the
+// upper one's codes, each then written once for each area; the check takes
+// the font it leaves.
+TEST(ShowCheck, WhatAMergeAcrossTouchingAreasLeaves) {
+  struct Case {
+    const char* what;
+    std::vector<Area> areas;  // of the second font
+    std::uint16_t start, end;  // the range merged
+    std::vector<Area> merged;
+    const char* lines;  // after "2.FNT: "
+  } cases[] = {
+      {"a code on either side of the touch", {{0x8140, 0x815F}, {0x8160, 0x817E}}, 0x815F, 0x8160,
+       {{0x8140, 0x8160}, {0x8160, 0x817E}},
+       "note: areas 8140-8160 and 8160-817E share 8160-8160, as a merge across touching areas "
+       "leaves them; their glyphs agree\nok\n"},
+      {"a range that swallows the upper area", {{0x8140, 0x815F}, {0x8160, 0x817E}}, 0x8150, 0x817E,
+       {{0x8140, 0x817E}, {0x8160, 0x817E}},
+       "note: areas 8140-817E and 8160-817E share 8160-817E, as a merge across touching areas "
+       "leaves them; their glyphs agree\nok\n"},
+      {"three touching areas", {{0x8140, 0x814F}, {0x8150, 0x815F}, {0x8160, 0x816F}},
+       0x814F, 0x8165, {{0x8140, 0x8165}, {0x8150, 0x815F}, {0x8160, 0x816F}},
+       "note: areas 8140-8165 and 8150-815F share 8150-815F, as a merge across touching areas "
+       "leaves them; their glyphs agree\n"
+       "note: areas 8140-8165 and 8160-816F share 8160-8165, as a merge across touching areas "
+       "leaves them; their glyphs agree\nok\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fonts fonts(WIDE, Font{.name = "TOUCH", .x_size = 16, .type = 1, .areas = c.areas});
+    char range[16];
+    std::snprintf(range, sizeof range, "%04X-%04X", c.start, c.end);
+    Result merge = fonts.run(range);
+    ASSERT_EQ(0, merge.status) << merge.out;
+    // The merged codes read back at every area that holds them.
+    ASSERT_TRUE(fixture::same_bytes(fonts.merged(c.start, c.end, c.merged), fonts.second()));
+
+    Result r = show(fonts.dir.path(), {"--check", "2.FNT"});
+    EXPECT_EQ(named_lines("2.FNT", c.lines), r.out);
+    EXPECT_EQ(0, r.status);
     EXPECT_EQ("", r.err);
   }
 }
