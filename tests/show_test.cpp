@@ -536,6 +536,36 @@ TEST(ShowCoverage, ListsWhatAPairCannotDraw) {
   EXPECT_NE(std::string::npos, r.out.find("\nui.txt: 8 of 10 characters missing\n")) << r.out;
 }
 
+TEST(ShowCoverage, LookalikesDrawEachOther) {
+  // U+301C WAVE DASH has no code in code page 932 but looks like U+FF5E at
+  // 8160: a font of 8160 draws both, and the line says so without counting
+  // it missing. Where the look-alike's glyph is blank (8161) or not there
+  // (817C), the line names the look-alike before what its code lacks.
+  TempDir dir;
+  Font full{.name = "FULL", .x_size = 16, .y_size = 16, .type = 1, .areas = {{0x8160, 0x8161}}};
+  fixture::write_file(dir / "FULL.FNT", fixture::font_bytes(full, [](std::uint16_t code) {
+    return std::string(32, code == 0x8161 ? '\0' : '\x01');
+  }));
+  fixture::write_file(dir / "t.txt",
+                      "\xE3\x80\x9C\xEF\xBD\x9E\n"                     // WAVE DASH, FULLWIDTH TILDE
+                      "\xE2\x80\x96\xE2\x88\xA5\xE2\x88\x92\n");    // U+2016, U+2225, U+2212
+  Result r = show(dir.path(), {"--coverage", "FULL.FNT", "t.txt"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("t.txt:1:1: '\xE3\x80\x9C' U+301C: drawn as U+FF5E at 8160\n"
+            "t.txt:2:1: '\xE2\x80\x96' U+2016: as U+2225, 8161 blank in FULL.FNT\n"
+            "t.txt:2:2: '\xE2\x88\xA5' U+2225: 8161 blank in FULL.FNT\n"
+            "t.txt:2:3: '\xE2\x88\x92' U+2212: as U+FF0D, 817C not in FULL.FNT\n"
+            "t.txt: 3 of 5 characters missing\n",
+            r.out);
+  fixture::write_file(dir / "wave.txt", "\xE3\x80\x9C\xE3\x80\x9C\n");
+  r = show(dir.path(), {"--coverage", "FULL.FNT", "wave.txt"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("wave.txt:1:1: '\xE3\x80\x9C' U+301C: drawn as U+FF5E at 8160\n"
+            "wave.txt:1:2: '\xE3\x80\x9C' U+301C: drawn as U+FF5E at 8160\n"
+            "wave.txt: all 2 characters drawn\n",
+            r.out);
+}
+
 TEST(ShowCoverage, WhatLaysATextOutIsNotMissingAndControlsAreEscaped) {
   // Tab, vertical tab, form feed and the line and paragraph separators are
   // drawn by no font and lack nothing, even where the font's glyph of their
