@@ -1,5 +1,5 @@
 // Maps from Unicode to the codes of FONTX2 fonts, for firmware that draws
-// UTF-8 text (firmware/fontx.h reads them): for each code a font, or a
+// UTF-8 text (firmware/vfontx.h reads them): for each code a font, or a
 // half-width and full-width pair, holds, the character code page 932 gives
 // it, and for the seven codes of text/lookalikes.h the JIS side's character
 // too. A lookup takes three reads: a page's entry, its bitmap, one code.
