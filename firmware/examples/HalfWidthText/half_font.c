@@ -5,6 +5,12 @@
  * this comment on it.
  * $Header: firmware/examples/HalfWidthText/half_font.c 2.1 $
  * $Revision: 2.1 $ */
+#ifdef __AVR__
+#include <avr/pgmspace.h>
+#endif
+#ifndef PROGMEM
+#define PROGMEM
+#endif
 /* half_font: the FONTX2 font "HALF12", 6 x 12 dots, single-byte, 256 glyphs, 3089 bytes.
  * Made by vindrel-conv. */
 #include "half_font.h"

@@ -11,6 +11,12 @@
 #ifndef PROGMEM
 #define PROGMEM
 #endif
+#ifdef __AVR__
+#include <avr/pgmspace.h>
+#endif
+#ifndef PROGMEM
+#define PROGMEM
+#endif
 /* half_font: the FONTX2 font "HALF12", 6 x 12 dots, single-byte, 256 glyphs, 3089 bytes.
  * Made by vindrel-conv. */
 #ifndef HALF_FONT_H_

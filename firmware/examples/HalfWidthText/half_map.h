@@ -11,10 +11,16 @@
 #ifndef PROGMEM
 #define PROGMEM
 #endif
+#ifdef __AVR__
+#include <avr/pgmspace.h>
+#endif
+#ifndef PROGMEM
+#define PROGMEM
+#endif
 /* half_map: the map from Unicode to the codes of the FONTX2 font
  * "HALF12" (single-byte):
- * 191 characters by code page 932, 780 bytes.
- * fontx.h lays it out; fontx_map_open_memory() opens it. Made by vindrel-conv. */
+ * 191 characters by code page 932, 1486 bytes.
+ * vfontx.h lays it out; vfx_map_open_memory() opens it. Made by vindrel-conv. */
 #ifndef HALF_MAP_H_
 #define HALF_MAP_H_
 

@@ -7,12 +7,12 @@
  *   vindrel-conv --attribute PROGMEM --header HALF16.FNT half16.c
  *   vindrel-conv --attribute PROGMEM --header FULL16.FNT full16.c
  *   vindrel-conv --map --attribute PROGMEM --header HALF16.FNT FULL16.FNT text_map.c
- *   avr-gcc -mmcu=atmega328p -Os -I firmware -I . firmware/examples/ui_text/ui_text.c \
+ *   avr-gcc -mmcu=atmega328p -Os -I firmware -I . firmware/examples/ui_text.c \
  *     half16.c full16.c text_map.c firmware/vfontx.c -o ui_text-avr.elf
  *
  * The frame buffer is what a 128 x 16 monochrome display holds, a bit a
  * dot, rows of 16 bytes; send it to the display after the text is drawn.
- * $Header: firmware/examples/ui_text/ui_text.c 2.1 $
+ * $Header: firmware/examples/ui_text.c 2.1 $
  * $Revision: 2.1 $ */
 #include <stdint.h>
 #include <string.h>
