@@ -1,7 +1,7 @@
-// Times whole runs of vindrel on a small font and on the largest font the
-// format allows in practice (32 x 32 dots, 65535 glyphs, 8 MiB), against
-// copying the same bytes with dd conv=fsync, and reports the merge's peak
-// memory; then vindrel-conv on IPA Gothic against otf2bdf, a JIS X 0208
+// Times whole runs of vindrel on five shapes of font, 1 KiB to 8 MiB and one
+// to 255 areas, against a durable replace of the same bytes (bench/floor.c),
+// the two in turn, and reports the ratio's median and spread and the
+// merge's peak memory; then vindrel-conv on IPA Gothic against otf2bdf, a JIS X 0208
 // font of the builder's to BDF and yaff text and back, and unifont's BDF in
 // glyphs per second, with their peak memory. Every figure is the median of
 // several runs of whole processes. Last, the firmware library: its code size
@@ -9,7 +9,8 @@
 // on a JIS X 0208 font against a walk of the areas. With VINDREL_CONV, the
 // converter's and the viewer's peak memory on inputs far larger than fonts.
 //
-//   vindrel_bench VINDREL [RUNS] [VINDREL_CONV]
+//   vindrel_bench VINDREL [RUNS] [VINDREL_CONV [FLOOR]]
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +47,9 @@ struct Sample {
 // `expected` (otf2bdf ends 8 after writing its whole font).
 Sample run(const fs::path& dir, const std::vector<std::string>& args, int expected = 0) {
   std::fflush(stdout);  // or the child would write the buffer out again
+  // A child's peak memory starts at what the benchmark holds when it forks:
+  // give back what the fonts made took first.
+  malloc_trim(0);
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
@@ -76,31 +80,55 @@ T median(std::vector<T> values) {
   return values[values.size() / 2];
 }
 
+// A merge against the floor of a durable replace of the same bytes, in
+// pairs that alternate the two, the caches synced before each run.
 struct Figures {
   std::uintmax_t bytes;
-  double merge_ms, copy_ms;
-  long merge_kib, copy_kib;
+  int areas;
+  double merge_ms, floor_ms;
+  double ratio, ratio_low, ratio_high;  // median, least and most of the pairs
+  long merge_kib;
 };
 
-Figures measure(const fs::path& dir, const std::string& vindrel, const Font& font,
-                const std::string& code, int runs) {
+Figures measure(const fs::path& dir, const std::string& vindrel, const std::string& floor,
+                const Font& font, const std::string& code, int pairs) {
   fs::create_directories(dir);
   builder::write_file(dir / "1.FNT", builder::font_bytes(font, 1));
   builder::write_file(dir / "2.FNT", builder::font_bytes(font, 2));
-  std::vector<double> merge_ms, copy_ms;
-  std::vector<long> merge_kib, copy_kib;
-  for (int i = 0; i < runs; ++i) {
-    // Each merge rewrites 2.FNT with the same bytes as the one before.
+  // The first merge makes 2.FNT what every later one writes again.
+  run(dir, {vindrel, "1.FNT", "2.FNT", code});
+  std::vector<double> merge_ms, floor_ms, ratios;
+  std::vector<long> merge_kib;
+  for (int i = 0; i < pairs; ++i) {
+    sync();
     Sample merge = run(dir, {vindrel, "1.FNT", "2.FNT", code});
-    Sample copy = run(dir, {"dd", "if=2.FNT", "of=copy.FNT", "bs=1M", "conv=fsync",
-                            "status=none"});
+    sync();
+    Sample copy = run(dir, {floor, "2.FNT", "copy.FNT"});
     merge_ms.push_back(merge.ms);
     merge_kib.push_back(merge.max_rss_kib);
-    copy_ms.push_back(copy.ms);
-    copy_kib.push_back(copy.max_rss_kib);
+    floor_ms.push_back(copy.ms);
+    ratios.push_back(merge.ms / copy.ms);
   }
-  return {fs::file_size(dir / "2.FNT"), median(merge_ms), median(copy_ms),
-          median(merge_kib), median(copy_kib)};
+  return {fs::file_size(dir / "2.FNT"), static_cast<int>(font.areas.size()), median(merge_ms),
+          median(floor_ms), median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+          *std::max_element(ratios.begin(), ratios.end()), median(merge_kib)};
+}
+
+// The codes of every cell of JIS X 0208's 94 rows in Shift-JIS, two areas a
+// lead byte: 94 areas.
+std::vector<builder::Area> jis_rows() {
+  std::vector<builder::Area> areas;
+  for (unsigned lead : {0x81u, 0x82u, 0x83u, 0x84u, 0x85u, 0x86u, 0x87u, 0x88u, 0x89u, 0x8Au,
+                        0x8Bu, 0x8Cu, 0x8Du, 0x8Eu, 0x8Fu, 0x90u, 0x91u, 0x92u, 0x93u, 0x94u,
+                        0x95u, 0x96u, 0x97u, 0x98u, 0x99u, 0x9Au, 0x9Bu, 0x9Cu, 0x9Du, 0x9Eu,
+                        0x9Fu, 0xE0u, 0xE1u, 0xE2u, 0xE3u, 0xE4u, 0xE5u, 0xE6u, 0xE7u, 0xE8u,
+                        0xE9u, 0xEAu, 0xEBu, 0xECu, 0xEDu, 0xEEu, 0xEFu}) {
+    areas.emplace_back(static_cast<std::uint16_t>(lead << 8 | 0x40),
+                       static_cast<std::uint16_t>(lead << 8 | 0x7E));
+    areas.emplace_back(static_cast<std::uint16_t>(lead << 8 | 0x80),
+                       static_cast<std::uint16_t>(lead << 8 | 0xFC));
+  }
+  return areas;
 }
 
 // The median time and memory of `runs` runs of a command.
@@ -504,33 +532,47 @@ void vfx_figures(int runs) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: vindrel_bench VINDREL [RUNS] [VINDREL_CONV]\n");
+    std::fprintf(stderr, "usage: vindrel_bench VINDREL [RUNS] [VINDREL_CONV [FLOOR]]\n");
     return 2;
   }
   std::string vindrel = fs::absolute(argv[1]).string();
-  int runs = argc > 2 ? std::atoi(argv[2]) : 9;
+  int runs = std::max(argc > 2 ? std::atoi(argv[2]) : 11, 1);
+  std::string floor = argc > 4 ? fs::absolute(argv[4]).string()
+                               : (fs::path(argv[0]).parent_path() / "vindrel_bench_floor").string();
   fs::path dir = fs::current_path() / "bench-fonts";
 
-  Figures small = measure(dir / "small", vindrel, Font{.name = "BENCH"}, "41-5A", runs);
-  Figures large = measure(dir / "large", vindrel,
-                          Font{.name = "BENCH", .x_size = 32, .y_size = 32, .type = 1,
-                               .areas = {{0x0000, 0xFFFE}}},
-                          "8000-80FF", runs);
-
-  std::printf("vindrel benchmark, medians of %d runs of whole processes\n\n", runs);
-  std::printf("%-34s %14s %14s\n", "", "small", "large");
-  std::printf("%-34s %14s %14s\n", "font", "8x16, 256", "32x32, 65535");
-  std::printf("%-34s %14ju %14ju\n", "bytes", small.bytes, large.bytes);
-  std::printf("%-34s %14.2f %14.2f\n", "merge (ms)", small.merge_ms, large.merge_ms);
-  std::printf("%-34s %14.2f %14.2f\n", "dd conv=fsync of the same (ms)", small.copy_ms,
-              large.copy_ms);
-  std::printf("%-34s %14.2f %14.2f\n", "ratio merge / dd", small.merge_ms / small.copy_ms,
-              large.merge_ms / large.copy_ms);
-  std::printf("%-34s %14ld %14ld\n", "merge peak memory (KiB)", small.merge_kib,
-              large.merge_kib);
-  std::printf("%-34s %14ld %14ld\n", "dd peak memory (KiB)", small.copy_kib,
-              large.copy_kib);
-  std::printf("\ngoal: ratio at most 1.5; merge memory the same for both fonts\n");
+  std::vector<builder::Area> many;  // 255 areas of 257 codes
+  for (unsigned i = 0; i < 255; ++i)
+    many.emplace_back(static_cast<std::uint16_t>(i * 257), static_cast<std::uint16_t>(i * 257 + 256));
+  struct Shape {
+    const char* what;
+    Font font;
+    const char* code;
+  };
+  const Shape shapes[] = {
+      {"1 KiB: 8 x 4, single-byte", Font{.name = "BENCH", .y_size = 4}, "41-5A"},
+      {"1 MiB: 32 x 32, one area", Font{.name = "BENCH", .x_size = 32, .y_size = 32, .type = 1,
+                                         .areas = {{0x0000, 0x1FFF}}}, "0100-01FF"},
+      {"8 MiB: 32 x 32, one area", Font{.name = "BENCH", .x_size = 32, .y_size = 32, .type = 1,
+                                         .areas = {{0x0000, 0xFFFE}}}, "8000-80FF"},
+      {"JIS 16 x 16, 94 areas", Font{.name = "BENCH", .x_size = 16, .y_size = 16, .type = 1,
+                                      .areas = jis_rows()}, "889F-88FC"},
+      {"8 MiB: 32 x 32, 255 areas", Font{.name = "BENCH", .x_size = 32, .y_size = 32, .type = 1,
+                                          .areas = many}, "8000-80FF"},
+  };
+  std::printf("vindrel against a durable replace of the same bytes (copy, fsync, rename, folder\n"
+              "fsync: bench/floor.c), %d pairs of whole processes run in turn, caches synced\n\n",
+              runs);
+  std::printf("%-28s %9s %5s %10s %10s %7s %13s %9s\n", "font", "bytes", "areas", "merge ms",
+              "floor ms", "ratio", "least-most", "peak KiB");
+  int index = 0;
+  for (const Shape& shape : shapes) {
+    Figures f = measure(dir / ("merge" + std::to_string(index++)), vindrel, floor, shape.font,
+                        shape.code, runs);
+    std::printf("%-28s %9ju %5d %10.2f %10.2f %7.2f %6.2f-%-6.2f %9ld\n", shape.what, f.bytes,
+                f.areas, f.merge_ms, f.floor_ms, f.ratio, f.ratio_low, f.ratio_high, f.merge_kib);
+  }
+  std::printf("\ngoal: ratio at most 1.1 on every shape; the merge's memory flat\n");
   if (argc > 3) conv_figures(fs::absolute(argv[3]).string(), dir / "conv", runs);
   if (argc > 3) memory_figures(fs::absolute(argv[3]).string(), dir / "memory");
   vfx_figures(runs);

@@ -52,13 +52,13 @@ static void look_up(const vfx_font *memory, const vfx_font *read, uint16_t code,
   int a = vfx_glyph(memory, code, &in_memory, NULL, 0);
   int b = vfx_glyph(read, code, &copied, buffer, sizeof buffer);
   if (a != b || vfx_find(memory, code, &offset) != a) abort();
-  if (a == VFX_OK && (offset + memory->glyph_bytes > size ||
-                        memcmp(in_memory, copied, memory->glyph_bytes) != 0))
+  if (a == VFX_OK && (offset + memory->glyph_bytes > size || in_memory != memory->data + offset ||
+                      memcmp(in_memory, copied, memory->glyph_bytes) != 0))
     abort();
 }
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static vfx_area index[VFX_MAX_AREAS];
+  static vfx_area index[VFX_MAX_AREAS], read_index[VFX_MAX_AREAS];
   static unsigned char buffer[VFX_MAX_GLYPH_BYTES];
   struct bytes b;
   vfx_font memory_font, read_font;
@@ -69,9 +69,12 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   b.data = data;
   b.size = size;
   if (size > 0xFFFFFFFFu) return 0;
+  /* Both with an index or both without: where areas overlap and their
+   * glyphs differ, the search and the walk may take different copies. */
   font_result = vfx_open_memory(&memory_font, data, (uint32_t)size, index,
-                                  size % 2 ? VFX_MAX_AREAS : 0);
-  if (font_result != vfx_open_read(&read_font, read_bytes, &b, BASE, (uint32_t)size, NULL, 0))
+                                size % 2 ? VFX_MAX_AREAS : 0);
+  if (font_result != vfx_open_read(&read_font, read_bytes, &b, BASE, (uint32_t)size, read_index,
+                                   size % 2 ? VFX_MAX_AREAS : 0))
     abort();
   if (font_result == VFX_OK) {
     for (i = 0; i < memory_font.areas; ++i) {

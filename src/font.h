@@ -162,6 +162,10 @@ FontError decode_font_table(const unsigned char* bytes, std::size_t size, AreaTa
 /// position of `file` and decodes them as decode_font_table() does.
 FontError get_font_table(std::FILE* file, AreaTable& table);
 
+/// The area of a double-byte font's table that the glyph of `code` is taken
+/// from: the first in table order that holds it; -1 when none does.
+int find_glyph_area(std::uint16_t code, const AreaTable& table);
+
 /// Sets `offset` to where the glyph of `code` starts in the file: for a
 /// double-byte font in the first area that holds the code, for a
 /// single-byte font at 17 + code * glyph_size. Returns ERR_CODE_MISSING when
@@ -222,7 +226,8 @@ FontError add_code_range(const CodeRange& range, AreaTable& table);
 /// the glyph of `file1` when the code is in `range`, else that of `file2`.
 /// For a double-byte font prints "." after each area of table_out and "\n"
 /// after the last; prints no "\n" after a failure. Returns the first failure
-/// of get_font_glyph, or ERR_WRITE.
+/// that get_font_glyph would give for a code, or ERR_WRITE. Glyphs that lie
+/// one after another in a source are read and written as one block.
 FontError wrt_font_glyphs(std::FILE* file1, std::FILE* file2,
                           std::FILE* out_file, const CodeRange& range,
                           const FontHeader& header1, const FontHeader& header2,

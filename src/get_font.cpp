@@ -88,17 +88,20 @@ FontError get_font_table(std::FILE* file, AreaTable& table) {
   return decode_font_table(bytes, got, table);
 }
 
+int find_glyph_area(std::uint16_t code, const AreaTable& table) {
+  for (int i = 0; i < table.area_count; ++i)
+    if (table.areas[i].start_code <= code && code <= table.areas[i].end_code) return i;
+  return -1;
+}
+
 FontError find_glyph_offset(std::uint16_t code, const FontHeader& header, const AreaTable& table,
                             std::uint32_t& offset) {
   if (header.font_type != FONT_TYPE_DOUBLE) {
     offset = font_data_offset(header.font_type, 0) + std::uint32_t{header.glyph_size} * code;
     return ERR_NONE;
   }
-  int i = 0;
-  while (i < table.area_count &&
-         !(table.areas[i].start_code <= code && code <= table.areas[i].end_code))
-    ++i;
-  if (i == table.area_count) return ERR_CODE_MISSING;
+  int i = find_glyph_area(code, table);
+  if (i < 0) return ERR_CODE_MISSING;
   auto glyph = static_cast<std::uint16_t>(
       table.glyph_index[i].first_glyph + code - table.areas[i].start_code);
   offset = font_data_offset(FONT_TYPE_DOUBLE, table.area_count) +

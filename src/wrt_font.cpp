@@ -3,6 +3,10 @@
 // described in font.h.
 #include "font.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/wrt_font.cpp 1.1 $";
@@ -116,9 +120,62 @@ FontError add_code_range(const CodeRange& range, AreaTable& table) {
 
 namespace {
 
-// Room for the largest glyph the tool accepts (32 x 32 dots, 128 bytes), and
-// more.
-constexpr int GLYPH_BUFFER_SIZE = 1024;
+// Bytes of glyphs moved at a time: whole glyphs, at least one of the largest
+// (255 x 255 dots, 8160 bytes).
+constexpr std::size_t GLYPH_BLOCK_SIZE = std::size_t{64} << 10;
+
+// How many glyphs from `code` on, up to `last`, lie one after another in a
+// font from where the glyph of `code` lies: the codes that the area holding
+// `code` goes on to give, before an area earlier in the table takes over (it
+// would be the first to hold the code, and so its source) and before the
+// glyph number wraps past 65535. REQUIRES: the font holds `code`.
+std::uint32_t count_glyph_run(std::uint16_t code, std::uint16_t last, const FontHeader& header,
+                              const AreaTable& table) {
+  std::uint32_t end = last;
+  if (header.font_type == FONT_TYPE_DOUBLE) {
+    const int i = find_glyph_area(code, table);
+    end = std::min<std::uint32_t>(end, table.areas[i].end_code);
+    for (int j = 0; j < i; ++j)
+      if (table.areas[j].start_code > code)
+        end = std::min<std::uint32_t>(end, table.areas[j].start_code - 1u);
+    const std::uint32_t glyph =
+        static_cast<std::uint16_t>(table.glyph_index[i].first_glyph + code -
+                                   table.areas[i].start_code);
+    end = std::min<std::uint32_t>(end, code + (0xFFFFu - glyph));
+  }
+  return end - code + 1;
+}
+
+// Moves the glyphs of the codes `first` to `last` from `file` to `out_file`,
+// block by block, as get_font_glyph() would find them one at a time.
+FontError move_glyphs(std::FILE* file, std::FILE* out_file, std::uint16_t first,
+                      std::uint16_t last, const FontHeader& header, const AreaTable& table,
+                      std::vector<unsigned char>& block) {
+  const std::size_t size = header.glyph_size;
+  const std::size_t room = size == 0 ? 1 : block.size() / size;
+  for (std::uint32_t code = first; code <= last;) {
+    std::uint32_t offset = 0;
+    FontError err = find_glyph_offset(static_cast<std::uint16_t>(code), header, table, offset);
+    if (err != ERR_NONE) return err;
+    std::uint32_t run = count_glyph_run(static_cast<std::uint16_t>(code),
+                                        static_cast<std::uint16_t>(last), header, table);
+    // The largest offset a header can ask for is below 2^31, so it fits
+    // fseek's long everywhere. A stream already there is not sought again.
+    auto position = static_cast<long>(offset);
+    if (std::ftell(file) != position && std::fseek(file, position, SEEK_SET) != 0) return ERR_SEEK;
+    // A glyph of no bytes is never read, as get_font_glyph counts it.
+    if (size == 0) return ERR_READ;
+    for (std::uint32_t left = run; left > 0;) {
+      const std::size_t want = std::min<std::size_t>(left, room);
+      const std::size_t got = std::fread(block.data(), size, want, file);
+      if (got > 0 && std::fwrite(block.data(), size, got, out_file) != got) return ERR_WRITE;
+      if (got < want) return ERR_READ;
+      left -= static_cast<std::uint32_t>(got);
+    }
+    code += run;
+  }
+  return ERR_NONE;
+}
 
 }  // namespace
 
@@ -127,30 +184,32 @@ FontError wrt_font_glyphs(std::FILE* file1, std::FILE* file2,
                           const FontHeader& header1, const FontHeader& header2,
                           const AreaTable& table1, const AreaTable& table2,
                           const AreaTable& table_out) {
-  unsigned char buffer[GLYPH_BUFFER_SIZE];
-  auto merge_glyph = [&](std::uint16_t code) {
-    FontError err =
-        range.start_code <= code && code <= range.end_code
-            ? get_font_glyph(file1, buffer, code, header1, table1)
-            : get_font_glyph(file2, buffer, code, header2, table2);
-    if (err != ERR_NONE) return err;
-    if (std::fwrite(buffer, header1.glyph_size, 1, out_file) != 1)
-      return ERR_WRITE;
+  std::vector<unsigned char> block(GLYPH_BLOCK_SIZE);
+  // The codes `first` to `last`, each from the first font when the range
+  // holds it, else from the second: a part at a time.
+  auto merge_glyphs = [&](std::uint32_t first, std::uint32_t last) {
+    for (std::uint32_t code = first; code <= last;) {
+      const bool merged = range.start_code <= code && code <= range.end_code;
+      std::uint32_t end = merged                        ? std::min<std::uint32_t>(last, range.end_code)
+                          : code < range.start_code && range.start_code <= range.end_code
+                              ? std::min<std::uint32_t>(last, range.start_code - 1u)
+                              : last;
+      FontError err = merged ? move_glyphs(file1, out_file, static_cast<std::uint16_t>(code),
+                                           static_cast<std::uint16_t>(end), header1, table1, block)
+                             : move_glyphs(file2, out_file, static_cast<std::uint16_t>(code),
+                                           static_cast<std::uint16_t>(end), header2, table2, block);
+      if (err != ERR_NONE) return err;
+      code = end + 1;
+    }
     return ERR_NONE;
   };
 
-  if (header1.font_type != FONT_TYPE_DOUBLE) {
-    for (std::uint32_t code = 0; code <= 0xFF; ++code) {
-      FontError err = merge_glyph(static_cast<std::uint16_t>(code));
-      if (err != ERR_NONE) return err;
-    }
-    return ERR_NONE;
-  }
+  if (header1.font_type != FONT_TYPE_DOUBLE) return merge_glyphs(0x00, 0xFF);
 
   for (int i = 0; i < table_out.area_count; ++i) {
     const CodeRange& area = table_out.areas[i];
-    for (std::uint32_t code = area.start_code; code <= area.end_code; ++code) {
-      FontError err = merge_glyph(static_cast<std::uint16_t>(code));
+    if (area.start_code <= area.end_code) {
+      FontError err = merge_glyphs(area.start_code, area.end_code);
       if (err != ERR_NONE) return err;
     }
     std::fputs(".", stdout);

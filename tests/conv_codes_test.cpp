@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <algorithm>
 
 #include "conv/conv_codes.h"
+#include "font_builder.h"
 #include "text/charsets.h"
 #include "text/cp932.h"
 
@@ -98,9 +102,10 @@ SetCount count_set(const std::vector<CodeRange>& ranges) {
 }
 
 TEST(CodeSets, TheirRangesAndSizes) {
-  // JIS X 0208: 94 x 94 cells; rows 1-8 hold its 524 symbols, level 1 its
+  // JIS X 0208: rows 1-8 hold its 524 symbols (of 752 cells), level 1 its
   // 2965 kanji (rows 16-47, to 47-51), level 2 its 3390 (rows 48-84, to
   // 84-06); the user-defined area 10 lead bytes of 188 cells, all mapped.
+  // (JisSetsAreJisX0208 checks the runs of jis-symbols and jis.)
   struct {
     const char* name;
     CodeRange first, last;
@@ -108,17 +113,19 @@ TEST(CodeSets, TheirRangesAndSizes) {
   } cases[] = {
       {"ascii", {0x20, 0x7E}, {0x20, 0x7E}, 1, 95, 95},
       {"kana", {0xA1, 0xDF}, {0xA1, 0xDF}, 1, 63, 63},
-      {"jis-symbols", {0x8140, 0x817E}, {0x8480, 0x84FC}, 8, 8 * 94, 524},
+      {"jis-symbols", {0x8140, 0x817E}, {0x849F, 0x84BE}, 0, 524, 524},
       {"jis1", {0x889F, 0x88FC}, {0x9840, 0x9872}, 2 * 16, 2965, 2965},
       {"jis2", {0x989F, 0x98FC}, {0xEA80, 0xEAA4}, 2 * 19 - 1, 3390, 3390},
-      {"jis", {0x8140, 0x817E}, {0xEF80, 0xEFFC}, 2 * 47, 94 * 94, 0},
+      {"jis", {0x8140, 0x817E}, {0xEA80, 0xEAA4}, 0, 6879, 6879},
       {"user", {0xF040, 0xF07E}, {0xF980, 0xF9FC}, 20, 1880, 1880},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<CodeRange> ranges;
     ASSERT_TRUE(get_code_set(c.name, ranges));
-    ASSERT_EQ(c.ranges, ranges.size());
+    if (c.ranges != 0) {
+      ASSERT_EQ(c.ranges, ranges.size());
+    }
     EXPECT_EQ(c.first.start_code, ranges.front().start_code);
     EXPECT_EQ(c.first.end_code, ranges.front().end_code);
     EXPECT_EQ(c.last.start_code, ranges.back().start_code);
@@ -146,8 +153,8 @@ TEST(CodeSets, TheirRangesAndSizes) {
     for (std::uint32_t code = r.start_code; code <= r.end_code; ++code)
       ASSERT_TRUE(holds(jis, code)) << std::hex << code;
   EXPECT_EQ(524u + 2965 + 3390, count_set(parts).characters);
-  EXPECT_EQ(8836u - 752 - 2965 - 3390, count_set(jis).cells - count_set(parts).cells)
-      << "the parts do not overlap";
+  EXPECT_EQ(count_set(parts).cells, count_set(jis).cells)
+      << "jis is its parts, which do not overlap";
 
   std::vector<CodeRange> cp932;
   ASSERT_TRUE(get_code_set("CP932", cp932));
@@ -169,6 +176,93 @@ TEST(CodeSets, TheirRangesAndSizes) {
   EXPECT_FALSE(get_code_set("kanji", none));
   EXPECT_FALSE(get_code_set("", none));
   EXPECT_TRUE(none.empty());
+}
+
+// The codes of `ranges`, each once, ascending.
+std::vector<std::uint16_t> codes_of(const std::vector<CodeRange>& ranges) {
+  std::vector<std::uint16_t> codes;
+  for (const CodeRange& r : ranges)
+    for (std::uint32_t code = r.start_code; code <= r.end_code; ++code)
+      codes.push_back(static_cast<std::uint16_t>(code));
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  return codes;
+}
+
+TEST(CodeSets, JisSetsAreJisX0208) {
+  // jis is JIS X 0208's 6879 characters exactly, as the font builder lists
+  // its cells, without NEC's row 13 or rows 89-92; jis-symbols its rows
+  // 1-8, the 524 of them; in the runs of consecutive codes.
+  const std::vector<std::uint16_t> all = builder::jis_x0208_codes();
+  ASSERT_EQ(6879u, all.size());
+  std::vector<std::uint16_t> symbols;
+  for (std::uint16_t code : all)
+    if (code < 0x8540) symbols.push_back(code);
+  ASSERT_EQ(524u, symbols.size());
+  struct {
+    const char* name;
+    const std::vector<std::uint16_t>& codes;
+  } cases[] = {{"jis", all}, {"JIS", all}, {"jis-symbols", symbols}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CodeRange> ranges;
+    ASSERT_TRUE(get_code_set(c.name, ranges));
+    EXPECT_EQ(c.codes, codes_of(ranges));
+    const std::vector<builder::Area> runs = builder::runs_of(c.codes);
+    ASSERT_EQ(runs.size(), ranges.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].first, ranges[i].start_code) << i;
+      EXPECT_EQ(runs[i].second, ranges[i].end_code) << i;
+    }
+  }
+}
+
+// Whether iconv's CP932 gives the Shift-JIS code `code` one character.
+bool iconv_maps(std::uint16_t code) {
+  static iconv_t cd = iconv_open("UTF-32LE", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  char* from = in;
+  std::size_t left = 2;
+  char out[8];
+  char* to = out;
+  std::size_t room = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  return iconv(cd, &from, &left, &to, &room) != static_cast<std::size_t>(-1) && left == 0 &&
+         room == 4;
+}
+
+TEST(CodeSets, Cp932Extensions) {
+  // nec13 and ibm are the codes of their ranges that code page 932 gives a
+  // character, as iconv tells it here: NEC's row 13 has 83, IBM's
+  // extensions with NEC's selection of them 388 + 374.
+  struct {
+    const char* name;
+    std::vector<CodeRange> spans;
+  } cases[] = {
+      {"nec13", {{0x8740, 0x879C}}},
+      {"ibm", {{0xED40, 0xEEFC}, {0xFA40, 0xFC4B}}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint16_t> expected;
+    for (const CodeRange& span : c.spans)
+      for (std::uint32_t code = span.start_code; code <= span.end_code; ++code)
+        if (is_sjis_trail(static_cast<unsigned char>(code & 0xFF)) &&
+            iconv_maps(static_cast<std::uint16_t>(code)))
+          expected.push_back(static_cast<std::uint16_t>(code));
+    ASSERT_GT(expected.size(), 80u) << "iconv has CP932";
+    std::vector<CodeRange> ranges;
+    ASSERT_TRUE(get_code_set(c.name, ranges));
+    EXPECT_EQ(expected, codes_of(ranges));
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+      EXPECT_LT(ranges[i - 1].end_code + 1, ranges[i].start_code) << "runs apart, ascending";
+  }
+  std::vector<CodeRange> nec13, ibm;
+  get_code_set("nec13", nec13);
+  get_code_set("ibm", ibm);
+  EXPECT_EQ(83u, codes_of(nec13).size());
+  EXPECT_EQ(388u + 374u, codes_of(ibm).size());
 }
 
 TEST(JisToSjis, RowsAndCells) {

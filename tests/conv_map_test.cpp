@@ -1,11 +1,12 @@
 // vindrel-conv --map: maps from Unicode to the codes of builder fonts, their
-// bytes against a map written here from the characters iconv gives the
-// codes, and their C source compiled with the firmware library and run.
+// bytes read here against the characters iconv gives the codes, and their
+// C source compiled with a lookup and run.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,23 +38,80 @@ std::uint32_t cp932_char(std::uint16_t code) {
   return out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
 }
 
-// A map as firmware/vfontx.h lays it out, of `entries` in any order.
-std::string map_bytes(Entries entries) {
+// The seven codes whose character code page 932 gives (the second) and
+// the character JIS-minded tables give (the first) look alike: a map holds
+// both at the code.
+const std::pair<std::uint32_t, std::uint32_t> LOOKALIKE_PAIRS[] = {
+    {0x2014, 0x2015}, {0x301C, 0xFF5E}, {0x2016, 0x2225}, {0x2212, 0xFF0D},
+    {0x00A2, 0xFFE0}, {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2},
+};
+
+// `entries` with the JIS side of each look-alike pair whose code page 932
+// side it holds, at the same code; sorted by code point.
+Entries with_lookalikes(Entries entries) {
+  const Entries held = entries;
+  for (auto [jis, cp932] : LOOKALIKE_PAIRS)
+    for (auto [code_point, code] : held)
+      if (code_point == cp932) entries.emplace_back(jis, code);
   std::sort(entries.begin(), entries.end());
-  std::string out = "FXMP";
-  auto put = [&](std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
-  };
-  auto wide = std::count_if(entries.begin(), entries.end(), [](auto& e) { return e.first > 0xFFFF; });
-  put(1, 2);
-  put(0, 2);
-  put(static_cast<std::uint32_t>(entries.size() - wide), 4);
-  put(static_cast<std::uint32_t>(wide), 4);
-  for (auto [code_point, code] : entries) {
-    put(code_point, code_point > 0xFFFF ? 4 : 2);
-    put(code, 2);
+  return entries;
+}
+
+// The bytes of a map of `entries` (each code point once): the head, a
+// table of 4 bytes a page up to the last page held, then for each page
+// held its bitmap of 32 bytes and its 16-bit codes.
+std::size_t map_size(const Entries& entries) {
+  std::vector<std::uint32_t> pages;
+  for (auto [code_point, code] : entries) pages.push_back(code_point / 256);
+  std::sort(pages.begin(), pages.end());
+  const std::size_t table = pages.empty() ? 0 : pages.back() + 1;
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  return 16 + 4 * table + 32 * pages.size() + 2 * entries.size();
+}
+
+// Reads the map `bytes` into `entries` (by code point), checking its whole
+// layout: the head, a page table that ends at the last page held, and the
+// records of the pages held back to back after it in page order, each a
+// bitmap and one code for each bit set, to the last byte.
+::testing::AssertionResult read_map(const std::string& bytes, Entries& entries) {
+  auto u8 = [&](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])); };
+  auto u16 = [&](std::size_t at) { return u8(at) | u8(at + 1) << 8; };
+  auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  entries.clear();
+  if (bytes.size() < 16 || bytes.compare(0, 4, "FXMP") != 0 || u16(4) != 2 || u32(12) != 0)
+    return ::testing::AssertionFailure() << "not a map of version 2";
+  const std::uint32_t pages = u16(6), count = u32(8);
+  std::size_t at = 16 + 4 * static_cast<std::size_t>(pages);
+  if (pages > 0x1100 || bytes.size() < at) return ::testing::AssertionFailure() << pages << " pages";
+  for (std::uint32_t page = 0; page < pages; ++page) {
+    const std::uint32_t offset = u32(16 + 4 * page);
+    if (offset == 0) {
+      if (page + 1 == pages) return ::testing::AssertionFailure() << "the last page is empty";
+      continue;
+    }
+    if (offset != at || at + 32 > bytes.size())
+      return ::testing::AssertionFailure() << "page " << page << " at " << offset << ", not " << at;
+    std::size_t code_at = at + 32;
+    for (std::uint32_t bit = 0; bit < 256; ++bit) {
+      if ((u8(at + bit / 8) >> (bit % 8) & 1) == 0) continue;
+      if (code_at + 2 > bytes.size()) return ::testing::AssertionFailure() << "cut short";
+      entries.emplace_back(page * 256 + bit, static_cast<std::uint16_t>(u16(code_at)));
+      code_at += 2;
+    }
+    if (code_at == at + 32) return ::testing::AssertionFailure() << "page " << page << " holds none";
+    at = code_at;
   }
-  return out;
+  if (at != bytes.size()) return ::testing::AssertionFailure() << "bytes after the last page";
+  if (count != entries.size())
+    return ::testing::AssertionFailure() << count << " characters, not " << entries.size();
+  return ::testing::AssertionSuccess();
+}
+
+// The code the map `entries` gives `code_point`, or -1.
+long code_of(const Entries& entries, std::uint32_t code_point) {
+  for (auto [cp, code] : entries)
+    if (cp == code_point) return code;
+  return -1;
 }
 
 TEST(ConvMap, PairOfJisX0208AndHalfWidthCharacters) {
@@ -73,16 +131,31 @@ TEST(ConvMap, PairOfJisX0208AndHalfWidthCharacters) {
     expected.emplace_back(cp932_char(code), code);
   }
   ASSERT_EQ(191u + 6879u, expected.size());
+  expected = with_lookalikes(expected);
+  ASSERT_EQ(191u + 6879u + 7u, expected.size());
   Result r = conv(dir.path(), {"--map", "HALF.FNT", "FULL.FNT", "TEXT.map"});
   ASSERT_EQ(0, r.status) << r.err;
-  EXPECT_EQ("vindrel-conv: TEXT.map: 7070 characters, a map of 28296 bytes, 65 codes of no "
-            "character, 0 of a character mapped already\n",
+  EXPECT_EQ("vindrel-conv: TEXT.map: 7077 characters, a map of " +
+                std::to_string(map_size(expected)) +
+                " bytes, 65 codes of no character, 0 of a character mapped already\n",
             r.err);
-  EXPECT_TRUE(fixture::same_bytes(map_bytes(expected), fixture::read_file(dir / "TEXT.map")));
+  const std::string bytes = fixture::read_file(dir / "TEXT.map");
+  Entries got;
+  ASSERT_TRUE(read_map(bytes, got));
+  EXPECT_EQ(map_size(expected), bytes.size());
+  EXPECT_EQ(expected, got);
+  // Both characters of each look-alike pair, at the code that holds it.
+  for (auto [code, jis, cp932] : {std::tuple{0x815C, 0x2014, 0x2015}, {0x8160, 0x301C, 0xFF5E},
+                                  {0x8161, 0x2016, 0x2225}, {0x817C, 0x2212, 0xFF0D},
+                                  {0x8191, 0xA2, 0xFFE0}, {0x8192, 0xA3, 0xFFE1},
+                                  {0x81CA, 0xAC, 0xFFE2}}) {
+    EXPECT_EQ(code, code_of(got, static_cast<std::uint32_t>(jis))) << std::hex << jis;
+    EXPECT_EQ(code, code_of(got, static_cast<std::uint32_t>(cp932))) << std::hex << cp932;
+  }
   // The same on standard output.
   r = conv(dir.path(), {"--map", "HALF.FNT", "FULL.FNT", "-"});
   ASSERT_EQ(0, r.status) << r.err;
-  EXPECT_TRUE(fixture::same_bytes(map_bytes(expected), r.out));
+  EXPECT_TRUE(fixture::same_bytes(bytes, r.out));
 }
 
 TEST(ConvMap, EachCharacterOnceAtItsLowestCode) {
@@ -98,29 +171,66 @@ TEST(ConvMap, EachCharacterOnceAtItsLowestCode) {
   Font half{.name = "HALF", .x_size = 8, .y_size = 16};
   fixture::write_file(dir / "DUP.FNT", fixture::font_bytes(full, 3));
   fixture::write_file(dir / "HALF.FNT", fixture::font_bytes(half, 1));
+  // ¬'s look-alike U+00AC goes with it to 81CA, the lowest.
   Result r = conv(dir.path(), {"--map", "DUP.FNT", "DUP.map"});
   ASSERT_EQ(0, r.status) << r.err;
-  EXPECT_EQ("vindrel-conv: DUP.map: 6 characters, a map of 40 bytes, 1 codes of no character, "
-            "3 of a character mapped already\n",
+  const Entries dup = {{0x41, 0x0041},   {0x42, 0x0042},   {0xAC, 0x81CA},  {0x2252, 0x81E0},
+                       {0xE000, 0xF040}, {0xE757, 0xF9FC}, {0xFFE2, 0x81CA}};
+  EXPECT_EQ("vindrel-conv: DUP.map: 7 characters, a map of " + std::to_string(map_size(dup)) +
+                " bytes, 1 codes of no character, 3 of a character mapped already\n",
             r.err);
-  EXPECT_TRUE(fixture::same_bytes(
-      map_bytes({{0x41, 0x0041}, {0x42, 0x0042}, {0xFFE2, 0x81CA}, {0x2252, 0x81E0},
-                 {0xE000, 0xF040}, {0xE757, 0xF9FC}}),
-      fixture::read_file(dir / "DUP.map")));
+  Entries got;
+  ASSERT_TRUE(read_map(fixture::read_file(dir / "DUP.map"), got));
+  EXPECT_EQ(dup, got);
 
   r = conv(dir.path(), {"--map", "HALF.FNT", "DUP.FNT", "PAIR.map"});
   ASSERT_EQ(0, r.status) << r.err;
   EXPECT_NE(std::string::npos, r.err.find(" 68 codes of no character, 3 of a character mapped"));
-  Entries pair = {{0xFFE2, 0x81CA}, {0x2252, 0x81E0}, {0xE000, 0xF040}, {0xE757, 0xF9FC}};
+  Entries pair = {{0xAC, 0x81CA}, {0xFFE2, 0x81CA}, {0x2252, 0x81E0}, {0xE000, 0xF040},
+                  {0xE757, 0xF9FC}};
   for (std::uint16_t code = 0; code <= 0xFF; ++code)
     if (code <= 0x7F || (code >= 0xA1 && code <= 0xDF)) pair.emplace_back(cp932_char(code), code);
-  EXPECT_TRUE(fixture::same_bytes(map_bytes(pair), fixture::read_file(dir / "PAIR.map")));
+  std::sort(pair.begin(), pair.end());
+  ASSERT_TRUE(read_map(fixture::read_file(dir / "PAIR.map"), got));
+  EXPECT_EQ(pair, got);
+
+  // A map of no character is its head alone.
+  Font none{.name = "NONE", .x_size = 16, .y_size = 16, .type = 1, .areas = {{0x87FF, 0x87FF}}};
+  fixture::write_file(dir / "NONE.FNT", fixture::font_bytes(none, 3));
+  r = conv(dir.path(), {"--map", "NONE.FNT", "NONE.map"});
+  ASSERT_EQ(0, r.status) << r.err;
+  const std::string empty = fixture::read_file(dir / "NONE.map");
+  EXPECT_EQ(16u, empty.size());
+  ASSERT_TRUE(read_map(empty, got));
+  EXPECT_TRUE(got.empty());
 }
 
-TEST(ConvMap, CSourceThatTheFirmwareLibraryReads) {
+// A lookup in a map's bytes, in C, as firmware makes it: the page's entry,
+// its bitmap, the code; the bits below the character's counted for the
+// code's place.
+const char C_LOOKUP[] =
+    "static int map_code(const unsigned char *m, unsigned long cp, unsigned *code) {\n"
+    "  unsigned long pages = m[6] | (unsigned long)m[7] << 8, at, bit, i, n = 0;\n"
+    "  if (m[0] != 'F' || m[1] != 'X' || m[2] != 'M' || m[3] != 'P' || m[4] != 2 || m[5] != 0)\n"
+    "    return -1;\n"
+    "  if (cp / 256 >= pages) return 1;\n"
+    "  at = 16 + 4 * (cp / 256);\n"
+    "  at = m[at] | (unsigned long)m[at + 1] << 8 | (unsigned long)m[at + 2] << 16 |\n"
+    "       (unsigned long)m[at + 3] << 24;\n"
+    "  bit = cp % 256;\n"
+    "  if (at == 0 || !(m[at + bit / 8] >> (bit % 8) & 1)) return 1;\n"
+    "  for (i = 0; i < bit; ++i) n += m[at + i / 8] >> (i % 8) & 1;\n"
+    "  at += 32 + 2 * n;\n"
+    "  *code = m[at] | (unsigned)m[at + 1] << 8;\n"
+    "  return 0;\n"
+    "}\n";
+
+TEST(ConvMap, CSourceThatFirmwareReads) {
   // The .c, alone or with its .h, compiled as C99 with every warning an
-  // error and with the library, and as C++, finds what the map holds: the
-  // half-width font's 191 characters, and 63 + 82 + 94 of the full-width.
+  // error, and as C++, holds the map: a lookup in its array finds what the
+  // map holds, the half-width font's 191 characters, 63 + 82 + 94 of the
+  // full-width font's and the JIS sides of its four look-alikes (815C,
+  // 8160, 8161, 817C), and its length is the map's.
   if (!have_command("cc") || !have_command("c++")) GTEST_SKIP() << "no C or C++ compiler here";
   TempDir dir;
   Font half{.name = "H*/", .x_size = 8, .y_size = 16};
@@ -128,21 +238,31 @@ TEST(ConvMap, CSourceThatTheFirmwareLibraryReads) {
             .areas = {{0x8140, 0x817E}, {0x82A0, 0x82F1}, {0x889F, 0x88FC}}};
   fixture::write_file(dir / "HALF.FNT", fixture::font_bytes(half, 1));
   fixture::write_file(dir / "FULL.FNT", fixture::font_bytes(full, 2));
+  ASSERT_EQ(0, conv(dir.path(), {"--map", "HALF.FNT", "FULL.FNT", "pair.map"}).status);
+  ASSERT_EQ(0, conv(dir.path(), {"--map", "FULL.FNT", "full.map"}).status);
+  Entries pair, alone;
+  const std::string pair_bytes = fixture::read_file(dir / "pair.map");
+  ASSERT_TRUE(read_map(pair_bytes, pair));
+  ASSERT_TRUE(read_map(fixture::read_file(dir / "full.map"), alone));
+  EXPECT_EQ(191u + 63 + 82 + 94 + 4, pair.size());
+  EXPECT_EQ(63u + 82 + 94 + 4, alone.size());
   fixture::write_file(dir / "find.c",
-                      "#include <stdio.h>\n#include \"vfontx.h\"\n"
-                      "extern const unsigned char SYMBOL[];\nextern const unsigned long SYMBOL_len;\n"
+                      "#include <stdio.h>\n"
+                      "extern const unsigned char SYMBOL[];\nextern const unsigned long SYMBOL_len;\n" +
+                      std::string(C_LOOKUP) +
                       "int main(void) {\n"
                       "  static const unsigned long cps[] = {0x41, 0xFF71, 0x3000, 0x3042, 0x4E9C,\n"
-                      "                                      0x3093, 0x20AC, 0x1F600};\n"
-                      "  vfx_map map;\n  unsigned i;\n"
-                      "  if (vfx_map_open_memory(&map, SYMBOL, SYMBOL_len) != VFX_OK) return 1;\n"
+                      "                                      0x3093, 0x301C, 0xFF5E, 0x20AC, 0x1F600};\n"
+                      "  unsigned i;\n"
+                      "  printf(\"%lu\\n\", SYMBOL_len);\n"
                       "  for (i = 0; i < sizeof cps / sizeof cps[0]; ++i) {\n"
-                      "    uint16_t code = 0;\n"
-                      "    int r = vfx_map_code(&map, cps[i], &code);\n"
-                      "    printf(\"%d %04X\\n\", r, (unsigned)code);\n  }\n  return 0;\n}\n");
-  const std::string expected = "0 0041\n0 00B1\n0 8140\n0 82A0\n0 889F\n0 82F1\n1 0000\n1 0000\n";
-  const std::string library = std::string(FONTX_SOURCE_DIR);
-  const std::string strict_c = "cc -std=c99 -Wall -Wextra -pedantic -Werror -I" + library + " ";
+                      "    unsigned code = 0;\n"
+                      "    int r = map_code(SYMBOL, cps[i], &code);\n"
+                      "    printf(\"%d %04X\\n\", r, code);\n  }\n  return 0;\n}\n");
+  const std::string expected = std::to_string(pair_bytes.size()) +
+                               "\n0 0041\n0 00B1\n0 8140\n0 82A0\n0 889F\n0 82F1\n0 8160\n"
+                               "0 8160\n1 0000\n1 0000\n";
+  const std::string strict_c = "cc -std=c99 -Wall -Wextra -pedantic -Werror ";
   struct Case {
     const char* what;
     std::vector<std::string> options;
@@ -163,15 +283,17 @@ TEST(ConvMap, CSourceThatTheFirmwareLibraryReads) {
     std::string source = fixture::read_file(dir / c.output);
     EXPECT_EQ(0u, source.find("/* " + c.symbol + ": the map from Unicode to the codes of the "
                               "FONTX2 fonts\n * \"H*\\x2F\" (single-byte) and \"FULL\" (double-byte):\n"
-                              " * 430 characters by code page 932, 1736 bytes.\n"))
+                              " * " + std::to_string(pair.size()) + " characters by code page 932, " +
+                              std::to_string(pair_bytes.size()) + " bytes.\n"))
         << source.substr(0, 300);
-    EXPECT_NE(std::string::npos, source.find("const unsigned long " + c.symbol + "_len = 1736;\n"));
+    EXPECT_NE(std::string::npos, source.find("const unsigned long " + c.symbol + "_len = " +
+                                             std::to_string(pair_bytes.size()) + ";\n"));
     std::string program = fixture::read_file(dir / "find.c");
     for (std::size_t at; (at = program.find("SYMBOL")) != std::string::npos;)
       program.replace(at, 6, c.symbol);
     fixture::write_file(dir / "main.c", program);
     ASSERT_EQ(0, std::system(("cd '" + dir.path().string() + "' && " + strict_c + "'" + c.output +
-                              "' main.c " + library + "/vfontx.c -o find && c++ -x c++ -Wall "
+                              "' main.c -o find && c++ -x c++ -Wall "
                               "-Wextra -pedantic -Werror -c '" + c.output + "' -o as_cxx.o")
                                  .c_str()));
     const std::string find = (dir / "find").string();
@@ -185,8 +307,10 @@ TEST(ConvMap, CSourceThatTheFirmwareLibraryReads) {
   std::string header = fixture::read_file(dir / "full_map.h");
   EXPECT_NE(std::string::npos, header.find("#ifndef FULL_MAP_H_\n#define FULL_MAP_H_\n"));
   EXPECT_NE(std::string::npos, header.find("extern PROGMEM const unsigned char full_map[];\n"));
-  EXPECT_NE(std::string::npos, header.find("the FONTX2 font\n * \"FULL\" (double-byte):\n"
-                                           " * 239 characters by code page 932, 972 bytes.\n"));
+  EXPECT_NE(std::string::npos,
+            header.find("the FONTX2 font\n * \"FULL\" (double-byte):\n * " +
+                        std::to_string(alone.size()) + " characters by code page 932, " +
+                        std::to_string(map_size(alone)) + " bytes.\n"));
 }
 
 TEST(ConvMap, Refused) {

@@ -121,10 +121,10 @@ TEST(ConvOptions, Refused) {
        "bad --codes '0x41': '0x41' is not a code of 2 or 4 hex digits or a range of two"},
       {{"--codes", "ascii,kanji", "a", "b.fnt"},
        "bad --codes 'ascii,kanji': 'kanji' is not a code set (give ascii, kana, jis-symbols, "
-       "jis1, jis2, jis, cp932, user)"},
+       "jis1, jis2, jis, nec13, ibm, cp932, user)"},
       {{"--codes", "jis3", "a", "b.fnt"},
        "bad --codes 'jis3': 'jis3' is not a code set (give ascii, kana, jis-symbols, jis1, "
-       "jis2, jis, cp932, user)"},
+       "jis2, jis, nec13, ibm, cp932, user)"},
       {{"--name", "NINECHARS", "a", "b.fnt"}, "bad --name 'NINECHARS': at most 8 bytes"},
       {{"--pixel-size", "0", "a", "b.fnt"}, "bad --pixel-size '0': give 1 to 1024 pixels"},
       {{"--offset", "1", "a", "b.fnt"}, "bad --offset '1': give DX,DY, each from -255 to 255"},

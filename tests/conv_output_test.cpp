@@ -365,8 +365,10 @@ bool run_logged(const fs::path& dir, const std::string& command) {
 // The compilers and their warnings, all of them errors.
 const std::string AS_C = "cc -std=c99 -Wall -Wextra -pedantic -Werror -c ";
 const std::string AS_CXX = "c++ -x c++ -Wall -Wextra -pedantic -Werror -c ";
-const std::string FOR_AVR =
-    "avr-gcc -mmcu=atmega328p -Wall -Wextra -Werror -include avr/pgmspace.h -c ";
+// avr-gcc where CMake found it, else empty: the AVR's compile is then left
+// out of a test, its other checks still made.
+const std::string AVR_GCC = AVR_GCC_PATH;
+const std::string FOR_AVR = "'" + AVR_GCC + "' -mmcu=atmega328p -std=c99 -Wall -Wextra -Werror -c ";
 
 // A C++ unit that reads the array through `header`, or else through
 // declarations of C linkage of its own, and writes SYMBOL_len bytes of it
@@ -457,13 +459,17 @@ TEST(CSource, CompilesAndHoldsTheFontsBytes) {
   }
 }
 
-TEST(CSource, CompilesForAvr) {
-  // With the attribute AVR programs give fonts in flash, the .c compiles for
-  // an ATmega, with its header or without. Its length is an unsigned long,
-  // which holds the size of a font above 65535 bytes where an int has 16
-  // bits. No AVR object can be that large (32767 bytes at most), so of that
-  // font's .c the compiler gets all but the array's definition.
-  if (!have_command("avr-gcc")) GTEST_SKIP() << "gcc-avr is not installed";
+TEST(CSource, ProgmemCompilesAsItIs) {
+  // With the attribute AVR programs give fonts in flash, the .c compiles as
+  // it is, nothing included before it, for an ATmega (where avr-gcc is
+  // here) and as plain C99 for the host, as for a Cortex-M, where PROGMEM
+  // means nothing: each file starts by including <avr/pgmspace.h> on an AVR
+  // and defining PROGMEM where it is not defined. The same for a map's C
+  // and a .h alone, included twice. Its length is an unsigned long, which
+  // holds the size of a font above 65535 bytes where an int has 16 bits. No
+  // AVR object can be that large (32767 bytes at most), so of that font's
+  // .c the AVR's compiler gets all but the array's definition.
+  if (!have_command("cc")) GTEST_SKIP() << "no C compiler here";
   TempDir dir;
   Font small{.name = "AVR", .x_size = 16, .y_size = 16, .type = 1, .areas = {{0x8140, 0x817E}}};
   fixture::write_file(dir / "SMALL.FNT", fixture::font_bytes(small, 4));
@@ -477,6 +483,8 @@ TEST(CSource, CompilesForAvr) {
   ASSERT_EQ(0, conv(dir.path(), {"LARGE.FNT", "OUT.FNT"}).status);
   std::size_t size = fixture::read_file(dir / "OUT.FNT").size();
   ASSERT_GT(size, 65535u);
+  const std::string prelude =
+      "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#endif\n#ifndef PROGMEM\n#define PROGMEM\n#endif\n";
 
   struct Case {
     const char* what;
@@ -487,7 +495,11 @@ TEST(CSource, CompilesForAvr) {
   const Case cases[] = {
       {"without a header", {"--attribute", "PROGMEM"}, "SMALL.FNT", "small.c"},
       {"with its header", {"--attribute", "PROGMEM", "--header"}, "SMALL.FNT", "both.c"},
+      {"PROGMEM among others", {"--attribute", "PROGMEM __attribute__((aligned(2)))"},
+       "SMALL.FNT", "aligned.c"},
+      {"a map", {"--map", "--attribute", "PROGMEM"}, "SMALL.FNT", "map.c"},
       {"above 65535 bytes", {"--attribute", "PROGMEM"}, "LARGE.FNT", "large.c"},
+      {"a .h alone", {"--attribute", "PROGMEM"}, "SMALL.FNT", "alone.h"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -496,9 +508,20 @@ TEST(CSource, CompilesForAvr) {
     args.push_back(c.output);
     Result r = conv(dir.path(), args);
     ASSERT_EQ(0, r.status) << r.err;
+    std::string source = fixture::read_file(dir / c.output);
+    EXPECT_EQ(0u, source.find(prelude + "/* ")) << source.substr(0, 200);
+    if (c.options.back() == "--header") {
+      EXPECT_EQ(0u, fixture::read_file(dir / "both.h").find(prelude + "/* "));
+    }
     std::string compiled = c.output;
+    if (c.output.back() == 'h') {
+      compiled = "twice.c";
+      fixture::write_file(dir / compiled, "#include \"" + c.output + "\"\n#include \"" + c.output +
+                                              "\"\nconst unsigned char *get(void) { return alone; }\n");
+    }
+    EXPECT_TRUE(run_logged(dir.path(), AS_C + compiled + " -o host.o"));
+    if (AVR_GCC.empty()) continue;
     if (c.input == std::string("LARGE.FNT")) {
-      std::string source = fixture::read_file(dir / c.output);
       EXPECT_NE(std::string::npos,
                 source.find("const unsigned long large_len = " + std::to_string(size) + ";\n"));
       std::size_t from = source.find("PROGMEM const unsigned char large[] = {\n");
@@ -509,6 +532,13 @@ TEST(CSource, CompilesForAvr) {
       fixture::write_file(dir / compiled, source);
     }
     EXPECT_TRUE(run_logged(dir.path(), FOR_AVR + compiled + " -o avr.o"));
+  }
+
+  // An attribute that does not name PROGMEM leaves the source as it was.
+  for (const char* attribute : {"__attribute__((aligned(4)))", "MY_PROGMEM", "PROGMEM2"}) {
+    SCOPED_TRACE(attribute);
+    ASSERT_EQ(0, conv(dir.path(), {"--attribute", attribute, "SMALL.FNT", "plain.c"}).status);
+    EXPECT_EQ(0u, fixture::read_file(dir / "plain.c").find("/* plain: the FONTX2 font"));
   }
 }
 

@@ -53,7 +53,8 @@ TEST(ConvTestFont, EachGlyphDrawsItsCode) {
     std::size_t glyphs;
     int shown_digits;  // of a glyph's code
   } cases[] = {
-      {{"--test-font", "16x16"}, 16, 16, 1, 94 * 94, 4},             // the set jis
+      {{"--test-font", "16x16"}, 16, 16, 1, 94 * 94, 4},             // JIS rows 1-94
+      {{"--test-font", "16x16", "--codes", "jis"}, 16, 16, 1, 6879, 4},  // JIS X 0208
       {{"--test-font", "8x16"}, 8, 16, 0, 256, 2},                   // 00-FF
       {{"--test-font", "24x24", "--codes", "jis1"}, 24, 24, 1, 2965, 4},
       {{"--test-font", "12x12", "--codes", "user,8140"}, 12, 12, 1, 1881, 2},  // too low for 4
@@ -147,14 +148,14 @@ TEST(ConvTestFont, ReadBackByTheViewer) {
 
   // The viewer's art of the last code of an area is the glyph of its code.
   Fontx font = read_fontx(fixture::read_file(dir / "T.FNT"));
-  Result art = run_tool::run_in(dir.path(), {"T.FNT", "84FC"}, "vindrel-show", VINDREL_SHOW_PATH);
+  Result art = run_tool::run_in(dir.path(), {"T.FNT", "84BE"}, "vindrel-show", VINDREL_SHOW_PATH);
   ASSERT_EQ(0, art.status) << art.out;
-  std::size_t at = art.out.find("\n84fc\n");
+  std::size_t at = art.out.find("\n84be\n");
   ASSERT_NE(std::string::npos, at) << art.out;
   std::string rows;
-  for (const std::string& row : font.glyphs[0x84FC]) rows += row + "\n";
+  for (const std::string& row : font.glyphs[0x84BE]) rows += row + "\n";
   EXPECT_EQ(rows, art.out.substr(at + 6));
-  EXPECT_EQ(0x84FC, read_code(font.glyphs[0x84FC], 16, 16, 4));
+  EXPECT_EQ(0x84BE, read_code(font.glyphs[0x84BE], 16, 16, 4));
 
   // A coverage check of the pair finds every character drawn.
   fixture::write_file(dir / "ui.txt", "A\xE3\x80\x81\xE8\x85\x95\n");  // "A、腕"

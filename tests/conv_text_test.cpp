@@ -67,6 +67,22 @@ TEST(ConvText, TheCharactersOfATextChooseTheCodes) {
   EXPECT_EQ((std::vector<int>{0x20, 0x41, 0x5A, 0x62, 0xB1}), drawn);
 }
 
+TEST(ConvText, LookalikesTakeCodePage932sCode) {
+  // A WAVE DASH (U+301C), which code page 932 has no code for, takes the
+  // code of its look-alike U+FF5E, 8160, as U+2212 MINUS SIGN takes 817C's:
+  // no line, and the font holds those glyphs.
+  TextFonts fonts;
+  fixture::write_file(fonts.dir / "dash.txt", "\xE3\x80\x9C\xE2\x88\x92\n");
+  Result r = conv(fonts.dir.path(), {"--text", "dash.txt", "FULL.FNT", "OUT.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(0u, r.err.find("vindrel-conv: OUT.FNT: 2 glyphs, 0 blank, 2 areas, ")) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find(" bytes, 0 codes missing, 0 clipped\n")) << r.err;
+  Fontx full = read_fontx(fixture::read_file(fonts.dir / "OUT.FNT"));
+  EXPECT_EQ((std::vector<Area>{{0x8160, 0x8160}, {0x817C, 0x817C}}), full.areas);
+  Fontx input = read_fontx(fixture::read_file(fonts.dir / "FULL.FNT"));
+  EXPECT_EQ(input.glyphs[0x8160], full.glyphs[0x8160]);
+}
+
 TEST(ConvText, JoinsCodesAndReadsStandardInput) {
   TextFonts fonts;
   Result r = conv(fonts.dir.path(), {"--codes", "8140-8142", "--allow-missing", "--text",

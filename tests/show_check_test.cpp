@@ -41,6 +41,46 @@ TEST(ChkFontFile, ReadsEveryGlyphOfALargeFont) {
             check.notes);
 }
 
+// Two areas sharing more codes than a block of glyphs holds, 1793 of 1020
+// bytes each: their copies are compared to the last shared code.
+TEST(ChkFontFile, ComparesEveryCodeTwoAreasShare) {
+  fixture::Font font{.name = "SHARED", .x_size = 31, .y_size = 255, .type = 1,
+                     .areas = {{0x8140, 0x8940}, {0x8240, 0x8940}}};
+  const std::size_t size = fixture::glyph_size(font);
+  ASSERT_GT(0x8940u - 0x8240u + 1, CHK_BLOCK_BYTES / size);
+  const std::string size_note =
+      "31 x 255 dots: fine for display libraries; vindrel merges at most 32 x 32";
+  const std::string note = "areas 8140-8940 and 8240-8940 share 8240-8940, as a merge across "
+                           "touching areas leaves them; their glyphs agree";
+  const std::string overlap = "areas 8140-8940 and 8240-8940 overlap at 8240-8940";
+  struct {
+    const char* what;
+    unsigned changed;  // the code whose second copy differs; 0 for none
+    std::vector<std::string> problems, notes;
+  } cases[] = {
+      {"every copy the same", 0, {}, {size_note, note}},
+      {"the first shared code differs", 0x8240, {overlap}, {size_note}},
+      {"the last shared code differs", 0x8940, {overlap}, {size_note}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int copies = 0;
+    fixture::TempDir dir;
+    // A dot at the top left of the glyph of a Shift-JIS code, none at the
+    // codes between (817F, 81FD-823F, ...).
+    fixture::write_file(dir / "S.FNT", fixture::font_bytes(font, [&](std::uint16_t code) {
+      std::string glyph(size, '\0');
+      unsigned trail = code & 0xFF;
+      if (trail >= 0x40 && trail <= 0xFC && trail != 0x7F) glyph[0] = '\x80';
+      if (code == c.changed && copies++ == 1) glyph[size / 2] = '\x80';
+      return glyph;
+    }));
+    FileCheck check = chk_font_file((dir / "S.FNT").c_str());
+    EXPECT_EQ(c.problems, check.problems);
+    EXPECT_EQ(c.notes, check.notes);
+  }
+}
+
 FileCheck font(int x, int y, int type) {
   FileCheck check;
   check.read = true;

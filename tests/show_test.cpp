@@ -172,6 +172,16 @@ struct CheckCase {
   std::string lines;  // after "NAME: "; the font passes when the last is "ok"
 };
 
+// The lines of a check of the font `name`, each of `lines` after "NAME: ".
+std::string named_lines(const std::string& name, const std::string& lines) {
+  std::string named;
+  for (std::size_t at = 0, end; at < lines.size(); at = end + 1) {
+    end = lines.find('\n', at);
+    named += name + ": " + lines.substr(at, end - at + 1);
+  }
+  return named;
+}
+
 // A font whose glyphs are `drawn` at the codes `at` picks and blank at the
 // others.
 std::string font_drawn(const Font& font, const std::function<bool(std::uint16_t)>& at,
@@ -184,6 +194,33 @@ std::string font_drawn(const Font& font, const std::function<bool(std::uint16_t)
 // 12 x 3 glyphs, rows of two bytes whose low four bits lie past the last dot.
 Font narrow(std::vector<Area> areas) {
   return Font{.name = "NARROW", .x_size = 12, .y_size = 3, .type = 1, .areas = std::move(areas)};
+}
+
+// 8 x 8 glyphs in the given areas, which may overlap.
+Font over(std::vector<Area> areas) {
+  return Font{.name = "OVER", .x_size = 8, .y_size = 8, .type = 1, .areas = std::move(areas)};
+}
+
+// A font whose stored glyphs all differ, the copies of a code that two
+// areas hold too.
+std::string font_stored(const Font& font) {
+  auto glyph = fixture::pattern(5, fixture::glyph_size(font));
+  int stored = 0;
+  return fixture::font_bytes(font, [&](std::uint16_t) {
+    return glyph(static_cast<std::uint16_t>(stored++));
+  });
+}
+
+// A font of the glyphs of pattern 5 but at the second copy of `code`, whose
+// first byte is changed.
+std::string font_changed_once(const Font& font, std::uint16_t code) {
+  auto glyph = fixture::pattern(5, fixture::glyph_size(font));
+  int copies = 0;
+  return fixture::font_bytes(font, [&](std::uint16_t at) {
+    std::string bytes = glyph(at);
+    if (at == code && copies++ == 1) bytes[0] = static_cast<char>(bytes[0] ^ 0x01);
+    return bytes;
+  });
 }
 
 TEST(ShowCheck, EachProblemOfAFont) {
@@ -223,11 +260,6 @@ TEST(ShowCheck, EachProblemOfAFont) {
                                                                     {0x8140, 0x8150}}},
                                                      4),
        "areas out of order: 8160-8170 before 8140-8150\n"},
-      {"overlapping areas",
-       fixture::font_bytes(Font{.name = "OVER", .x_size = 8, .y_size = 8, .type = 1,
-                                .areas = {{0x8140, 0x8160}, {0x8150, 0x8170}}},
-                           5),
-       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
       {"an area above its end", fixture::with_area(areas3, 1, {0x8170, 0x8160}),
        "area 8170-8160 starts above its end\n"},
       {"an empty area is no problem", fixture::font_bytes(
@@ -236,6 +268,54 @@ TEST(ShowCheck, EachProblemOfAFont) {
                                                    .areas = {{0x8140, 0x8150}, {0x8171, 0x8170}}},
                                               6),
        "ok\n"},
+      // Overlapping areas: a fault unless their glyphs agree at every code
+      // they share, as a merge across touching areas leaves them.
+      {"overlapping areas", font_stored(over({{0x8140, 0x8160}, {0x8150, 0x8170}})),
+       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
+      {"overlapping areas whose glyphs differ at the last code they share",
+       font_changed_once(over({{0x8140, 0x8160}, {0x8150, 0x8170}}), 0x8160),
+       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
+      {"overlapping areas whose glyphs differ at the first code they share",
+       font_changed_once(over({{0x8140, 0x8160}, {0x8150, 0x8170}}), 0x8150),
+       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
+      {"overlapping areas whose glyphs agree",
+       fixture::font_bytes(over({{0x8140, 0x8160}, {0x8150, 0x8170}}), 5),
+       "note: areas 8140-8160 and 8150-8170 share 8150-8160, as a merge across touching areas "
+       "leaves them; their glyphs agree\nok\n"},
+      {"one area twice", fixture::font_bytes(over({{0x8140, 0x8150}, {0x8140, 0x8150}}), 5),
+       "note: areas 8140-8150 and 8140-8150 share 8140-8150, as a merge across touching areas "
+       "leaves them; their glyphs agree\nok\n"},
+      {"overlapping areas out of order, their glyphs agreeing",
+       fixture::font_bytes(over({{0x8150, 0x8170}, {0x8140, 0x8160}}), 5),
+       "areas out of order: 8150-8170 before 8140-8160\n"
+       "areas 8150-8170 and 8140-8160 overlap at 8150-8160\n"},
+      {"an empty area between overlapping areas whose glyphs agree",
+       fixture::font_bytes(over({{0x8140, 0x8160}, {0x8181, 0x8180}, {0x8150, 0x8170}}), 5),
+       "note: areas 8140-8160 and 8150-8170 share 8150-8160, as a merge across touching areas "
+       "leaves them; their glyphs agree\nok\n"},
+      // Stored: 8140-8160 as glyphs 0 to 32, 8150-8170 as 33 to 65, its
+      // copy of 8160 the 50th.
+      {"glyph data cut short inside the codes two areas share",
+       fixture::font_bytes(over({{0x8140, 0x8160}, {0x8150, 0x8170}}), 5)
+           .substr(0, 17 + 1 + 2 * 4 + 49 * 8 + 3),
+       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\nglyph data 133 bytes short\n"},
+      {"glyph data cut short past the codes two areas share",
+       fixture::font_bytes(over({{0x8140, 0x8160}, {0x8150, 0x8170}}), 5)
+           .substr(0, 17 + 1 + 2 * 4 + 50 * 8 + 3),
+       "glyph data 125 bytes short\n"
+       "note: areas 8140-8160 and 8150-8170 share 8150-8160, as a merge across touching areas "
+       "leaves them; their glyphs agree\n"},
+      {"an area above its end before overlapping areas: their glyphs have no place",
+       fixture::with_area(
+           fixture::font_bytes(over({{0x8140, 0x8160}, {0x8180, 0x8180}, {0x8150, 0x8170}}), 5),
+           1, {0x8181, 0x8170}),
+       "area 8181-8170 starts above its end\n"
+       "areas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
+      {"overlapping areas of glyphs of no bytes",
+       fixture::font_bytes(Font{.name = "FLAT", .x_size = 8, .y_size = 0, .type = 1,
+                                .areas = {{0x8140, 0x8160}, {0x8150, 0x8170}}},
+                           5),
+       "glyphs of no dots (height 0)\nareas 8140-8160 and 8150-8170 overlap at 8150-8160\n"},
       {"width 0", fixture::font_bytes(Font{.name = "THIN", .x_size = 0, .y_size = 8}, 8),
        "glyphs of no dots (width 0)\n"},
       {"height 0", fixture::font_bytes(Font{.name = "FLAT", .x_size = 8, .y_size = 0}, 8),
@@ -322,14 +402,52 @@ TEST(ShowCheck, EachProblemOfAFont) {
     TempDir dir;
     fixture::write_file(dir / "F.FNT", c.bytes);
     Result r = show(dir.path(), {"--check", "F.FNT"});
-    std::string expected;
-    for (std::size_t at = 0, end; at < c.lines.size(); at = end + 1) {
-      end = c.lines.find('\n', at);
-      expected += "F.FNT: " + c.lines.substr(at, end - at + 1);
-    }
-    EXPECT_EQ(expected, r.out);
+    EXPECT_EQ(named_lines("F.FNT", c.lines), r.out);
     bool passes = c.lines == "ok\n" || c.lines.ends_with("\nok\n");
     EXPECT_EQ(passes ? 0 : 1, r.status);
+    EXPECT_EQ("", r.err);
+  }
+}
+
+// A merge of a range across touching areas grows the lower area over the
+// upper one's codes, each then written once for each area; the check takes
+// the font it leaves.
+TEST(ShowCheck, WhatAMergeAcrossTouchingAreasLeaves) {
+  struct Case {
+    const char* what;
+    std::vector<Area> areas;  // of the second font
+    std::uint16_t start, end;  // the range merged
+    std::vector<Area> merged;
+    const char* lines;  // after "2.FNT: "
+  } cases[] = {
+      {"a code on either side of the touch", {{0x8140, 0x815F}, {0x8160, 0x817E}}, 0x815F, 0x8160,
+       {{0x8140, 0x8160}, {0x8160, 0x817E}},
+       "note: areas 8140-8160 and 8160-817E share 8160-8160, as a merge across touching areas "
+       "leaves them; their glyphs agree\nok\n"},
+      {"a range that swallows the upper area", {{0x8140, 0x815F}, {0x8160, 0x817E}}, 0x8150, 0x817E,
+       {{0x8140, 0x817E}, {0x8160, 0x817E}},
+       "note: areas 8140-817E and 8160-817E share 8160-817E, as a merge across touching areas "
+       "leaves them; their glyphs agree\nok\n"},
+      {"three touching areas", {{0x8140, 0x814F}, {0x8150, 0x815F}, {0x8160, 0x816F}},
+       0x814F, 0x8165, {{0x8140, 0x8165}, {0x8150, 0x815F}, {0x8160, 0x816F}},
+       "note: areas 8140-8165 and 8150-815F share 8150-815F, as a merge across touching areas "
+       "leaves them; their glyphs agree\n"
+       "note: areas 8140-8165 and 8160-816F share 8160-8165, as a merge across touching areas "
+       "leaves them; their glyphs agree\nok\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fonts fonts(WIDE, Font{.name = "TOUCH", .x_size = 16, .type = 1, .areas = c.areas});
+    char range[16];
+    std::snprintf(range, sizeof range, "%04X-%04X", c.start, c.end);
+    Result merge = fonts.run(range);
+    ASSERT_EQ(0, merge.status) << merge.out;
+    // The merged codes read back at every area that holds them.
+    ASSERT_TRUE(fixture::same_bytes(fonts.merged(c.start, c.end, c.merged), fonts.second()));
+
+    Result r = show(fonts.dir.path(), {"--check", "2.FNT"});
+    EXPECT_EQ(named_lines("2.FNT", c.lines), r.out);
+    EXPECT_EQ(0, r.status);
     EXPECT_EQ("", r.err);
   }
 }
@@ -416,6 +534,36 @@ TEST(ShowCoverage, ListsWhatAPairCannotDraw) {
   EXPECT_EQ(0u, r.out.find("ui.txt:1:1: 'A' U+0041: 41 not in FULL.FNT, a double-byte font\n"))
       << r.out;
   EXPECT_NE(std::string::npos, r.out.find("\nui.txt: 8 of 10 characters missing\n")) << r.out;
+}
+
+TEST(ShowCoverage, LookalikesDrawEachOther) {
+  // U+301C WAVE DASH has no code in code page 932 but looks like U+FF5E at
+  // 8160: a font of 8160 draws both, and the line says so without counting
+  // it missing. Where the look-alike's glyph is blank (8161) or not there
+  // (817C), the line names the look-alike before what its code lacks.
+  TempDir dir;
+  Font full{.name = "FULL", .x_size = 16, .y_size = 16, .type = 1, .areas = {{0x8160, 0x8161}}};
+  fixture::write_file(dir / "FULL.FNT", fixture::font_bytes(full, [](std::uint16_t code) {
+    return std::string(32, code == 0x8161 ? '\0' : '\x01');
+  }));
+  fixture::write_file(dir / "t.txt",
+                      "\xE3\x80\x9C\xEF\xBD\x9E\n"                     // WAVE DASH, FULLWIDTH TILDE
+                      "\xE2\x80\x96\xE2\x88\xA5\xE2\x88\x92\n");    // U+2016, U+2225, U+2212
+  Result r = show(dir.path(), {"--coverage", "FULL.FNT", "t.txt"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("t.txt:1:1: '\xE3\x80\x9C' U+301C: drawn as U+FF5E at 8160\n"
+            "t.txt:2:1: '\xE2\x80\x96' U+2016: as U+2225, 8161 blank in FULL.FNT\n"
+            "t.txt:2:2: '\xE2\x88\xA5' U+2225: 8161 blank in FULL.FNT\n"
+            "t.txt:2:3: '\xE2\x88\x92' U+2212: as U+FF0D, 817C not in FULL.FNT\n"
+            "t.txt: 3 of 5 characters missing\n",
+            r.out);
+  fixture::write_file(dir / "wave.txt", "\xE3\x80\x9C\xE3\x80\x9C\n");
+  r = show(dir.path(), {"--coverage", "FULL.FNT", "wave.txt"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("wave.txt:1:1: '\xE3\x80\x9C' U+301C: drawn as U+FF5E at 8160\n"
+            "wave.txt:1:2: '\xE3\x80\x9C' U+301C: drawn as U+FF5E at 8160\n"
+            "wave.txt: all 2 characters drawn\n",
+            r.out);
 }
 
 TEST(ShowCoverage, WhatLaysATextOutIsNotMissingAndControlsAreEscaped) {

@@ -1,6 +1,8 @@
 // The characters of text files and their codes in code page 932.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include "text/lookalikes.h"
 #include "text/text_codes.h"
 
 namespace {
@@ -155,6 +157,59 @@ TEST(Cp932Code, OfCharacters) {
     std::uint16_t code = 0x1234;
     EXPECT_FALSE(get_cp932_code(code_point, code)) << std::hex << code_point;
   }
+}
+
+// The character iconv's CP932 gives the double-byte code `code`, 0 for none.
+std::uint32_t iconv_char(std::uint16_t code) {
+  static iconv_t cd = iconv_open("UTF-32LE", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+  char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  char* from = in;
+  std::size_t left = 2;
+  unsigned char out[8];
+  char* to = reinterpret_cast<char*>(out);
+  std::size_t room = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &from, &left, &to, &room) == static_cast<std::size_t>(-1) || room != 4) return 0;
+  return out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
+}
+
+TEST(Cp932Code, LookalikesDrawEachOther) {
+  // Each pair's code page 932 side is what iconv gives its code here; its
+  // JIS side has no code of its own and is drawn at that code, both ways
+  // of the table.
+  struct { std::uint16_t code; std::uint32_t jis, cp932; } pairs[] = {
+      {0x815C, 0x2014, 0x2015}, {0x8160, 0x301C, 0xFF5E}, {0x8161, 0x2016, 0x2225},
+      {0x817C, 0x2212, 0xFF0D}, {0x8191, 0x00A2, 0xFFE0}, {0x8192, 0x00A3, 0xFFE1},
+      {0x81CA, 0x00AC, 0xFFE2},
+  };
+  for (auto p : pairs) {
+    SCOPED_TRACE(p.code);
+    EXPECT_EQ(p.cp932, iconv_char(p.code));
+    std::uint16_t code = 0;
+    EXPECT_FALSE(get_cp932_code(p.jis, code));
+    std::uint32_t other = 0, lookalike = 1;
+    EXPECT_TRUE(get_cp932_lookalike(p.jis, other));
+    EXPECT_EQ(p.cp932, other);
+    EXPECT_TRUE(get_jis_lookalike(p.cp932, other));
+    EXPECT_EQ(p.jis, other);
+    ASSERT_TRUE(get_cp932_draw_code(p.jis, code, lookalike));
+    EXPECT_EQ(p.code, code);
+    EXPECT_EQ(p.cp932, lookalike);
+    ASSERT_TRUE(get_cp932_draw_code(p.cp932, code, lookalike));
+    EXPECT_EQ(p.code, code);
+    EXPECT_EQ(0u, lookalike);
+  }
+  EXPECT_EQ(std::size(pairs), std::size(LOOKALIKES));
+  // Any other character: its own code, or none.
+  std::uint16_t code = 0;
+  std::uint32_t other = 0, lookalike = 1;
+  EXPECT_TRUE(get_cp932_draw_code(0x3042, code, lookalike));
+  EXPECT_EQ(0x82A0, code);
+  EXPECT_EQ(0u, lookalike);
+  EXPECT_FALSE(get_cp932_draw_code(0x20AC, code, lookalike));
+  EXPECT_FALSE(get_cp932_lookalike(0xFF5E, other));
+  EXPECT_FALSE(get_jis_lookalike(0x301C, other));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,104 @@ TEST(WrtFontGlyphs, SingleByteSecondFontOneGlyphShort) {
   EXPECT_EQ(ERR_READ, merge.run({0x41, 0x41}, {}, written, printed));
   EXPECT_EQ(255u * 16, written.size());
   EXPECT_EQ(ERR_NONE, merge.run({0xFF, 0xFF}, {}, written, printed));
+}
+
+// The glyph merge as get_font_glyph gives it, a glyph at a time: what the
+// merge must write and print, however it moves the glyphs.
+FontError merge_one_at_a_time(Merge& merge, CodeRange range, const Areas& out_areas,
+                              std::string& written, std::string& printed) {
+  unsigned char buffer[8192];
+  auto step = [&](std::uint32_t code) {
+    bool first = range.start_code <= code && code <= range.end_code;
+    FontError err = first ? get_font_glyph(merge.file1, buffer, static_cast<std::uint16_t>(code),
+                                           merge.header1, merge.table1)
+                          : get_font_glyph(merge.file2, buffer, static_cast<std::uint16_t>(code),
+                                           merge.header2, merge.table2);
+    if (err == ERR_NONE)
+      written.append(reinterpret_cast<const char*>(buffer), merge.header1.glyph_size);
+    return err;
+  };
+  written.clear();
+  printed.clear();
+  if (merge.header1.font_type != 1) {
+    for (std::uint32_t code = 0; code <= 0xFF; ++code)
+      if (FontError err = step(code); err != ERR_NONE) return err;
+    return ERR_NONE;
+  }
+  for (auto [start, end] : out_areas) {
+    for (std::uint32_t code = start; code <= end; ++code)
+      if (FontError err = step(code); err != ERR_NONE) return err;
+    printed += ".";
+  }
+  printed += "\n";
+  return ERR_NONE;
+}
+
+// A glyph of its own for every glyph a font stores, in file order: two
+// bytes of its number counted in 251s, so that glyph 65536 + k differs from
+// glyph k too.
+fixture::Glyph numbered(int seed) {
+  auto count = std::make_shared<unsigned>(static_cast<unsigned>(seed) << 20);
+  return [count](std::uint16_t) {
+    unsigned n = (*count)++;
+    return std::string{static_cast<char>(n % 251), static_cast<char>(n / 251 % 256)};
+  };
+}
+
+TEST(WrtFontGlyphs, MovesTheGlyphsThatOneAtATimeWould) {
+  // Glyphs of two bytes (16 x 1 dots), each copy a glyph of its own, so that
+  // taking another copy of a code, or another glyph, shows in the bytes.
+  struct Case {
+    const char* what;
+    Areas areas1, areas2;
+    CodeRange range;
+    Areas out;
+    std::size_t cut2;  // bytes of the second font kept; 0: all
+  };
+  const Case cases[] = {
+      {"the first font's table out of order, an earlier area starting inside a later one",
+       {{0x8150, 0x8160}, {0x8140, 0x817E}, {0x8170, 0x8171}}, {{0x8140, 0x817E}},
+       {0x8140, 0x817E}, {{0x8140, 0x817E}}, 0},
+      {"overlapping areas of the second font, the first holding each code wins",
+       {{0x8140, 0x817E}}, {{0x8140, 0x8160}, {0x8150, 0x817E}, {0x8150, 0x8155}},
+       {0x8170, 0x8172}, {{0x8140, 0x817E}}, 0},
+      {"glyph numbers past 65535 wrap to the first glyphs",
+       {{0x0000, 0x0001}}, {{0x0000, 0x0FFF}, {0x0000, 0x0FFF}, {0x1000, 0xFFFF}},
+       {0x0001, 0x0000}, {{0x0000, 0x0FFF}, {0x0000, 0x0FFF}, {0x1000, 0xFFFF}}, 0},
+      {"the range inside an area, and an empty output area",
+       {{0x8140, 0x81FC}}, {{0x8140, 0x817E}, {0x8180, 0x81FC}}, {0x8150, 0x8185},
+       {{0x8140, 0x817E}, {0x8200, 0x81FF}, {0x8180, 0x81FC}}, 0},
+      {"the second font cut inside a glyph past the range",
+       {{0x8140, 0x81FC}}, {{0x8140, 0x81FC}}, {0x8150, 0x8160}, {{0x8140, 0x81FC}},
+       18 + 4 + 2 * 0x70 + 1},
+      {"a code neither font holds",
+       {{0x8140, 0x817E}}, {{0x8140, 0x817E}}, {0x8150, 0x8151}, {{0x8140, 0x8180}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::Font font1{.x_size = 16, .y_size = 1, .type = 1, .areas = c.areas1};
+    fixture::Font font2{.x_size = 16, .y_size = 1, .type = 1, .areas = c.areas2};
+    std::string bytes2 = fixture::font_bytes(font2, numbered(2));
+    if (c.cut2 != 0) bytes2.resize(c.cut2);
+    Merge merge(fixture::font_bytes(font1, numbered(1)), bytes2);
+    std::string written, printed, expected, expected_printed;
+    FontError expected_err = merge_one_at_a_time(merge, c.range, c.out, expected, expected_printed);
+    EXPECT_EQ(expected_err, merge.run(c.range, c.out, written, printed));
+    EXPECT_EQ(expected, written);
+    EXPECT_EQ(expected_printed, printed);
+  }
+  // Single-byte fonts, the second one a glyph short, and glyphs of no bytes.
+  for (int height : {16, 0}) {
+    fixture::Font font{.y_size = height};
+    std::string bytes2 = fixture::font_bytes(font, 2);
+    Merge merge(fixture::font_bytes(font, 1), bytes2.substr(0, bytes2.size() - 16 * (height > 0)));
+    for (CodeRange range : {CodeRange{0x41, 0x5A}, CodeRange{0xFF, 0xFF}, CodeRange{0x5A, 0x41}}) {
+      std::string written, printed, expected, expected_printed;
+      FontError expected_err = merge_one_at_a_time(merge, range, {}, expected, expected_printed);
+      EXPECT_EQ(expected_err, merge.run(range, {}, written, printed)) << height;
+      EXPECT_EQ(expected, written) << height;
+    }
+  }
 }
 
 }  // namespace

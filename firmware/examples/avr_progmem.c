@@ -1,11 +1,11 @@
-/* fontx on an AVR: a half-width font and its map in flash (PROGMEM), which
+/* vfontx on an AVR: a half-width font and its map in flash (PROGMEM), which
  * the library reads through its callback with memcpy_P, and a line of text
  * whose glyphs go out on port B, as a display driver would send them.
  *
  * The arrays come from vindrel-conv --attribute PROGMEM (the font) and
- * vindrel-conv --map --attribute PROGMEM (its map), both with --header; the
- * unit is compiled with -include avr/pgmspace.h for their attribute. An
- * array above 64 KiB needs memcpy_PF and a far address instead. */
+ * vindrel-conv --map --attribute PROGMEM (its map), both with --header,
+ * which include <avr/pgmspace.h> for their attribute. Flash above 64 KiB
+ * needs memcpy_PF and a far address instead (examples/avr_big_font). */
 #include <avr/io.h>
 #include <avr/pgmspace.h>
 
@@ -13,8 +13,8 @@
 #include "half_font.h"
 #include "half_map.h"
 
-#define AVR_PROGMEM_C_HEADER_KEYWORD "$Header: firmware/examples/avr_progmem.c 1.1 $"
-#define AVR_PROGMEM_C_REVISION_KEYWORD "$Revision: 1.1 $"
+#define AVR_PROGMEM_C_HEADER_KEYWORD "$Header: firmware/examples/avr_progmem.c 2.1 $"
+#define AVR_PROGMEM_C_REVISION_KEYWORD "$Revision: 2.1 $"
 
 /* Reads bytes of the array in flash that `context` points at. */
 static int read_flash(void *context, uint32_t address, void *buffer, size_t length) {

@@ -19,7 +19,7 @@
  * --header, read in memory and through a callback; on the ATmega2560 the
  * fonts are the .FNT files made objects by avr-objcopy and the map a
  * PROGMEM array, all read through the callback at far addresses with
- * memcpy_PF, as firmware/examples/avr_big_font does. */
+ * memcpy_PF, as firmware/examples/avr_big_font.c does. */
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>

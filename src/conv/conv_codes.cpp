@@ -99,15 +99,47 @@ std::vector<CodeRange> make_code_areas(const std::vector<std::uint16_t>& codes, 
 
 namespace {
 
+// A run of JIS X 0208's assigned cells: its row, its first and last cell.
+struct JisCells {
+  int row, first, last;
+};
+
+// The non-kanji of JIS X 0208, rows 1-8: 524 cells of the 752, the rest
+// unassigned.
+const JisCells JIS_SYMBOL_CELLS[] = {
+    {1, 1, 94},  {2, 1, 14},  {2, 26, 33}, {2, 42, 48}, {2, 60, 74}, {2, 82, 89},
+    {2, 94, 94}, {3, 16, 25}, {3, 33, 58}, {3, 65, 90}, {4, 1, 83},  {5, 1, 86},
+    {6, 1, 24},  {6, 33, 56}, {7, 1, 33},  {7, 49, 81}, {8, 1, 32},
+};
+
+// The Shift-JIS code of JIS X 0208's row and cell.
+std::uint16_t get_jis_cell_code(int row, int cell) {
+  std::uint16_t sjis = 0;
+  jis_to_sjis(static_cast<std::uint32_t>((row + 0x20) << 8 | (cell + 0x20)), sjis);
+  return sjis;
+}
+
+void add_jis_symbols(std::vector<CodeRange>& ranges) {
+  for (const JisCells& run : JIS_SYMBOL_CELLS)
+    for (int cell = run.first; cell <= run.last; ++cell)
+      add_code_to_runs(ranges, get_jis_cell_code(run.row, cell));
+}
+
 // The cells of JIS X 0208's rows `first` to `last` (1-94), the last row up
 // to its cell `last_cell`, as Shift-JIS.
 void add_jis_rows(std::vector<CodeRange>& ranges, int first, int last, int last_cell = 94) {
   for (int row = first; row <= last; ++row)
-    for (int cell = 1; cell <= (row == last ? last_cell : 94); ++cell) {
-      std::uint16_t sjis = 0;
-      jis_to_sjis(static_cast<std::uint32_t>((row + 0x20) << 8 | (cell + 0x20)), sjis);
-      add_code_to_runs(ranges, sjis);
-    }
+    for (int cell = 1; cell <= (row == last ? last_cell : 94); ++cell)
+      add_code_to_runs(ranges, get_jis_cell_code(row, cell));
+}
+
+// The codes from `first` to `last` that code page 932 gives a character.
+void add_cp932_codes(std::vector<CodeRange>& ranges, std::uint16_t first, std::uint16_t last) {
+  for (std::uint32_t code = first; code <= last; ++code) {
+    std::uint32_t code_point = 0;
+    if (get_cp932_char(static_cast<std::uint16_t>(code), code_point))
+      add_code_to_runs(ranges, code);
+  }
 }
 
 // Every cell of the lead bytes `first` to `last`.
@@ -122,20 +154,30 @@ void add_leads(std::vector<CodeRange>& ranges, unsigned first, unsigned last) {
 
 bool get_code_set(std::string_view name, std::vector<CodeRange>& ranges) {
   const std::string lower = to_ascii_lower(name);
+  bool known = false;
+  for (const char* set_name : {"ascii", "kana", "jis-symbols", "jis1", "jis2", "jis", "nec13", "ibm",
+                               "cp932", "user"})
+    known = known || lower == set_name;
+  if (!known) return false;
   std::vector<CodeRange> set;
   if (lower == "ascii" || lower == "cp932") set.push_back({0x20, 0x7E});
   if (lower == "kana" || lower == "cp932") set.push_back({0xA1, 0xDF});
-  if (lower == "jis-symbols") add_jis_rows(set, 1, 8);
-  if (lower == "jis1") add_jis_rows(set, 16, 47, 51);
-  if (lower == "jis2") add_jis_rows(set, 48, 84, 6);
-  if (lower == "jis") add_jis_rows(set, 1, 94);
+  if (lower == "jis-symbols" || lower == "jis") add_jis_symbols(set);
+  if (lower == "jis1" || lower == "jis") add_jis_rows(set, 16, 47, 51);
+  if (lower == "jis2" || lower == "jis") add_jis_rows(set, 48, 84, 6);
+  if (lower == "nec13") add_cp932_codes(set, 0x8740, 0x879C);
+  if (lower == "ibm") {
+    add_cp932_codes(set, 0xED40, 0xEEFC);
+    add_cp932_codes(set, 0xFA40, 0xFC4B);
+  }
   if (lower == "cp932") {
     add_leads(set, 0x81, 0x9F);
     add_leads(set, 0xE0, 0xEF);
     add_leads(set, 0xFA, 0xFC);
   }
   if (lower == "user") add_leads(set, 0xF0, 0xF9);
-  if (set.empty()) return false;
   ranges.insert(ranges.end(), set.begin(), set.end());
   return true;
 }
+
+void get_jis_grid(std::vector<CodeRange>& ranges) { add_jis_rows(ranges, 1, 94); }

@@ -44,16 +44,24 @@ std::vector<CodeRange> make_code_areas(const std::vector<std::uint16_t>& codes,
                                        int limit = MAX_AREAS);
 
 /// The names of the code sets of --codes, as a list for a reason.
-inline constexpr char CODE_SET_NAMES[] = "ascii, kana, jis-symbols, jis1, jis2, jis, cp932, user";
+inline constexpr char CODE_SET_NAMES[] =
+    "ascii, kana, jis-symbols, jis1, jis2, jis, nec13, ibm, cp932, user";
 
 /// Appends to `ranges` the Shift-JIS code ranges of the code set `name`
-/// (ASCII or lower case): ascii 20-7E; kana A1-DF; jis-symbols, jis1, jis2
-/// and jis the cells of JIS X 0208's rows 1-8, 16-47 (to cell 51), 48-84
-/// (to cell 6) and 1-94; cp932 ascii, kana and every cell of the lead bytes
-/// 81-9F, E0-EF and FA-FC; user the cells of the lead bytes F0-F9. A cell
-/// is a lead byte with a trail byte 40-7E or 80-FC; the ranges are the runs
-/// of consecutive cells, and may hold cells code page 932 leaves unassigned.
-/// Returns false, `ranges` untouched, for a name that is no set.
+/// (ASCII or lower case), as runs of consecutive codes: ascii 20-7E; kana
+/// A1-DF; jis-symbols the 524 assigned cells of JIS X 0208's rows 1-8, jis1
+/// its rows 16-47 (to cell 51), jis2 its rows 48-84 (to cell 6), jis all
+/// three, JIS X 0208's 6879 characters; nec13 NEC's row 13 (8740-879C) and
+/// ibm the IBM extensions (FA40-FC4B) and NEC's choice of them (ED40-EEFC),
+/// both the codes code page 932 gives a character; cp932 ascii, kana and
+/// every cell of the lead bytes 81-9F, E0-EF and FA-FC (a cell: a lead byte
+/// with a trail byte 40-7E or 80-FC), unassigned ones too; user the cells
+/// of the lead bytes F0-F9. Returns false, `ranges` untouched, for a name
+/// that is no set.
 bool get_code_set(std::string_view name, std::vector<CodeRange>& ranges);
+
+/// Appends to `ranges` every cell of JIS X 0208's rows 1-94, assigned or
+/// not, as Shift-JIS runs: the 94 x 94 codes of a double-byte test font.
+void get_jis_grid(std::vector<CodeRange>& ranges);
 
 #endif  // VINDREL_CONV_CONV_CODES_H_

@@ -53,8 +53,8 @@ OutputJob make_output_job(const ConvOptions& options);
 
 // --test-font: sets the type in `ask` (--type's, else single-byte for a
 // cell under three quarters as wide as it is tall) and its codes (--codes
-// and --text, else 00-FF or the set jis), and gives the source that draws
-// them.
+// and --text, else 00-FF or every cell of JIS rows 1-94), and gives the
+// source that draws them.
 std::unique_ptr<Source> open_test_font(const ConvOptions& options, PlanAsk& ask);
 
 // --text: adds the codes of the text's characters to ask.codes and lists
@@ -211,7 +211,7 @@ std::unique_ptr<Source> open_test_font(const ConvOptions& options, PlanAsk& ask)
   const bool double_byte = ask.type == CodeType::DOUBLE;
   if (ask.codes.empty()) {
     if (double_byte)
-      get_code_set("jis", ask.codes);
+      get_jis_grid(ask.codes);
     else
       ask.codes.push_back({0x00, 0xFF});
   }

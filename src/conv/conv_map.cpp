@@ -9,6 +9,7 @@
 #include "conv/output/csource_writer.h"
 #include "conv/input/source.h"
 #include "font.h"
+#include "text/lookalikes.h"
 
 namespace {
 
@@ -85,24 +86,49 @@ bool make_conv_map(const std::string& path, const std::string& full, ConvMap& ma
     }
     map.entries.push_back(entry);
   }
+  // The JIS side of a look-alike at the code of code page 932's, where the
+  // fonts have no code of its own for it.
+  auto held = [&](std::uint32_t code_point) {
+    return std::binary_search(
+        map.entries.begin(), map.entries.end(), MapEntry{code_point, 0},
+        [](const MapEntry& a, const MapEntry& b) { return a.code_point < b.code_point; });
+  };
+  std::vector<MapEntry> lookalikes;
+  for (const MapEntry& entry : map.entries) {
+    std::uint32_t jis = 0;
+    if (get_jis_lookalike(entry.code_point, jis) && !held(jis))
+      lookalikes.push_back({jis, entry.code});
+  }
+  map.entries.insert(map.entries.end(), lookalikes.begin(), lookalikes.end());
+  std::sort(map.entries.begin(), map.entries.end(),
+            [](const MapEntry& a, const MapEntry& b) { return a.code_point < b.code_point; });
   return true;
 }
 
 std::string encode_conv_map(const std::vector<MapEntry>& entries) {
-  auto wide = std::find_if(entries.begin(), entries.end(),
-                           [](const MapEntry& e) { return e.code_point > 0xFFFF; });
+  const std::uint32_t pages = entries.empty() ? 0 : entries.back().code_point / 256 + 1;
   std::string out = "FXMP";
-  put_le(out, 1, 2);
-  put_le(out, 0, 2);
-  put_le(out, static_cast<std::uint32_t>(wide - entries.begin()), 4);
-  put_le(out, static_cast<std::uint32_t>(entries.end() - wide), 4);
-  for (auto e = entries.begin(); e != wide; ++e) {
-    put_le(out, e->code_point, 2);
-    put_le(out, e->code, 2);
-  }
-  for (auto e = wide; e != entries.end(); ++e) {
-    put_le(out, e->code_point, 4);
-    put_le(out, e->code, 2);
+  put_le(out, MAP_VERSION, 2);
+  put_le(out, pages, 2);
+  put_le(out, static_cast<std::uint32_t>(entries.size()), 4);
+  put_le(out, 0, 4);
+  // The page table, its offsets filled in as the records follow it.
+  const std::size_t table = out.size();
+  out.append(4 * static_cast<std::size_t>(pages), '\0');
+  for (std::size_t i = 0; i < entries.size();) {
+    const std::uint32_t page = entries[i].code_point / 256;
+    std::size_t end = i;
+    while (end < entries.size() && entries[end].code_point / 256 == page) ++end;
+    const auto offset = static_cast<std::uint32_t>(out.size());
+    for (int b = 0; b < 4; ++b) out[table + 4 * page + b] = static_cast<char>(offset >> (8 * b) & 0xFF);
+    std::string bitmap(MAP_BITMAP_SIZE, '\0');
+    for (std::size_t e = i; e < end; ++e) {
+      const std::uint32_t bit = entries[e].code_point % 256;
+      bitmap[bit / 8] = static_cast<char>(bitmap[bit / 8] | 1 << (bit % 8));
+    }
+    out += bitmap;
+    for (std::size_t e = i; e < end; ++e) put_le(out, entries[e].code, 2);
+    i = end;
   }
   return out;
 }

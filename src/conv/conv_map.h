@@ -1,20 +1,27 @@
 // Maps from Unicode to the codes of FONTX2 fonts, for firmware that draws
-// UTF-8 text (firmware/fontx.h reads them): for each code a font, or a
+// UTF-8 text (firmware/vfontx.h reads them): for each code a font, or a
 // half-width and full-width pair, holds, the character code page 932 gives
-// it, sorted by code point. Its bytes, little-endian:
+// it, and for the seven codes of text/lookalikes.h the JIS side's character
+// too. A lookup takes three reads: a page's entry, its bitmap, one code.
+// Its bytes, little-endian:
 //
 //   offset    size  field
 //        0       4  id "FXMP"
-//        4       2  version, 1
-//        6       2  zero
-//        8       4  n, entries of the characters U+0000 to U+FFFF
-//       12       4  m, entries of the characters above U+FFFF
-//       16     4 n  n entries: the code point (16 bits), the code (16 bits)
-//   16 + 4 n   6 m  m entries: the code point (32 bits), the code (16 bits)
+//        4       2  version, 2
+//        6       2  P, pages in the page table: the highest page that holds
+//                   a character, plus 1 (page p: U+p00 to U+pFF), to 1100
+//        8       4  the characters the map holds
+//       12       4  zero
+//       16     4 P  the page table: for page p the offset, from the map's
+//                   start, of its record, or 0 when it holds no character
+//   16 + 4 P        the records of the pages that hold characters, in page
+//                   order: a bitmap of 32 bytes, bit b % 8 (the lowest
+//                   first) of byte b / 8 set when the map holds U+p00 + b;
+//                   then the 16-bit code of each of those characters, in
+//                   the order of their code points
 //
-// both tables by code point ascending, each character once. Through a pair,
-// a code below 100 is the half-width font's and any other the full-width
-// font's, as in Shift-JIS. output/map_writer.h writes it.
+// Through a pair, a code below 100 is the half-width font's and any other
+// the full-width font's, as in Shift-JIS. output/map_writer.h writes it.
 #ifndef VINDREL_CONV_CONV_MAP_H_
 #define VINDREL_CONV_CONV_MAP_H_
 
@@ -41,19 +48,22 @@ struct ConvMap {
   int mapped_already = 0;  // codes of a character that a lower code has
 };
 
-/// Bytes of a map's head.
-constexpr int MAP_HEAD_SIZE = 16;
+/// Bytes of a map's head, of a page's bitmap; the version it writes.
+constexpr int MAP_HEAD_SIZE = 16, MAP_BITMAP_SIZE = 32, MAP_VERSION = 2;
 
 /// Makes the map of the FONTX2 font at `path`, or with `full` not empty of
 /// the pair of the single-byte font at `path` and the double-byte font at
 /// `full`: each code of its areas (a single-byte font's 256) that code page
-/// 932 gives a character, the lowest code of each character. Returns false
-/// and fills in `error`, naming the font, when a font cannot be read, is
-/// not FONTX2, or is of the wrong type for its place in a pair.
+/// 932 gives a character, the lowest code of each character; and at the
+/// code of each code page 932 look-alike it holds (text/lookalikes.h), the
+/// JIS side's character, unless it holds that one at a code of its own.
+/// Returns false and fills in `error`, naming the font, when a font cannot
+/// be read, is not FONTX2, or is of the wrong type for its place in a pair.
 bool make_conv_map(const std::string& path, const std::string& full, ConvMap& map,
                    std::string& error);
 
-/// The map's bytes, as laid out above.
+/// The map's bytes, as laid out above, of `entries` (by code point
+/// ascending, each once, none above U+10FFFF).
 std::string encode_conv_map(const std::vector<MapEntry>& entries);
 
 #endif  // VINDREL_CONV_CONV_MAP_H_

@@ -214,7 +214,7 @@ const std::vector<ConvOptionRow>& get_conv_option_table() {
        nullptr},
       {"codes", nullptr, "LIST",
        "the codes to keep, such as 20-7E or 8140-84BE,889F-9872,\n"
-       "and sets: ascii, kana, jis-symbols, jis1, jis2, jis,\ncp932, user",
+       "and sets: ascii, kana, jis-symbols, jis1, jis2, jis,\nnec13, ibm, cp932, user",
        false, set_codes, nullptr},
       {"text", nullptr, "FILE",
        "also the codes of the characters of a UTF-8 text\n(- for standard input)", false,

@@ -21,9 +21,10 @@ bool add_text_codes(const std::string& path, Encoding encoding, std::vector<Code
     auto known = code_of.find(c.code_point);
     if (known == code_of.end()) {
       std::uint16_t code = 0;
+      std::uint32_t lookalike = 0;  // a WAVE DASH takes its look-alike's code
       std::int32_t got = -1;
       if (encoding == Encoding::UNICODE ? c.code_point <= 0xFFFF
-                                        : get_cp932_code(c.code_point, code))
+                                        : get_cp932_draw_code(c.code_point, code, lookalike))
         got = encoding == Encoding::UNICODE ? static_cast<std::int32_t>(c.code_point) : code;
       known = code_of.emplace(c.code_point, got).first;
     }

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "common.h"
 #include "font.h"
@@ -56,7 +58,84 @@ std::vector<CodeRange> stored_areas(std::FILE* file, int count) {
   return areas;
 }
 
-void check_areas(const std::vector<CodeRange>& areas, std::vector<std::string>& problems) {
+// Where a double-byte font's glyphs lie in its file, for comparing the
+// copies of a code that two areas hold.
+struct GlyphPlaces {
+  std::FILE* file = nullptr;
+  std::size_t glyph_size = 0;
+  std::vector<long long> first;  // per area: the offset of its first glyph; empty when unknown
+  std::vector<unsigned char> block_a, block_b;  // made at the first comparison
+};
+
+// The places of the glyphs of `areas`, the records of a table of
+// `area_count` areas, stored one after another in table order: after the
+// table, each area's first glyph past the glyphs of the areas before it.
+// None when an area starts above its end, which leaves the glyphs after it
+// no place.
+GlyphPlaces make_glyph_places(std::FILE* file, const FontHeader& header, int area_count,
+                              const std::vector<CodeRange>& areas) {
+  GlyphPlaces places;
+  places.file = file;
+  places.glyph_size = header.glyph_size;
+  long long glyph = 0;
+  for (const CodeRange& a : areas) {
+    if (std::uint32_t{a.start_code} > a.end_code + 1u) {
+      places.first.clear();
+      break;
+    }
+    places.first.push_back(font_data_offset(header.font_type, area_count) +
+                           glyph * header.glyph_size);
+    glyph += static_cast<long long>(a.end_code) + 1 - a.start_code;
+  }
+  return places;
+}
+
+// Reads `bytes` bytes at `offset` into `block`; false when they are not all
+// in the file or cannot be read.
+bool read_glyph_bytes(std::FILE* file, long long offset, unsigned char* block, std::size_t bytes) {
+  if (offset > std::numeric_limits<long>::max()) return false;
+  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  return std::fread(block, 1, bytes, file) == bytes;
+}
+
+// Whether areas i and j hold the same glyph at every code of `both`, the
+// codes they share, reading the two copies in blocks of whole glyphs. False
+// when the places are unknown, the glyphs have no bytes, or a copy is not
+// wholly in the file or cannot be read.
+bool same_glyphs(GlyphPlaces& places, const std::vector<CodeRange>& areas, std::size_t i,
+                 std::size_t j, const CodeRange& both) {
+  if (places.first.empty() || places.glyph_size == 0) return false;
+  if (places.block_a.empty()) {
+    std::size_t glyphs = std::max<std::size_t>(1, CHK_BLOCK_BYTES / 2 / places.glyph_size);
+    places.block_a.resize(glyphs * places.glyph_size);
+    places.block_b.resize(glyphs * places.glyph_size);
+  }
+  const long long size = static_cast<long long>(places.glyph_size);
+  long long at_a = places.first[i] + (both.start_code - areas[i].start_code) * size;
+  long long at_b = places.first[j] + (both.start_code - areas[j].start_code) * size;
+  long long left = static_cast<long long>(both.end_code) + 1 - both.start_code;
+  const long long room = static_cast<long long>(places.block_a.size()) / size;
+  while (left > 0) {
+    const long long glyphs = std::min(left, room);
+    const std::size_t bytes = static_cast<std::size_t>(glyphs * size);
+    if (!read_glyph_bytes(places.file, at_a, places.block_a.data(), bytes) ||
+        !read_glyph_bytes(places.file, at_b, places.block_b.data(), bytes) ||
+        std::memcmp(places.block_a.data(), places.block_b.data(), bytes) != 0)
+      return false;
+    at_a += glyphs * size;
+    at_b += glyphs * size;
+    left -= glyphs;
+  }
+  return true;
+}
+
+// Adds the problems of the areas: each above its end, each out of order,
+// each pair that overlaps. Two areas in order whose glyphs agree at every
+// code they share are no fault but a note: a merge of a range across two
+// touching areas grows the lower one over the upper one, writing each code
+// they share once for each, the same glyph.
+void check_areas(const std::vector<CodeRange>& areas, GlyphPlaces& places,
+                 std::vector<std::string>& problems, std::vector<std::string>& notes) {
   auto empty = [](const CodeRange& a) { return std::uint32_t{a.start_code} == a.end_code + 1u; };
   auto broken = [](const CodeRange& a) { return std::uint32_t{a.start_code} > a.end_code + 1u; };
   for (const CodeRange& a : areas)
@@ -75,7 +154,12 @@ void check_areas(const std::vector<CodeRange>& areas, std::vector<std::string>& 
       const CodeRange& b = areas[j];
       if (broken(a) || broken(b) || empty(a) || empty(b)) continue;
       CodeRange both{std::max(a.start_code, b.start_code), std::min(a.end_code, b.end_code)};
-      if (both.start_code <= both.end_code)
+      if (both.start_code > both.end_code) continue;
+      if (a.start_code <= b.start_code && same_glyphs(places, areas, i, j, both))
+        notes.push_back("areas " + range_text(a) + " and " + range_text(b) + " share " +
+                        range_text(both) +
+                        ", as a merge across touching areas leaves them; their glyphs agree");
+      else
         problems.push_back("areas " + range_text(a) + " and " + range_text(b) + " overlap at " +
                            range_text(both));
     }
@@ -246,7 +330,10 @@ FileCheck chk_font_file(const char* path) {
                                          std::to_string(count) + " areas");
       sized = false;
     }
-    check_areas(areas, check.problems);
+    // With the table cut short, the glyphs are not in the file.
+    GlyphPlaces places = make_glyph_places(file, header, count, areas);
+    if (err == ERR_READ) places.first.clear();
+    check_areas(areas, places, check.problems, check.notes);
     glyphs = 0;
     for (const CodeRange& a : areas) {
       if (std::uint32_t{a.start_code} > a.end_code + 1u) sized = false;

@@ -1,8 +1,10 @@
 // Checking FONTX2 files as a whole, for vindrel-show --check: what the
 // merge's reader refuses, what it lets pass but display libraries trip over
-// (areas out of order or overlapping, glyph data short or too long, glyphs
-// of no dots, pad bits set, glyphs drawn at codes outside Shift-JIS), and,
-// apart from those faults, what only the merge cannot take.
+// (areas out of order, areas overlapping with different glyphs at a code
+// they share, glyph data short or too long, glyphs of no dots, pad bits set,
+// glyphs drawn at codes outside Shift-JIS), and, apart from those faults,
+// what only the merge cannot take and the overlaps a merge across touching
+// areas leaves, whose glyphs agree.
 #ifndef VINDREL_SHOW_SHOW_CHECK_H_
 #define VINDREL_SHOW_SHOW_CHECK_H_
 
@@ -20,7 +22,8 @@ struct FileCheck {
   bool read = false;  // the header could be read
   int x_size = 0, y_size = 0, font_type = 0;
   std::vector<std::string> problems;  // faults of the font
-  std::vector<std::string> notes;     // limits of the merge it goes past; no fault
+  std::vector<std::string> notes;     // no fault: limits of the merge it goes past,
+                                      // overlaps of areas whose glyphs agree
 };
 
 /// Most bytes of glyph data chk_font_file() reads at a time: whole glyphs,

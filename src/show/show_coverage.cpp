@@ -6,7 +6,11 @@
 // U+3000) may be blank, and the characters that lay a text out (tab,
 // vertical tab, form feed, U+2028 and U+2029) are drawn by none and lack
 // nothing. With a pair, single-byte codes are the half-width font's
-// and double-byte codes the full-width font's.
+// and double-byte codes the full-width font's. The JIS side of a pair of
+// look-alikes (text/lookalikes.h), which has no code of its own, is drawn
+// by the glyph of code page 932's: it is covered, and its line tells so
+// ("drawn as U+FF5E at 8160"), or tells what that code lacks ("as U+FF5E,
+// 8160 not in F.FNT").
 #include "show/show_coverage.h"
 
 #include <cstdio>
@@ -136,8 +140,14 @@ int show_coverage(int argc, char** argv) {
   // first time it stands; the places of those that lack a glyph, told once
   // the whole text is known to be UTF-8. A glyph that cannot be read stops
   // the search, and is told after the text is read.
-  std::unordered_map<std::uint32_t, std::string> lacks;
-  TextCharList missing;
+  // What each character's line says ("" none), and whether it is missing.
+  struct Lack {
+    std::string line;
+    bool missing = false;
+  };
+  std::unordered_map<std::uint32_t, Lack> lacks;
+  TextCharList listed;  // the characters of a line, in text order
+  std::uint64_t missing = 0;
   std::uint64_t count = 0;
   std::string error, glyph_failure;
   const CoverFont* failed_font = nullptr;
@@ -147,38 +157,48 @@ int show_coverage(int argc, char** argv) {
     auto found = lacks.find(c.code_point);
     if (found == lacks.end()) {
       std::uint16_t code = 0;
-      std::string lack = "no code in code page 932";
-      if (get_cp932_code(c.code_point, code)) {
+      std::uint32_t lookalike = 0;
+      Lack lack{"no code in code page 932", true};
+      if (get_cp932_draw_code(c.code_point, code, lookalike)) {
         CoverFont& font = pair && code > 0xFF ? fonts[1] : fonts[0];
-        if (!get_lack(font, code, is_space(c.code_point), lack, error)) {
+        if (!get_lack(font, code, is_space(c.code_point), lack.line, error)) {
           glyph_failure = "the glyph of " + code_text(code, code > 0xFF) + ": " + error;
           failed_font = &font;
           return true;
         }
+        lack.missing = !lack.line.empty();
+        if (lookalike != 0) {
+          char as[32];
+          std::snprintf(as, sizeof as, "U+%04X", lookalike);
+          lack.line = lack.missing ? "as " + std::string(as) + ", " + lack.line
+                                   : "drawn as " + std::string(as) + " at " +
+                                         code_text(code, code > 0xFF);
+        }
       }
       found = lacks.emplace(c.code_point, lack).first;
     }
-    if (!found->second.empty()) add_text_char(missing, c);
+    if (!found->second.line.empty()) add_text_char(listed, c);
+    missing += found->second.missing;
     return true;
   };
   if (status == 0 && !read_text_chars(text_path, take, error)) status = failed(text_path, error);
   if (status == 0)
-    get_text_chars(missing, [&](const TextChar& c) {
+    get_text_chars(listed, [&](const TextChar& c) {
       if (chk_output_lost()) return;  // the rest would be lost as well
       std::printf("%s:%lld:%lld: '%s' U+%04X: %s\n", text_name.c_str(),
                 static_cast<long long>(c.line), static_cast<long long>(c.column),
-                  utf8_of(c.code_point).c_str(), c.code_point, lacks[c.code_point].c_str());
+                  utf8_of(c.code_point).c_str(), c.code_point, lacks[c.code_point].line.c_str());
     });
   if (status == 0 && failed_font != nullptr) status = failed(failed_font->path, glyph_failure);
   for (CoverFont& font : fonts)
     if (font.file != nullptr) close_file(font.file);
   if (status != 0) return status;
-  if (missing.count == 0) {
+  if (missing == 0) {
     std::printf("%s: all %llu characters drawn\n", text_name.c_str(),
                 static_cast<unsigned long long>(count));
     return 0;
   }
-  std::printf("%s: %llu of %llu characters missing\n", text_name.c_str(), static_cast<unsigned long long>(missing.count),
+  std::printf("%s: %llu of %llu characters missing\n", text_name.c_str(), static_cast<unsigned long long>(missing),
               static_cast<unsigned long long>(count));
   return STATUS_MISSING;
 }

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "text/charsets.h"
 #include "text/cp932.h"
+#include "text/lookalikes.h"
 #include "text/utf8.h"
 
 namespace {
@@ -184,5 +185,14 @@ bool get_cp932_code(std::uint32_t code_point, std::uint16_t& code) {
   const auto second = static_cast<unsigned char>(bytes[1]);
   if (!is_sjis_lead(first) || !is_sjis_trail(second)) return false;
   code = static_cast<std::uint16_t>(first << 8 | second);
+  return true;
+}
+
+bool get_cp932_draw_code(std::uint32_t code_point, std::uint16_t& code, std::uint32_t& lookalike) {
+  lookalike = 0;
+  if (get_cp932_code(code_point, code)) return true;
+  std::uint32_t other = 0;
+  if (!get_cp932_lookalike(code_point, other) || !get_cp932_code(other, code)) return false;
+  lookalike = other;
   return true;
 }

@@ -85,4 +85,11 @@ std::string text_place(std::int64_t line, std::int64_t column);
 /// for a character that has no code.
 bool get_cp932_code(std::uint32_t code_point, std::uint16_t& code);
 
+/// Sets `code` to the Shift-JIS code that draws `code_point`: its own
+/// (get_cp932_code()), `lookalike` then 0; else, for the JIS side of a pair
+/// of text/lookalikes.h (U+301C WAVE DASH), the code of its code page 932
+/// look-alike (U+FF5E at 8160), which goes into `lookalike`. Returns false
+/// for a character of neither.
+bool get_cp932_draw_code(std::uint32_t code_point, std::uint16_t& code, std::uint32_t& lookalike);
+
 #endif  // VINDREL_TEXT_TEXT_CODES_H_

@@ -56,6 +56,26 @@ std::string c_comment(const ConvFont& font, const std::string& symbol, long long
 
 std::string guard_of(const std::string& symbol) { return to_ascii_upper(symbol) + "_H_"; }
 
+// Whether `attribute` names PROGMEM, as a word of its own.
+bool names_progmem(const std::string& attribute) {
+  auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (std::size_t at = attribute.find("PROGMEM"); at != std::string::npos;
+       at = attribute.find("PROGMEM", at + 1))
+    if ((at == 0 || !is_word(attribute[at - 1])) &&
+        (at + 7 == attribute.size() || !is_word(attribute[at + 7])))
+      return true;
+  return false;
+}
+
+// What a file of an attribute naming PROGMEM starts with: AVR's header,
+// which defines it, where there is one; elsewhere (a Cortex-M) nothing, the
+// array a plain const one, in flash all the same.
+std::string progmem_prelude(const std::string& attribute) {
+  return names_progmem(attribute) ? "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#endif\n"
+                                    "#ifndef PROGMEM\n#define PROGMEM\n#endif\n"
+                                  : "";
+}
+
 std::string with_attribute(const std::string& attribute) {
   return attribute.empty() ? "" : attribute + " ";
 }
@@ -133,7 +153,7 @@ namespace {
 
 bool wrt_c_source(std::FILE* file, const CArray& array, const std::string& symbol,
                   const std::string& attribute, const std::string& include) {
-  std::string head = array.comment(symbol);
+  std::string head = progmem_prelude(attribute) + array.comment(symbol);
   // Declared before it is defined, the array has external linkage in C++
   // too, where a const object would otherwise be the unit's own.
   if (include.empty())
@@ -174,7 +194,7 @@ bool wrt_c_source(std::FILE* file, const CArray& array, const std::string& symbo
 bool wrt_c_header(std::FILE* file, const CArray& array, const std::string& symbol,
                   const std::string& attribute) {
   std::string guard = guard_of(symbol);
-  std::string out = array.comment(symbol);
+  std::string out = progmem_prelude(attribute) + array.comment(symbol);
   out += "#ifndef " + guard + "\n#define " + guard + "\n\n";
   out += declarations(symbol, attribute);
   out += "\n#endif  /* " + guard + " */\n";

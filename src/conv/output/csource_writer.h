@@ -65,7 +65,10 @@ struct CSourceSettings {
 /// written as it is made, and `const unsigned long SYMBOL_len`; --attribute
 /// before the array); or with --header the .c and the .h of its name, which
 /// it includes by the name after the folder, as a pair that takes its place
-/// only whole (see put_conv_pair()). Sets `written` to the bytes of
+/// only whole (see put_conv_pair()). When the attribute names PROGMEM,
+/// each file starts with lines that include <avr/pgmspace.h> on an AVR and
+/// define PROGMEM as nothing where it is not defined, so that the source
+/// compiles as it is there and elsewhere. Sets `written` to the bytes of
 /// `settings.output`. Returns false and fills in `error`, naming the file,
 /// when a file cannot be written or the .h's name cannot be included.
 bool put_c_array_files(const CSourceSettings& settings, const CArray& array, long long& written,

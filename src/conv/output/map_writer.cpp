@@ -17,7 +17,7 @@ std::string map_comment(const ConvMap& map, const std::string& symbol, std::size
   return "/* " + symbol + ": the map from Unicode to the codes of the FONTX2 " + map.fonts +
          ":\n * " + std::to_string(map.entries.size()) + " characters by code page 932, " +
          std::to_string(size) +
-         " bytes.\n * fontx.h lays it out; fontx_map_open_memory() opens it. Made by vindrel-conv. */\n";
+         " bytes.\n * vfontx.h lays it out; vfx_map_open_memory() opens it. Made by vindrel-conv. */\n";
 }
 
 }  // namespace

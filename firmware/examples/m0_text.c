@@ -10,7 +10,7 @@
  *   vindrel-conv --map --header HALF16.FNT FULL16.FNT text_map.c
  *   arm-none-eabi-gcc -mcpu=cortex-m0 -mthumb -Os -nostartfiles \
  *     -T firmware/sim/m0.ld -I firmware -I firmware/sim -I . \
- *     firmware/examples/m0_text/m0_text.c firmware/sim/sim_m0.c \
+ *     firmware/examples/m0_text.c firmware/sim/sim_m0.c \
  *     firmware/sim/sim_print.c firmware/vfontx.c half16.c full16.c text_map.c \
  *     -o m0_text.elf
  *   qemu-system-arm -M microbit -nographic -monitor none -serial none \
@@ -26,7 +26,7 @@
 #include "text_map.h"
 #include "vfontx.h"
 
-#define M0_TEXT_C_HEADER_KEYWORD "$Header: firmware/examples/m0_text/m0_text.c 2.1 $"
+#define M0_TEXT_C_HEADER_KEYWORD "$Header: firmware/examples/m0_text.c 2.1 $"
 #define M0_TEXT_C_REVISION_KEYWORD "$Revision: 2.1 $"
 
 #define LINE_WIDTH 160

@@ -21,7 +21,7 @@
  *     FULL16.FNT full16_fnt.o
  *   avr-gcc -mmcu=atmega2560 -Os -fno-toplevel-reorder -include avr/pgmspace.h \
  *     -I firmware -I firmware/sim -I /usr/include/simavr/avr -I . \
- *     -Wl,--section-start=.mmcu=0x910000 firmware/examples/avr_big_font/avr_big_font.c \
+ *     -Wl,--section-start=.mmcu=0x910000 firmware/examples/avr_big_font.c \
  *     firmware/sim/sim_avr.c firmware/sim/sim_print.c firmware/vfontx.c big_map.c \
  *     half16_fnt.o full16_fnt.o -o avr_big_font.elf
  *   simavr -m atmega2560 avr_big_font.elf
@@ -37,7 +37,7 @@
 #include "sim.h"
 #include "vfontx.h"
 
-#define AVR_BIG_FONT_C_HEADER_KEYWORD "$Header: firmware/examples/avr_big_font/avr_big_font.c 2.1 $"
+#define AVR_BIG_FONT_C_HEADER_KEYWORD "$Header: firmware/examples/avr_big_font.c 2.1 $"
 #define AVR_BIG_FONT_C_REVISION_KEYWORD "$Revision: 2.1 $"
 
 /* The .FNT files' bytes, by avr-objcopy: arrays of unknown size whose
