@@ -19,7 +19,7 @@
  *     --pad-to=4114 HALF16.FNT half16_fnt.o   # its size, 4113, made even
  *   avr-objcopy -I binary -O elf32-avr -B avr:6 --rename-section .data=.text.fonts \
  *     FULL16.FNT full16_fnt.o
- *   avr-gcc -mmcu=atmega2560 -Os -fno-toplevel-reorder -include avr/pgmspace.h \
+ *   avr-gcc -mmcu=atmega2560 -Os -fno-toplevel-reorder \
  *     -I firmware -I firmware/sim -I /usr/include/simavr/avr -I . \
  *     -Wl,--section-start=.mmcu=0x910000 firmware/examples/avr_big_font.c \
  *     firmware/sim/sim_avr.c firmware/sim/sim_print.c firmware/vfontx.c big_map.c \

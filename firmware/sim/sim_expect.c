@@ -151,10 +151,16 @@ int main(int argc, char **argv) {
   if (half.length < 18 || full.length < 18 || memcmp(half.data, "FONTX2", 6) != 0 ||
       memcmp(full.data, "FONTX2", 6) != 0) {
     fprintf(stderr, "sim_expect: not FONTX2 fonts\n");
+    free(half.data);
+    free(full.data);
+    free(map.data);
     return 1;
   }
   put_font(&half);
   put_font(&full);
   printf(put_map(&map, &half, &full) == 0 ? "ok\n" : "FAIL\n");
+  free(half.data);
+  free(full.data);
+  free(map.data);
   return 0;
 }
