@@ -54,10 +54,12 @@ static uint32_t get_first(const vfx_area *area) {
   return area->first | (uint32_t)area->first_high << 16;
 }
 
-/* The glyphs of an area: none in an empty one, its end one below its start
- * (an area of the codes 0000 to FFFF holds 65536). */
+/* The glyphs of an area: none in an empty one, its end one below its start;
+ * 65536 in an area of the codes 0000 to FFFF. (Of an area starting further
+ * above its end, which no open lets pass, a number past any font's glyphs,
+ * which the lookup then refuses.) */
 static uint32_t get_area_glyphs(uint16_t start, uint16_t end) {
-  return (uint32_t)end + 1u == start ? 0 : (uint32_t)(uint16_t)(end - start) + 1u;
+  return (uint32_t)end + 1u - start;
 }
 
 /* Hands the areas of a double-byte font to `visit` in table order, with the
