@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "conv/conv_plan.h"
+#include "conv/input/readers.h"
 #include "conv/output/writers.h"
+#include "outline_builder.h"
 
 namespace {
 
@@ -341,4 +346,112 @@ TEST(PlanCodes, Refusals) {
   }
 }
 
+// The codes of `all` that `wanted` lists too.
+std::vector<std::uint32_t> common_codes(const std::vector<std::uint32_t>& all,
+                                        const std::vector<std::uint32_t>& wanted) {
+  std::vector<std::uint32_t> common;
+  std::set_intersection(all.begin(), all.end(), wanted.begin(), wanted.end(),
+                        std::back_inserter(common));
+  return common;
+}
+
+TEST(PlanCodes, ASubsetIsPlannedFromTheCodesItWantsAsFromAllOfThem) {
+  // Where --codes tells which input codes may give its glyphs, the plan of
+  // those the input holds is the plan of every code it holds: the same
+  // glyphs, counts, codes counted missing and shown. Elsewhere every code
+  // is needed.
+  const std::vector<std::uint32_t> unicode_codes = {0x41, 0x5C, 0xA5, 0x2252, 0x3000, 0x3042,
+                                                    0x4E9C, 0xE000, 0xFF5E, 0x1F600};
+  struct Case {
+    const char* what;
+    SourceInfo info;
+    std::vector<std::uint32_t> input;
+    PlanAsk options;
+    bool narrowed;
+    std::vector<std::uint32_t> wanted;
+  } cases[] = {
+      {"Unicode in Unicode: the codes asked for, held or not", unicode_input(), unicode_codes,
+       options_of("out.bdf", {{0x3041, 0x3042}, {0x40, 0x41}, {0x41, 0x41}}), true,
+       {0x40, 0x41, 0x3041, 0x3042}},
+      {"Unicode in Shift-JIS: both codes of U+2252, one asked for, and a code of none",
+       unicode_input(), unicode_codes,
+       options_of("out.fnt", {{0x8790, 0x8790}, {0x82A0, 0x82A1}, {0x8540, 0x8540}}), true,
+       {0x2252, 0x3042, 0x3043}},
+      {"Unicode in single-byte Shift-JIS: 5C is U+005C, and a code outside the space",
+       unicode_input(), unicode_codes,
+       options_of("out.fnt", {{0x5C, 0x5C}, {0x82A0, 0x82A0}}, CodeType::SINGLE), true,
+       {0x5C, 0x3042}},
+      {"Unicode in Shift-JIS: the user-defined area and U+FF5E", unicode_input(),
+       unicode_codes, options_of("out.fnt", {{0xF040, 0xF040}, {0x8160, 0x8160}}), true,
+       {0xE000, 0xFF5E}},
+      {"raw codes of a font that is not Unicode", bdf_input("JISX0208.1983", "0", false),
+       {0x2121, 0x2422, 0x3021}, with_encoding(options_of("out.fnt", {{0x2422, 0x2423}}),
+                                               Encoding::RAW),
+       true, {0x2422, 0x2423}},
+      {"a FONTX2 font's codes need all of them", fontx2_input(1), {0x8140, 0x82A0},
+       options_of("out.fnt", {{0x82A0, 0x82A0}}), false, {}},
+      {"JIS X 0208 codes need all of them", bdf_input("JISX0208.1983", "0", false),
+       {0x2121, 0x2422}, options_of("out.fnt", {{0x82A0, 0x82A0}}), false, {}},
+      {"without --codes every code is needed", unicode_input(), unicode_codes,
+       options_of("out.fnt"), false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint32_t> wanted = {0x1};
+    EXPECT_EQ(c.narrowed, get_wanted_input_codes(c.options, c.info, wanted));
+    EXPECT_EQ(c.wanted, wanted);
+    if (!c.narrowed) continue;
+    CodePlan all, narrowed;
+    std::string error;
+    ASSERT_TRUE(plan_codes(c.options, c.info, c.input, all, error)) << error;
+    ASSERT_TRUE(plan_codes(c.options, c.info, common_codes(c.input, wanted), narrowed, error))
+        << error;
+    EXPECT_FALSE(all.codes.empty());
+    EXPECT_EQ(pairs_of(all), pairs_of(narrowed));
+    EXPECT_EQ(all.double_byte, narrowed.double_byte);
+    EXPECT_EQ(all.encoding, narrowed.encoding);
+    EXPECT_EQ(all.beyond_16_bits, narrowed.beyond_16_bits);
+    EXPECT_EQ(all.no_code, narrowed.no_code);
+    EXPECT_EQ(all.shared_code, narrowed.shared_code);
+    EXPECT_EQ(all.out_of_space, narrowed.out_of_space);
+    EXPECT_EQ(all.counted, narrowed.counted);
+    EXPECT_EQ(all.shown, narrowed.shown);
+    EXPECT_EQ(all.charset_registry, narrowed.charset_registry);
+    EXPECT_EQ(all.charset_encoding, narrowed.charset_encoding);
+  }
+}
+
+TEST(PlanCodes, AnOutlineFontGivesTheCodesOfASubsetItHolds) {
+  // An outline font looks a few codes up one by one and walks its codes for
+  // many: either way the codes it holds of those wanted, held or not, the
+  // first and last of the font, beyond the basic plane or none.
+  builder::OutlineFont font;
+  for (std::uint16_t code : {0x20, 0x41, 0x42, 0x3042, 0x4E9C, 0xE000, 0xFFFD})
+    font.glyphs.push_back({code, 1000, {{0, 0, 500, 500}}});
+  Input input;
+  input.path = input.name = "font.ttf";
+  input.bytes = builder::ttf_bytes(font);
+  std::string error;
+  std::unique_ptr<Source> source = open_freetype_input(input, 0, error);
+  ASSERT_NE(nullptr, source) << error;
+  const std::vector<std::uint32_t> all = source->codes();
+  ASSERT_EQ(font.glyphs.size(), all.size());
+  std::vector<std::uint32_t> every(0x10000);
+  for (std::uint32_t code = 0; code < every.size(); ++code) every[code] = code;
+  const std::vector<std::vector<std::uint32_t>> cases = {
+      {},
+      {0x0},
+      {0x20, 0x41},
+      {0x40, 0x41, 0x43, 0x3041, 0x3042, 0xFFFD, 0xFFFF, 0x1F600},
+      {0x21, 0x4E9B, 0x10000},
+      every,
+  };
+  for (const std::vector<std::uint32_t>& wanted : cases) {
+    SCOPED_TRACE(wanted.size());
+    EXPECT_EQ(common_codes(all, wanted), source->codes_of(wanted));
+  }
+  EXPECT_EQ(all, source->codes_of(every));
+}
+
 }  // namespace
+

@@ -119,4 +119,41 @@ TEST(ConvText, JoinsCodesAndReadsStandardInput) {
   }
 }
 
+TEST(ConvText, EachPlaceOfACharacterWithoutACodeIsListed) {
+  // A character's code is found once however often it stands, yet each of
+  // its places is listed, in text order: the euro sign of the basic plane
+  // and the emoji beyond it twice each, between characters that have codes
+  // (a WAVE DASH taking its look-alike's, a kanji).
+  TextFonts fonts;
+  fixture::write_file(fonts.dir / "again.txt",
+                      "\xE2\x82\xAC" "A\xF0\x9F\x98\x80\n"           // "€A😀"
+                      "\xE2\x82\xAC\xF0\x9F\x98\x80\xE3\x80\x9C\xE6\xBC\xA2\n");  // "€😀〜漢"
+  const std::string euro = "'\xE2\x82\xAC' U+20AC: ", emoji = "'\xF0\x9F\x98\x80' U+1F600: ";
+  const std::string sjis = "no code in code page 932\n", unicode = "no code below U+10000\n";
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    std::string err;  // its start
+  } cases[] = {
+      {{}, 1,
+       "vindrel-conv: again.txt:1:1: " + euro + sjis + "vindrel-conv: again.txt:1:3: " + emoji +
+           sjis + "vindrel-conv: again.txt:2:1: " + euro + sjis +
+           "vindrel-conv: again.txt:2:2: " + emoji + sjis +
+           "vindrel-conv: again.txt: 4 characters have no code in code page 932; "
+           "--allow-missing makes the font without them\n"},
+      {{"--encoding", "unicode", "--allow-missing"}, 0,
+       "vindrel-conv: again.txt:1:3: " + emoji + unicode + "vindrel-conv: again.txt:2:2: " +
+           emoji + unicode + "vindrel-conv: OUT.FNT: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--text", "again.txt", "FULL.FNT", "OUT.FNT"});
+    Result r = conv(fonts.dir.path(), args);
+    EXPECT_EQ(c.status, r.status);
+    EXPECT_EQ(0u, r.err.find(c.err)) << r.err;
+  }
+}
+
 }  // namespace
+

@@ -127,8 +127,13 @@ int convert(int argc, char** argv) {
   int width = 0, height = 0;
   if (!chk_cell(options.cell_width, options.cell_height, info, width, height, error))
     return fail(options.input + ": " + error);
+  // A subset asks the input for the codes it may use, not for all it holds.
+  std::vector<std::uint32_t> wanted;
   CodePlan plan;
-  if (!plan_codes(ask, info, source->codes(), plan, error))
+  if (!plan_codes(ask, info,
+                  get_wanted_input_codes(ask, info, wanted) ? source->codes_of(wanted)
+                                                            : source->codes(),
+                  plan, error))
     return fail(options.input + ": " + error);
 
   // Every planned glyph rendered and placed in the cell at the size

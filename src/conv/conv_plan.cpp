@@ -309,3 +309,26 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
     plan.areas = info.areas;
   return true;
 }
+
+bool get_wanted_input_codes(const PlanAsk& ask, const SourceInfo& info,
+                            std::vector<std::uint32_t>& wanted) {
+  wanted.clear();
+  if (ask.codes.empty()) return false;
+  // map_codes() gives every code its output code before --codes picks some:
+  // only codes whose output code is asked for can stay.
+  const Encoding encoding = get_output_encoding(ask);
+  const std::vector<CodeRange> asked = merged(ask.codes);
+  if (encoding != Encoding::RAW && input_charset(info).codes != InputCodes::UNICODE) return false;
+  if (encoding == Encoding::SJIS) {
+    for (bool double_byte : {false, true})
+      for (const CodeChar& c : get_cp932_table(double_byte))
+        if (in_ranges(c.code, asked)) wanted.push_back(c.code_point);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  } else {
+    for (const CodeRange& range : asked)
+      for (std::uint32_t code = range.start_code; code <= range.end_code; ++code)
+        wanted.push_back(code);
+  }
+  return true;
+}

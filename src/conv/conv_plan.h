@@ -127,4 +127,15 @@ inline bool is_half_width(int width, int height) { return 4 * width < 3 * height
 bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
                 const std::vector<std::uint32_t>& input_codes, CodePlan& plan, std::string& error);
 
+/// Sets `wanted` to the input's codes that can give a glyph to a code of
+/// --codes, ascending, each once, where they follow from --codes alone:
+/// raw codes and a Unicode input's in Unicode are the codes asked for, a
+/// Unicode input's in Shift-JIS the characters code page 932 gives them.
+/// The plan made of the input's codes among `wanted` is then the plan made
+/// of all of them, so a subset needs no list of every code of the font.
+/// Returns false, `wanted` empty, when the plan needs all the input's codes
+/// (no --codes, or an input of other codes).
+bool get_wanted_input_codes(const PlanAsk& ask, const SourceInfo& info,
+                            std::vector<std::uint32_t>& wanted);
+
 #endif  // VINDREL_CONV_CONV_PLAN_H_

@@ -2,6 +2,7 @@
 #include "conv/conv_text.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "text/code_runs.h"
 
@@ -15,21 +16,32 @@ namespace {
 bool add_text_codes(const std::string& path, Encoding encoding, std::vector<CodeRange>& codes,
                     TextCharList& missing, std::string& error) {
   std::vector<bool> found(0x10000);
-  // Each character's code asked of the converter once: -1 for none.
+  // Each character's code asked of the converter once: -1 for none. The
+  // basic plane's in a table by code point, the rest in a map.
+  constexpr std::int32_t NOT_ASKED = -2;
+  std::vector<std::int32_t> plane_code(0x10000, NOT_ASKED);
   std::unordered_map<std::uint32_t, std::int32_t> code_of;
+  auto ask = [&](std::uint32_t code_point) {
+    std::uint16_t code = 0;
+    std::uint32_t lookalike = 0;  // a WAVE DASH takes its look-alike's code
+    if (encoding == Encoding::UNICODE ? code_point <= 0xFFFF
+                                      : get_cp932_draw_code(code_point, code, lookalike))
+      return encoding == Encoding::UNICODE ? static_cast<std::int32_t>(code_point) : code;
+    return std::int32_t{-1};
+  };
   auto take = [&](const TextChar& c) {
-    auto known = code_of.find(c.code_point);
-    if (known == code_of.end()) {
-      std::uint16_t code = 0;
-      std::uint32_t lookalike = 0;  // a WAVE DASH takes its look-alike's code
-      std::int32_t got = -1;
-      if (encoding == Encoding::UNICODE ? c.code_point <= 0xFFFF
-                                        : get_cp932_draw_code(c.code_point, code, lookalike))
-        got = encoding == Encoding::UNICODE ? static_cast<std::int32_t>(c.code_point) : code;
-      known = code_of.emplace(c.code_point, got).first;
+    std::int32_t got;
+    if (c.code_point < plane_code.size()) {
+      std::int32_t& known = plane_code[c.code_point];
+      if (known == NOT_ASKED) known = ask(c.code_point);
+      got = known;
+    } else {
+      auto known = code_of.find(c.code_point);
+      if (known == code_of.end()) known = code_of.emplace(c.code_point, ask(c.code_point)).first;
+      got = known->second;
     }
-    if (known->second >= 0)
-      found[static_cast<std::size_t>(known->second)] = true;
+    if (got >= 0)
+      found[static_cast<std::size_t>(got)] = true;
     else
       add_text_char(missing, c);
     return true;

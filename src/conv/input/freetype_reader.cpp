@@ -169,6 +169,20 @@ class FreetypeSource : public Source {
     return codes;
   }
 
+  std::vector<std::uint32_t> codes_of(const std::vector<std::uint32_t>& wanted) override {
+    // A few codes of a Unicode map are looked up one by one, so that a
+    // subset costs what its glyphs do, not what the font holds; more codes
+    // than the font has glyphs, or a map of another kind, are found by
+    // walking the font's codes once. Both give the codes walking gives:
+    // FreeType counts a code whose glyph is past the font's last as none.
+    if (!unicode_ || wanted.size() > static_cast<std::size_t>(face_->num_glyphs))
+      return Source::codes_of(wanted);
+    std::vector<std::uint32_t> found;
+    for (std::uint32_t code : wanted)
+      if (FT_Get_Char_Index(face_, code) != 0) found.push_back(code);
+    return found;
+  }
+
   bool set_size(int pixel_size, int height, int& ascent, int& descent,
                 std::string& error) override {
     FT_Error err;

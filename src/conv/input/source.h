@@ -12,8 +12,10 @@
 #ifndef VINDREL_CONV_INPUT_SOURCE_H_
 #define VINDREL_CONV_INPUT_SOURCE_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,6 +102,17 @@ class Source {
 
   /// The input's own codes that hold a glyph, ascending.
   virtual std::vector<std::uint32_t> codes() = 0;
+
+  /// The codes of `wanted` (ascending, each once) that hold a glyph,
+  /// ascending: those codes() and `wanted` have in common. A reader that
+  /// finds a code faster than it lists them all looks each one up.
+  virtual std::vector<std::uint32_t> codes_of(const std::vector<std::uint32_t>& wanted) {
+    const std::vector<std::uint32_t> all = codes();
+    std::vector<std::uint32_t> found;
+    std::set_intersection(all.begin(), all.end(), wanted.begin(), wanted.end(),
+                          std::back_inserter(found));
+    return found;
+  }
 
   /// Sets the size glyphs are rendered at for a cell `height` dots tall:
   /// the strike of a bitmap font nearest `height`; an outline font's em of

@@ -207,49 +207,73 @@ bool put_sheet_png(png_structp png, png_infop info, std::FILE* file, const Sheet
   png_write_info(png, info);
 
   const int row_bytes = row_bytes_of(header.x_size);
-  auto emit = [&]() {
-    std::fill(packed.begin(), packed.end(), 0);
-    for (int x = 0; x < l.width; ++x)
-      packed[static_cast<std::size_t>(x / 4)] |= static_cast<png_byte>(pixels[x] << (6 - 2 * (x % 4)));
-    png_write_row(png, packed.data());
+  // Packs `pixels`, four to a byte, the first in the high bits, into
+  // `packed`; the last byte's unused bits stay 0.
+  auto pack = [&]() {
+    const std::size_t whole = static_cast<std::size_t>(l.width) / 4;
+    for (std::size_t i = 0; i < whole; ++i) {
+      const png_byte* p = pixels.data() + 4 * i;
+      packed[i] = static_cast<png_byte>(p[0] << 6 | p[1] << 4 | p[2] << 2 | p[3]);
+    }
+    if (whole < packed.size()) {
+      png_byte last = 0;
+      for (std::size_t x = 4 * whole; x < static_cast<std::size_t>(l.width); ++x)
+        last = static_cast<png_byte>(last | pixels[x] << (6 - 2 * (x % 4)));
+      packed[whole] = last;
+    }
   };
   auto line = [&]() {
     std::fill(pixels.begin(), pixels.end(), GROUND);
     std::fill(pixels.begin() + l.label_width, pixels.end(), LINE);
-    emit();
+    pack();
+    png_write_row(png, packed.data());
   };
   line();
   for (const SheetRow& row : sheet.rows) {
     char label[8];
     std::snprintf(label, sizeof label, l.label_digits == 4 ? "%04X" : "%02X", row.first_code);
     int label_top = (l.row_height - l.label_height) / 2;
+    // A picture row is drawn from a dot row of the cells (or none, below
+    // them) and a dot row of the label (or none): one drawn from the same
+    // two as the row above it is that row again, so each is drawn once and
+    // written as many times as it stands.
+    int drawn_y = -2, drawn_dy = -2;
     for (int py = 0; py < l.row_height; ++py) {
-      std::fill(pixels.begin(), pixels.end(), GROUND);
-      if (py >= label_top && py < label_top + l.label_height) {
-        int dy = (py - label_top) / l.label_scale;
-        for (int d = 0; d < l.label_digits; ++d) {
-          int digit = label[d] <= '9' ? label[d] - '0' : label[d] - 'A' + 10;
-          for (int px = 0; px < DIGIT_WIDTH * l.label_scale; ++px)
-            if (get_digit_dot(LABEL_DIGITS, digit, px / l.label_scale, dy))
-              pixels[static_cast<std::size_t>(l.label_scale + d * pitch + px)] = INK;
+      const int y = py < l.cell_height ? py / scale : -1;
+      const int dy = py >= label_top && py < label_top + l.label_height
+                         ? (py - label_top) / l.label_scale
+                         : -1;
+      if (y != drawn_y || dy != drawn_dy) {
+        drawn_y = y;
+        drawn_dy = dy;
+        std::fill(pixels.begin(), pixels.end(), GROUND);
+        if (dy >= 0) {
+          for (int d = 0; d < l.label_digits; ++d) {
+            int digit = label[d] <= '9' ? label[d] - '0' : label[d] - 'A' + 10;
+            for (int px = 0; px < DIGIT_WIDTH * l.label_scale; ++px)
+              if (get_digit_dot(LABEL_DIGITS, digit, px / l.label_scale, dy))
+                pixels[static_cast<std::size_t>(l.label_scale + d * pitch + px)] = INK;
+          }
         }
-      }
-      int y = py / scale;
-      for (int c = 0; c < columns; ++c) {
-        int x0 = l.label_width + c * (l.cell_width + 1);
-        pixels[static_cast<std::size_t>(x0)] = LINE;
-        const SheetCell& cell = row.cells[static_cast<std::size_t>(c)];
-        if (!cell.shown || py >= l.cell_height) continue;
-        for (int px = 0; px < l.cell_width; ++px) {
-          int x = px / scale;
-          png_byte colour = LACKING;
-          if (cell.glyph != nullptr)
-            colour = get_glyph_dot(cell.glyph, row_bytes, x, y) ? INK : GROUND;
-          pixels[static_cast<std::size_t>(x0 + 1 + px)] = colour;
+        for (int c = 0; c < columns; ++c) {
+          int x0 = l.label_width + c * (l.cell_width + 1);
+          pixels[static_cast<std::size_t>(x0)] = LINE;
+          const SheetCell& cell = row.cells[static_cast<std::size_t>(c)];
+          if (!cell.shown || y < 0) continue;
+          png_byte* at = pixels.data() + x0 + 1;
+          if (cell.glyph == nullptr) {
+            std::fill(at, at + l.cell_width, LACKING);
+            continue;
+          }
+          // The ground is there already: each dot set is a run of ink.
+          for (int x = 0; x < header.x_size; ++x)
+            if (get_glyph_dot(cell.glyph, row_bytes, x, y))
+              std::fill(at + x * scale, at + (x + 1) * scale, INK);
         }
+        pixels[static_cast<std::size_t>(l.width - 1)] = LINE;
+        pack();
       }
-      pixels[static_cast<std::size_t>(l.width - 1)] = LINE;
-      emit();
+      png_write_row(png, packed.data());
     }
     line();
   }
