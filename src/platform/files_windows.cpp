@@ -188,11 +188,22 @@ bool sync_file(std::FILE* file) {
 // The rename below is write-through: it returns once it is on the disk.
 bool sync_folder_of(const char*) { return true; }
 
+// A file that another process holds open a moment cannot be replaced: a run
+// that looks at the font's name before it waits for the lock, a virus
+// scanner, an indexer. The rename is tried again every 5 ms for up to 2 s
+// before it fails with the system's reason.
 RenameResult rename_over(const char* from, const char* to) {
-  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return RenameResult::DONE;
-  return GetLastError() == ERROR_NOT_SAME_DEVICE ? RenameResult::CROSS_DEVICE
-                                                 : RenameResult::FAILED;
+  constexpr DWORD RETRY_MS = 5, GIVE_UP_MS = 2000;
+  for (DWORD waited = 0;; waited += RETRY_MS) {
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return RenameResult::DONE;
+    DWORD error = GetLastError();
+    if (error == ERROR_NOT_SAME_DEVICE) return RenameResult::CROSS_DEVICE;
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+        waited >= GIVE_UP_MS)
+      return RenameResult::FAILED;
+    Sleep(RETRY_MS);
+  }
 }
 
 bool resolve_output(const char* path, std::string& target, std::string& error) {
