@@ -265,7 +265,8 @@ std::vector<std::uint32_t> get_recoded(const std::vector<std::uint32_t>& items, 
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::uint32_t value = 0;
     if (iconv(cd, &in_at, &in_left, &out_at, &out_left) != static_cast<std::size_t>(-1))
-      for (char* b = out_bytes; b < out_at; ++b) value = value << 8 | static_cast<unsigned char>(*b);
+      for (char* b = out_bytes; b < out_at; ++b)
+        value = value << 8 | static_cast<unsigned char>(*b);
     out.push_back(value);
   }
   iconv_close(cd);
@@ -463,8 +464,9 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
     std::printf("  %-61s %9.1f ms %8ld KiB\n", "every glyph", uni.b.ms, uni.b.max_rss_kib);
     std::printf("  %-61s %9.1f ms %8ld KiB\n", "one glyph (--codes 3042): FreeType reading the BDF",
                 uni.a.ms, uni.a.max_rss_kib);
-    std::printf("  %-61s %9.2f  least-most %.2f-%.2f\n", "share of the reading: one glyph / every glyph",
-                uni.ratio, uni.ratio_low, uni.ratio_high);
+    std::printf("  %-61s %9.2f  least-most %.2f-%.2f\n",
+                "share of the reading: one glyph / every glyph", uni.ratio,
+                uni.ratio_low, uni.ratio_high);
   } else {
     std::printf("unifont or pcf2bdf not installed: no unifont figures\n");
   }
@@ -597,7 +599,8 @@ std::uint32_t walk_by_reading(Reader& reader, std::uint16_t code) {
   return 0;
 }
 
-// Lookups a second of `find` over `codes`, the median of `runs` runs.
+// Lookups a second of `find` over `codes`, the median of `runs` runs of at
+// least two million lookups each, so that a short list times as well.
 template <typename Find>
 double lookups_per_second(const std::vector<std::uint16_t>& codes, int runs, Find find) {
   std::vector<double> rates;
@@ -605,8 +608,8 @@ double lookups_per_second(const std::vector<std::uint16_t>& codes, int runs, Fin
   for (int run = 0; run < runs; ++run) {
     auto start = std::chrono::steady_clock::now();
     std::uint32_t sum = 0;
-    const int rounds = 200;
-    for (int round = 0; round < rounds; ++round)
+    const std::size_t rounds = std::max<std::size_t>(200, 2000000 / codes.size());
+    for (std::size_t round = 0; round < rounds; ++round)
       for (std::uint16_t code : codes) sum += find(code);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -712,9 +715,10 @@ void put_lookups(const char* what, const char* goal_name, const unsigned char* f
     int (*open)(vfx_font*, const void*, std::uint32_t, vfx_area*, unsigned);
     int (*find)(const vfx_font*, std::uint16_t, std::uint32_t*);
     std::uint32_t (*walk)(const unsigned char*, std::uint16_t);
-    double indexed, unindexed, walked;
-  } variants[] = {{"-O2", vfx_open_memory_O2, vfx_find_O2, bench_walk_areas_O2, 0, 0, 0},
-                  {"-Os", vfx_open_memory_Os, vfx_find_Os, bench_walk_areas_Os, 0, 0, 0}};
+    double indexed, unindexed, walked;       // medians of the runs
+    std::vector<double> by_index, by_plain;  // each run's ratios to the walk
+  } variants[] = {{"-O2", vfx_open_memory_O2, vfx_find_O2, bench_walk_areas_O2, 0, 0, 0, {}, {}},
+                  {"-Os", vfx_open_memory_Os, vfx_find_Os, bench_walk_areas_Os, 0, 0, 0, {}, {}}};
   for (Variant& v : variants) {
     vfx_area index[VFX_MAX_AREAS];
     vfx_font indexed, plain;
@@ -737,38 +741,55 @@ void put_lookups(const char* what, const char* goal_name, const unsigned char* f
         std::exit(1);
       }
     }
-    v.indexed = lookups_per_second(codes, runs, find_in(indexed));
-    v.unindexed = lookups_per_second(codes, runs, find_in(plain));
-    v.walked = lookups_per_second(codes, runs, [&v, font](std::uint16_t code) {
-      return v.walk(font, code);
-    });
+    // The three in turn in each run, as the pairs of processes are.
+    std::vector<double> indexed_rates, plain_rates, walk_rates;
+    for (int run = 0; run < runs; ++run) {
+      indexed_rates.push_back(lookups_per_second(codes, 1, find_in(indexed)));
+      plain_rates.push_back(lookups_per_second(codes, 1, find_in(plain)));
+      walk_rates.push_back(lookups_per_second(codes, 1, [&v, font](std::uint16_t code) {
+        return v.walk(font, code);
+      }));
+      v.by_index.push_back(indexed_rates.back() / walk_rates.back());
+      v.by_plain.push_back(plain_rates.back() / walk_rates.back());
+    }
+    v.indexed = median(indexed_rates);
+    v.unindexed = median(plain_rates);
+    v.walked = median(walk_rates);
   }
+  // A ratio's median and spread over the runs, and its goal's mark.
+  auto ratio_cell = [](const std::vector<double>& ratios, const char* mark) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f-%.2f %s", median(ratios),
+                  *std::min_element(ratios.begin(), ratios.end()),
+                  *std::max_element(ratios.begin(), ratios.end()), mark);
+    return std::string(text);
+  };
   std::printf("%s\n", what);
-  std::printf("  %-50s %14.0f %14.0f\n", "vfontx: binary search over the areas, with its index",
+  std::printf("  %-52s %24.0f %24.0f\n", "vfontx: binary search over the areas, with its index",
               variants[0].indexed, variants[1].indexed);
-  std::printf("  %-50s %14.0f %14.0f\n", "vfontx without an index", variants[0].unindexed,
+  std::printf("  %-52s %24.0f %24.0f\n", "vfontx without an index", variants[0].unindexed,
               variants[1].unindexed);
-  std::printf("  %-50s %14.0f %14.0f\n", "a walk of the areas from the first", variants[0].walked,
+  std::printf("  %-52s %24.0f %24.0f\n", "a walk of the areas from the first", variants[0].walked,
               variants[1].walked);
   char name[96];
-  std::snprintf(name, sizeof name, "ratio index / walk (goal: at least %.0f)", index_least);
-  std::string marks[2];
+  std::snprintf(name, sizeof name, "ratio index / walk, least-most (goal: at least %.0f)",
+                index_least);
+  std::string cells[2];
   for (int i = 0; i < 2; ++i) {
     const Variant& v = variants[i];
-    marks[i] = chk_goal(std::string("lookups, ") + goal_name + " " + v.level + ", index / walk",
-                        v.indexed / v.walked >= index_least);
+    cells[i] = ratio_cell(v.by_index, chk_goal(std::string("lookups, ") + goal_name + " " +
+                                                   v.level + ", index / walk",
+                                               median(v.by_index) >= index_least));
   }
-  std::printf("  %-50s %6.1f %-7s %6.1f %-7s\n", name, variants[0].indexed / variants[0].walked,
-              marks[0].c_str(), variants[1].indexed / variants[1].walked, marks[1].c_str());
+  std::printf("  %-52s %24s %24s\n", name, cells[0].c_str(), cells[1].c_str());
   for (int i = 0; i < 2; ++i) {
     const Variant& v = variants[i];
-    marks[i] = chk_goal(std::string("lookups, ") + goal_name + " " + v.level +
-                            ", unindexed / walk",
-                        v.unindexed / v.walked >= 1);
+    cells[i] = ratio_cell(v.by_plain, chk_goal(std::string("lookups, ") + goal_name + " " +
+                                                   v.level + ", unindexed / walk",
+                                               median(v.by_plain) >= 1));
   }
-  std::printf("  %-50s %6.2f %-7s %6.2f %-7s\n", "ratio unindexed / walk (goal: at least 1)",
-              variants[0].unindexed / variants[0].walked, marks[0].c_str(),
-              variants[1].unindexed / variants[1].walked, marks[1].c_str());
+  std::printf("  %-52s %24s %24s\n", "ratio unindexed / walk, least-most (goal: at least 1)",
+              cells[0].c_str(), cells[1].c_str());
 }
 
 void vfx_figures(int runs) {
@@ -804,10 +825,10 @@ void vfx_figures(int runs) {
     text_codes.push_back(static_cast<std::uint16_t>(code));
   const auto size = static_cast<std::uint32_t>(bytes.size());
   std::printf("\nglyph lookups a second, JIS X 0208 in 16 x 16 dots (%zu glyphs, %zu areas), "
-              "medians of %d runs;\nvfontx.c and the walk each built at the -O of its column "
-              "and called from another object\n\n",
+              "%d runs of\nthe three in turn; vfontx.c and the walk each built at the -O of its "
+              "column and called\nfrom another object\n\n",
               codes.size(), jis.areas.size(), runs);
-  std::printf("  %-50s %14s %14s\n", "", "-O2", "-Os");
+  std::printf("  %-52s %24s %24s\n", "", "-O2", "-Os");
   put_lookups("every code once, shuffled", "shuffled", font_bytes, size, codes, runs, 4);
   std::vector<std::uint16_t> distinct = text_codes;
   std::sort(distinct.begin(), distinct.end());

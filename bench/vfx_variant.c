@@ -32,7 +32,8 @@ uint32_t bench_walk_areas(const unsigned char *font, uint16_t code) {
   unsigned i;
   for (i = 0; i < areas; ++i) {
     const unsigned char *record = font + 18 + 4 * i;
-    uint32_t start = record[0] | (uint32_t)record[1] << 8, end = record[2] | (uint32_t)record[3] << 8;
+    uint32_t start = record[0] | (uint32_t)record[1] << 8;
+    uint32_t end = record[2] | (uint32_t)record[3] << 8;
     if (start <= code && code <= end) return 18 + 4 * areas + (before + code - start) * glyph_bytes;
     before += end - start + 1;
   }
