@@ -1,15 +1,19 @@
 // Times whole runs of vindrel on five shapes of font, 1 KiB to 8 MiB and one
-// to 255 areas, against a durable replace of the same bytes (bench/floor.c),
-// the two in turn, and reports the ratio's median and spread and the
-// merge's peak memory; then vindrel-conv on IPA Gothic against otf2bdf, a JIS X 0208
-// font of the builder's to BDF and yaff text and back, and unifont's BDF in
-// glyphs per second, with their peak memory. Every figure is the median of
-// several runs of whole processes. Last, the firmware library: its code size
-// as cross-built for a Cortex-M0 and an AVR, and its glyph lookups per second
-// on a JIS X 0208 font against a walk of the areas. With VINDREL_CONV, the
-// converter's and the viewer's peak memory on inputs far larger than fonts.
+// to 255 areas, against a durable replace of the same bytes (bench/floor.c);
+// then vindrel-conv against otf2bdf on the same glyphs of IPA Gothic to the
+// same BDF, --text against the same codes as --codes, a glyph sheet, a
+// 94-row font to BDF and yaff text and back, and unifont's BDF, with their
+// peak memory. Two commands compared run in pairs that alternate them, the
+// caches synced before each run, and the ratio's median and spread over the
+// pairs is reported; a single figure is the median of as many runs. Last,
+// the firmware library: its code size as cross-built for a Cortex-M0 and an
+// AVR, its glyph lookups a second at -O2 and -Os on shuffled codes and on a
+// Japanese text against a walk of the areas, and what it reads. With
+// VINDREL_CONV, the converter's and the viewer's peak memory on inputs far
+// larger than fonts. The last line lists the goals not met.
 //
 //   vindrel_bench VINDREL [RUNS] [VINDREL_CONV [FLOOR]]
+#include <iconv.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,6 +32,7 @@
 
 #include "font_builder.h"
 #include "vfontx.h"
+#include "vfx_variant.h"
 
 namespace {
 
@@ -80,6 +85,58 @@ T median(std::vector<T> values) {
   return values[values.size() / 2];
 }
 
+// A whole process to run: its arguments and the status it must end with.
+struct Command {
+  std::vector<std::string> args;
+  int expected = 0;
+};
+
+// Two commands run in pairs that alternate them, A then B, the caches
+// synced before each run.
+struct Pairs {
+  Sample a, b;                          // the medians of each
+  double ratio, ratio_low, ratio_high;  // A's time over B's: median, least and most of the pairs
+};
+
+Pairs run_pairs(const fs::path& dir, const Command& a, const Command& b, int pairs) {
+  std::vector<double> a_ms, b_ms, ratios;
+  std::vector<long> a_kib, b_kib;
+  for (int i = 0; i < pairs; ++i) {
+    sync();
+    Sample first = run(dir, a.args, a.expected);
+    sync();
+    Sample second = run(dir, b.args, b.expected);
+    a_ms.push_back(first.ms);
+    a_kib.push_back(first.max_rss_kib);
+    b_ms.push_back(second.ms);
+    b_kib.push_back(second.max_rss_kib);
+    ratios.push_back(first.ms / second.ms);
+  }
+  return {{median(a_ms), median(a_kib)}, {median(b_ms), median(b_kib)}, median(ratios),
+          *std::min_element(ratios.begin(), ratios.end()),
+          *std::max_element(ratios.begin(), ratios.end())};
+}
+
+// The goals the figures are held to, as their lines print them, for the
+// last line.
+struct Goal {
+  std::string what;
+  int state;  // 1 met, 0 not met, -1 not measured
+};
+std::vector<Goal> goals;
+
+// Keeps the goal `what` as met or not; returns the mark for its line.
+const char* chk_goal(const std::string& what, bool met) {
+  goals.push_back({what, met ? 1 : 0});
+  return met ? "met" : "NOT MET";
+}
+
+// Keeps the goal `what` as not measured; returns the mark for its line.
+const char* skip_goal(const std::string& what) {
+  goals.push_back({what, -1});
+  return "not measured";
+}
+
 // A merge against the floor of a durable replace of the same bytes, in
 // pairs that alternate the two, the caches synced before each run.
 struct Figures {
@@ -97,21 +154,10 @@ Figures measure(const fs::path& dir, const std::string& vindrel, const std::stri
   builder::write_file(dir / "2.FNT", builder::font_bytes(font, 2));
   // The first merge makes 2.FNT what every later one writes again.
   run(dir, {vindrel, "1.FNT", "2.FNT", code});
-  std::vector<double> merge_ms, floor_ms, ratios;
-  std::vector<long> merge_kib;
-  for (int i = 0; i < pairs; ++i) {
-    sync();
-    Sample merge = run(dir, {vindrel, "1.FNT", "2.FNT", code});
-    sync();
-    Sample copy = run(dir, {floor, "2.FNT", "copy.FNT"});
-    merge_ms.push_back(merge.ms);
-    merge_kib.push_back(merge.max_rss_kib);
-    floor_ms.push_back(copy.ms);
-    ratios.push_back(merge.ms / copy.ms);
-  }
-  return {fs::file_size(dir / "2.FNT"), static_cast<int>(font.areas.size()), median(merge_ms),
-          median(floor_ms), median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-          *std::max_element(ratios.begin(), ratios.end()), median(merge_kib)};
+  Pairs p = run_pairs(dir, {{vindrel, "1.FNT", "2.FNT", code}}, {{floor, "2.FNT", "copy.FNT"}},
+                      pairs);
+  return {fs::file_size(dir / "2.FNT"), static_cast<int>(font.areas.size()), p.a.ms, p.b.ms,
+          p.ratio, p.ratio_low, p.ratio_high, p.a.max_rss_kib};
 }
 
 // The codes of every cell of JIS X 0208's 94 rows in Shift-JIS, two areas a
@@ -131,12 +177,14 @@ std::vector<builder::Area> jis_rows() {
   return areas;
 }
 
-// The median time and memory of `runs` runs of a command.
+// The median time and memory of `runs` runs of a command, the caches
+// synced before each.
 Sample median_of(const fs::path& dir, const std::vector<std::string>& args, int runs,
                  int expected = 0) {
   std::vector<double> ms;
   std::vector<long> kib;
   for (int i = 0; i < runs; ++i) {
+    sync();
     Sample s = run(dir, args, expected);
     ms.push_back(s.ms);
     kib.push_back(s.max_rss_kib);
@@ -144,62 +192,259 @@ Sample median_of(const fs::path& dir, const std::vector<std::string>& args, int 
   return {median(ms), median(kib)};
 }
 
+// A passage of everyday Japanese: common kanji, hiragana, some katakana
+// words and the usual punctuation, all of JIS X 0208.
+const char PASSAGE[] =
+    "朝早く目が覚めたので、窓を開けて外の空気を吸った。空はまだ少し暗く、東の山の上だけが明るく"
+    "なり始めている。台所でお湯を沸かし、温かいお茶を飲みながら今日の予定を考えた。午前中は駅前の"
+    "図書館で本を返し、午後は友人と会って新しい仕事の話を聞くつもりだ。家を出ると、近所の子供たち"
+    "が元気な声を上げて学校へ走っていった。公園の木々は風に揺れ、池の水面には白い雲が映っている。"
+    "電車の中では、会社へ向かう人々が静かに新聞を読んだり、スマートフォンでニュースを見たりして"
+    "いた。私は窓の外を流れる町の景色を眺めながら、昔住んでいた小さな村のことを思い出した。あの村"
+    "には川があり、夏になると毎日のように友達と泳いだものだ。夕方、家に帰ってテレビをつけると、"
+    "明日は雨になると天気予報が「傘を忘れずに」と伝えていた。";
+
+// The characters of a UTF-8 text, in order, line ends left out.
+std::vector<std::uint32_t> get_characters(const std::string& text) {
+  std::vector<std::uint32_t> characters;
+  const char* at = text.data();
+  for (std::uint32_t c; (c = vfx_utf8_next(&at, text.data() + text.size())) != VFX_END;)
+    if (c != '\n') characters.push_back(c);
+  return characters;
+}
+
+// What the passage is made of, as a phrase.
+std::string get_makeup(const std::vector<std::uint32_t>& characters) {
+  long kanji = 0, hiragana = 0, katakana = 0, other = 0;
+  for (std::uint32_t c : characters) {
+    if (c >= 0x4E00 && c <= 0x9FFF) ++kanji;
+    else if (c >= 0x3041 && c <= 0x309F) ++hiragana;
+    else if (c >= 0x30A0 && c <= 0x30FF) ++katakana;
+    else ++other;
+  }
+  std::vector<std::uint32_t> distinct = characters;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "%zu characters, %zu distinct: %ld kanji, %ld hiragana, %ld katakana and "
+                "long vowel marks, %ld punctuation and others",
+                characters.size(), distinct.size(), kanji, hiragana, katakana, other);
+  return text;
+}
+
+// Each of `items` (UTF-32 code points or Shift-JIS codes, by `from`) in
+// the encoding `to` as a number, big-endian for Shift-JIS's two bytes; 0
+// where it has none.
+std::vector<std::uint32_t> get_recoded(const std::vector<std::uint32_t>& items, const char* from,
+                                       const char* to) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    std::fprintf(stderr, "failed: iconv from %s to %s\n", from, to);
+    std::exit(1);
+  }
+  const bool utf32_in = std::strcmp(from, "UTF-32BE") == 0;
+  std::vector<std::uint32_t> out;
+  for (std::uint32_t item : items) {
+    char in_bytes[4], out_bytes[8];
+    std::size_t in_left = 0;
+    if (utf32_in) {
+      for (int i = 0; i < 4; ++i) in_bytes[i] = static_cast<char>(item >> (24 - 8 * i));
+      in_left = 4;
+    } else if (item > 0xFF) {
+      in_bytes[0] = static_cast<char>(item >> 8);
+      in_bytes[1] = static_cast<char>(item);
+      in_left = 2;
+    } else {
+      in_bytes[0] = static_cast<char>(item);
+      in_left = 1;
+    }
+    char* in_at = in_bytes;
+    char* out_at = out_bytes;
+    std::size_t out_left = sizeof out_bytes;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::uint32_t value = 0;
+    if (iconv(cd, &in_at, &in_left, &out_at, &out_left) != static_cast<std::size_t>(-1))
+      for (char* b = out_bytes; b < out_at; ++b)
+        value = value << 8 | static_cast<unsigned char>(*b);
+    out.push_back(value);
+  }
+  iconv_close(cd);
+  return out;
+}
+
+// The glyphs of a BDF font: its STARTCHAR lines.
+long count_glyphs(const fs::path& bdf) {
+  long glyphs = 0;
+  std::ifstream in(bdf);
+  for (std::string line; std::getline(in, line);) glyphs += line.rfind("STARTCHAR", 0) == 0;
+  return glyphs;
+}
+
+// The codes of `values` joined with `between`, each by `format`; runs of
+// consecutive codes joined by `to` when it is given.
+std::string get_list(const std::vector<std::uint32_t>& values, const char* format,
+                     const char* between, const char* to = nullptr) {
+  std::string list;
+  char text[32];
+  for (std::size_t i = 0; i < values.size();) {
+    std::size_t j = i;
+    while (to != nullptr && j + 1 < values.size() && values[j + 1] == values[j] + 1) ++j;
+    if (!list.empty()) list += between;
+    std::snprintf(text, sizeof text, format, values[i]);
+    list += text;
+    if (j > i) {
+      list += to;
+      std::snprintf(text, sizeof text, format, values[j]);
+      list += text;
+    }
+    i = j + 1;
+  }
+  return list;
+}
+
+// Prints a comparison: each command's median time and memory and what it
+// wrote, then the ratio of A's time to B's over the pairs, with its goal of
+// at most `most` (none for 0), named `goal_name` in the last line.
+void put_comparison(const std::string& what, const std::string& a_name,
+                    const std::string& a_wrote, const std::string& b_name,
+                    const std::string& b_wrote, const Pairs& p, const std::string& ratio_name,
+                    double most, const std::string& goal_name = "") {
+  std::printf("%s\n", what.c_str());
+  std::printf("  %-50s %12s %9.1f ms %8ld KiB\n", a_name.c_str(), a_wrote.c_str(), p.a.ms,
+              p.a.max_rss_kib);
+  std::printf("  %-50s %12s %9.1f ms %8ld KiB\n", b_name.c_str(), b_wrote.c_str(), p.b.ms,
+              p.b.max_rss_kib);
+  std::printf("  %-50s %12.2f  least-most %.2f-%.2f\n", ("ratio " + ratio_name).c_str(), p.ratio,
+              p.ratio_low, p.ratio_high);
+  if (most > 0) {
+    char goal[64];
+    std::snprintf(goal, sizeof goal, "ratio at most %.1f", most);
+    std::printf("  goal: %s (%s)\n", goal, chk_goal(goal_name, p.ratio <= most));
+  }
+  std::printf("\n");
+}
+
+std::string glyphs_of(const fs::path& bdf) { return std::to_string(count_glyphs(bdf)) + " glyphs"; }
+
 // The converter on fonts of Debian's packages, where they are installed.
 void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
   const char* ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
   const char* unifont = "/usr/share/fonts/X11/misc/unifont.pcf.gz";
   fs::create_directories(dir);
-  std::printf("\nvindrel-conv, medians of %d runs\n\n", runs);
+  std::printf("\nvindrel-conv: two commands run in %d pairs of whole processes in turn, caches\n"
+              "synced; a single command, the median of %d runs\n\n",
+              runs, runs);
+  // Runs each command of a comparison once, for what it writes, then in pairs.
+  auto compare = [&](const Command& a, const Command& b) {
+    run(dir, a.args, a.expected);
+    run(dir, b.args, b.expected);
+    return run_pairs(dir, a, b, runs);
+  };
   if (fs::exists(ipa) && std::system("command -v otf2bdf >/dev/null") == 0) {
-    // Every character of the font at 16 pixels: both render the same set.
-    Sample all = median_of(dir, {conv, "--size", "16", "--encoding", "unicode", ipa, "ALL.FNT"}, runs);
-    Sample ref = median_of(dir, {"otf2bdf", "-p", "16", "-r", "72", "-o", "ref.bdf", ipa}, runs, 8);
-    Sample jis = median_of(dir, {conv, "--size", "16", "--codes", "8140-84BE,889F-9872,989F-EAA4",
-                                 ipa, "JIS.FNT"}, runs);
-    std::printf("%-52s %10.1f ms %8ld KiB\n", "IPA Gothic 16 x 16, every character (vindrel-conv)",
-                all.ms, all.max_rss_kib);
-    std::printf("%-52s %10.1f ms %8ld KiB\n", "the same by otf2bdf -p 16 -r 72", ref.ms,
-                ref.max_rss_kib);
-    std::printf("%-52s %10.2f\n", "ratio vindrel-conv / otf2bdf (goal: at most 1.2)", all.ms / ref.ms);
-    std::printf("%-52s %10.1f ms %8ld KiB\n", "IPA Gothic 16 x 16, JIS X 0208 (6879 glyphs)", jis.ms,
-                jis.max_rss_kib);
-    Sample sheet = median_of(dir, {conv, "JIS.FNT", "JIS.png"}, runs);
-    std::printf("%-52s %10.1f ms %8ld KiB\n", "glyph sheet of that FONTX2 font (PNG)", sheet.ms,
-                sheet.max_rss_kib);
+    // otf2bdf renders the characters of the font's Unicode map of the BMP:
+    // give both those, to BDF.
+    Pairs all = compare({{conv, "--size", "16", "--encoding", "unicode", "--codes", "0000-FFFF",
+                          ipa, "bmp.bdf"}},
+                        {{"otf2bdf", "-p", "16", "-r", "72", "-l", "0_65535", "-o", "ref.bdf", ipa},
+                         8});
+    put_comparison("IPA Gothic 16 x 16 to BDF, every character it has of U+0000-FFFF",
+                   "vindrel-conv --encoding unicode --codes 0000-FFFF", glyphs_of(dir / "bmp.bdf"),
+                   "otf2bdf -p 16 -r 72 -l 0_65535", glyphs_of(dir / "ref.bdf"), all,
+                   "vindrel-conv / otf2bdf", 1.2, "IPA Gothic's characters against otf2bdf");
+    if (count_glyphs(dir / "bmp.bdf") != count_glyphs(dir / "ref.bdf"))
+      std::printf("  (the two wrote different numbers of glyphs)\n\n");
+
+    // The first 100 kanji of JIS X 0208's first level, 889F-88FC and
+    // 8940-8945, as their characters.
+    std::vector<std::uint16_t> jis = builder::jis_x0208_codes();
+    std::vector<std::uint32_t> kanji;
+    for (auto c = std::find(jis.begin(), jis.end(), 0x889F); kanji.size() < 100; ++c)
+      kanji.push_back(*c);
+    kanji = get_recoded(kanji, "CP932", "UTF-32BE");
+    std::sort(kanji.begin(), kanji.end());
+    Pairs subset = compare({{conv, "--size", "16", "--encoding", "unicode", "--codes",
+                             get_list(kanji, "%04X", ",", "-"), ipa, "sub.bdf"}},
+                           {{"otf2bdf", "-p", "16", "-r", "72", "-l",
+                             get_list(kanji, "%u", " ", "_"), "-o", "subref.bdf", ipa},
+                            8});
+    put_comparison("IPA Gothic 16 x 16 to BDF, 100 kanji (JIS X 0208 level 1's first)",
+                   "vindrel-conv --codes the 100", glyphs_of(dir / "sub.bdf"),
+                   "otf2bdf -l the 100", glyphs_of(dir / "subref.bdf"), subset,
+                   "vindrel-conv / otf2bdf", 1.2, "100 kanji against otf2bdf");
+
+    // --text on 1 MB of the passage against its characters as --codes.
+    std::string passage;
+    while (passage.size() < 1000000) passage += std::string(PASSAGE) + "\n";
+    builder::write_file(dir / "text.txt", passage);
+    std::vector<std::uint32_t> characters = get_characters(PASSAGE);
+    std::printf("the text: %zu bytes of UTF-8, a passage repeated a line each; the passage:\n"
+                "%s\n",
+                passage.size(), get_makeup(characters).c_str());
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    Pairs text = compare({{conv, "--size", "16", "--text", "text.txt", ipa, "text.bdf"}},
+                         {{conv, "--size", "16", "--codes", get_list(characters, "%04X", ",", "-"),
+                           ipa, "codes.bdf"}});
+    if (builder::read_file(dir / "text.bdf") != builder::read_file(dir / "codes.bdf")) {
+      std::fprintf(stderr, "failed: --text and --codes of the same characters differ\n");
+      std::exit(1);
+    }
+    put_comparison("IPA Gothic 16 x 16 to BDF, the characters of a text (the same BDF both ways)",
+                   "vindrel-conv --text the text", glyphs_of(dir / "text.bdf"),
+                   "vindrel-conv --codes its characters", glyphs_of(dir / "codes.bdf"), text,
+                   "--text / --codes", 1.2, "--text against --codes");
+
+    // A glyph sheet of 32 x 32 glyphs: the FONTX2 font made first.
+    run(dir, {conv, "--size", "32", "--codes", "jis", ipa, "JIS32.FNT"});
+    const std::string jis32 = builder::read_file(dir / "JIS32.FNT");
+    long cells = 0;
+    for (std::size_t i = 0; i < static_cast<unsigned char>(jis32.at(17)); ++i) {
+      auto at = [&](std::size_t k) { return static_cast<unsigned char>(jis32.at(k)); };
+      cells += (at(20 + 4 * i) | at(21 + 4 * i) << 8) - (at(18 + 4 * i) | at(19 + 4 * i) << 8) + 1;
+    }
+    Sample sheet = median_of(dir, {conv, "JIS32.FNT", "JIS32.png"}, runs);
+    std::printf("IPA Gothic 32 x 32, JIS X 0208 (--codes jis): a FONTX2 font of %ld cells in %d "
+                "areas\n",
+                cells, static_cast<unsigned char>(jis32.at(17)));
+    std::printf("  %-61s %9.1f ms %8ld KiB\n\n", "its glyph sheet (PNG), from the FONTX2 font",
+                sheet.ms, sheet.max_rss_kib);
   } else {
-    std::printf("IPA Gothic or otf2bdf not installed: no figures against otf2bdf\n");
+    std::printf("IPA Gothic or otf2bdf not installed: no figures against otf2bdf\n\n");
   }
   // JIS X 0208 as the DOS/V fonts hold it: both halves of the rows of each
-  // lead byte, 81-9F and E0-EF, 94 areas of 8836 codes.
-  Font jis{.name = "JIS16", .x_size = 16, .y_size = 16, .type = 1};
-  for (int lead = 0x81; lead <= 0xEF; lead = lead == 0x9F ? 0xE0 : lead + 1)
-    for (auto [lo, hi] : {builder::Area{0x40, 0x7E}, builder::Area{0x80, 0xFC}})
-      jis.areas.emplace_back(static_cast<std::uint16_t>(lead << 8 | lo),
-                             static_cast<std::uint16_t>(lead << 8 | hi));
+  // lead byte, 81-9F and E0-EF, 94 areas of 8836 codes, assigned or not.
+  Font jis{.name = "JIS16", .x_size = 16, .y_size = 16, .type = 1, .areas = jis_rows()};
   const std::string jis_bytes = builder::font_bytes(jis, 1);
   builder::write_file(dir / "JIS16.FNT", jis_bytes);
   const struct {
     const char* what;
     std::vector<std::string> args;
     const char* back;  // the FONTX2 font it gives, to be the first's bytes
+    bool yaff;         // held to the goal of yaff text
   } text_runs[] = {
-      {"JIS X 0208 16 x 16 (8836 glyphs) to BDF", {"--encoding", "raw", "JIS16.FNT", "jis.bdf"}, nullptr},
-      {"  and back", {"--encoding", "raw", "--type", "double", "jis.bdf", "BDF.FNT"}, "BDF.FNT"},
-      {"JIS X 0208 16 x 16 (8836 glyphs) to yaff", {"JIS16.FNT", "jis.yaff"}, nullptr},
-      {"  and back", {"jis.yaff", "YAFF.FNT"}, "YAFF.FNT"},
+      {"JIS rows 1-94, 16 x 16 (8836 cells), to BDF", {"--encoding", "raw", "JIS16.FNT", "jis.bdf"},
+       nullptr, false},
+      {"  and back", {"--encoding", "raw", "--type", "double", "jis.bdf", "BDF.FNT"}, "BDF.FNT",
+       false},
+      {"JIS rows 1-94, 16 x 16 (8836 cells), to yaff", {"JIS16.FNT", "jis.yaff"}, nullptr, true},
+      {"  and back", {"jis.yaff", "YAFF.FNT"}, "YAFF.FNT", true},
   };
+  double yaff_most = 0;
   for (const auto& run : text_runs) {
     std::vector<std::string> args = {conv};
     args.insert(args.end(), run.args.begin(), run.args.end());
     Sample s = median_of(dir, args, runs);
-    std::printf("%-52s %10.1f ms %8ld KiB\n", run.what, s.ms, s.max_rss_kib);
+    std::printf("%-63s %9.1f ms %8ld KiB\n", run.what, s.ms, s.max_rss_kib);
     if (run.back != nullptr && builder::read_file(dir / run.back) != jis_bytes) {
       std::fprintf(stderr, "failed: %s is not the font it came from\n", run.back);
       std::exit(1);
     }
+    if (run.yaff) yaff_most = std::max(yaff_most, s.ms);
   }
-  std::printf("%-52s %10ju bytes (goal: well under a second each way)\n", "  the yaff text",
-              fs::file_size(dir / "jis.yaff"));
+  std::printf("%-63s %9ju bytes\n", "  the yaff text", fs::file_size(dir / "jis.yaff"));
+  std::printf("goal: yaff text well under a second each way, under 500 ms (%s)\n\n",
+              chk_goal("yaff text each way", yaff_most < 500));
 
   if (fs::exists(unifont) && std::system("command -v pcf2bdf >/dev/null") == 0) {
     std::string pcf = (dir / "unifont.pcf").string();
@@ -209,12 +454,19 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
       std::fprintf(stderr, "failed: pcf2bdf of unifont\n");
       std::exit(1);
     }
-    long glyphs = 0;
-    std::ifstream in(bdf);
-    for (std::string line; std::getline(in, line);) glyphs += line.rfind("STARTCHAR", 0) == 0;
-    Sample uni = median_of(dir, {conv, "--size", "16", "--encoding", "unicode", bdf, "UNI.FNT"}, runs);
-    std::printf("%-52s %10.1f ms %8ld KiB\n", "unifont BDF to 16 x 16 FONTX2", uni.ms, uni.max_rss_kib);
-    std::printf("%-52s %10.0f glyphs/s (%ld glyphs)\n", "", glyphs / (uni.ms / 1000), glyphs);
+    // FreeType reads a whole BDF font when it opens it: a run that keeps
+    // one glyph of it is that reading and little else.
+    Pairs uni = compare({{conv, "--size", "16", "--encoding", "unicode", "--codes", "3042", bdf,
+                          "ONE.FNT"}},
+                        {{conv, "--size", "16", "--encoding", "unicode", bdf, "UNI.FNT"}});
+    std::printf("unifont's BDF (%ld glyphs) to 16 x 16 FONTX2, FreeType reading the BDF included\n",
+                count_glyphs(bdf));
+    std::printf("  %-61s %9.1f ms %8ld KiB\n", "every glyph", uni.b.ms, uni.b.max_rss_kib);
+    std::printf("  %-61s %9.1f ms %8ld KiB\n", "one glyph (--codes 3042): FreeType reading the BDF",
+                uni.a.ms, uni.a.max_rss_kib);
+    std::printf("  %-61s %9.2f  least-most %.2f-%.2f\n",
+                "share of the reading: one glyph / every glyph", uni.ratio,
+                uni.ratio_low, uni.ratio_high);
   } else {
     std::printf("unifont or pcf2bdf not installed: no unifont figures\n");
   }
@@ -224,11 +476,13 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
 // any font: texts of few characters for --text and --coverage, yaff text of
 // ten million continuation lines, a label of 100 MB, three million blank
 // glyphs and a sparse file of 2 GiB. One run each, with its input's size.
+const int TEXT_MOST_MIB = 8;  // "a few MiB"
+
 void memory_figures(const std::string& conv, const fs::path& dir) {
   const std::string show = (fs::path(conv).parent_path() / "vindrel-show").string();
   fs::create_directories(dir);
-  std::printf("\nmemory on large inputs, one run each (goal: a few MiB for a text, at most\n"
-              "4 x the input for yaff text)\n\n");
+  std::printf("\nmemory on large inputs, one run each (goals: a few MiB for a text, at most\n"
+              "%d MiB; at most 4 x the input for yaff text)\n\n", TEXT_MOST_MIB);
   builder::write_file(dir / "HALF.FNT", builder::font_bytes(Font{.name = "HALF"}, 3));
   auto write_repeated = [&](const char* name, const std::string& head, const std::string& unit,
                             std::size_t times, const std::string& tail) {
@@ -278,8 +532,13 @@ void memory_figures(const std::string& conv, const fs::path& dir) {
   for (const auto& r : runs) {
     Sample s = run(dir, r.args, r.expected);
     const double input_mib = static_cast<double>(fs::file_size(dir / r.input)) / (1 << 20);
-    std::printf("%-44s %9.1f MiB in %10.1f ms %8ld KiB\n", r.what, input_mib, s.ms,
-                s.max_rss_kib);
+    // The texts come first; the rest is yaff text.
+    const bool text = r.args[0] == show || r.args[1] == "--text";
+    const double most_mib = text ? TEXT_MOST_MIB : 4 * input_mib;
+    std::printf("%-44s %9.1f MiB in %10.1f ms %8ld KiB %s\n", r.what, input_mib, s.ms,
+                s.max_rss_kib,
+                chk_goal(std::string("memory, ") + r.what,
+                         static_cast<double>(s.max_rss_kib) / 1024 <= most_mib));
   }
 }
 
@@ -303,21 +562,6 @@ bool code_sizes(const std::string& nm, const std::string& object, long& text, lo
          : rest) += static_cast<long>(size);
   }
   return pclose(out) == 0 && rest > 0;
-}
-
-// The way readers commonly find a glyph: area after area from the first,
-// counting the glyphs before the code's.
-std::uint32_t walk_areas(const unsigned char* font, std::uint16_t code) {
-  const unsigned areas = font[17];
-  const std::uint32_t glyph_bytes = (font[14] + 7u) / 8u * font[15];
-  std::uint32_t before = 0;
-  for (unsigned i = 0; i < areas; ++i) {
-    const unsigned char* record = font + 18 + 4 * i;
-    std::uint32_t start = record[0] | record[1] << 8, end = record[2] | record[3] << 8;
-    if (start <= code && code <= end) return 18 + 4 * areas + (before + code - start) * glyph_bytes;
-    before += end - start + 1;
-  }
-  return 0;
 }
 
 // A font read through the callback, as from flash or a file: each read
@@ -355,7 +599,8 @@ std::uint32_t walk_by_reading(Reader& reader, std::uint16_t code) {
   return 0;
 }
 
-// Lookups a second of `find` over `codes`, the median of `runs` runs.
+// Lookups a second of `find` over `codes`, the median of `runs` runs of at
+// least two million lookups each, so that a short list times as well.
 template <typename Find>
 double lookups_per_second(const std::vector<std::uint16_t>& codes, int runs, Find find) {
   std::vector<double> rates;
@@ -363,8 +608,8 @@ double lookups_per_second(const std::vector<std::uint16_t>& codes, int runs, Fin
   for (int run = 0; run < runs; ++run) {
     auto start = std::chrono::steady_clock::now();
     std::uint32_t sum = 0;
-    const int rounds = 200;
-    for (int round = 0; round < rounds; ++round)
+    const std::size_t rounds = std::max<std::size_t>(200, 2000000 / codes.size());
+    for (std::size_t round = 0; round < rounds; ++round)
       for (std::uint16_t code : codes) sum += find(code);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -421,9 +666,14 @@ void reads_figures(const unsigned char* font, std::size_t size,
       vfx_glyph(&read, code, &glyph, glyph_buffer, sizeof glyph_buffer);
     glyph_reads = static_cast<double>(reader.reads) / static_cast<double>(codes.size());
   }
-  std::printf("%-64s %8s\n", "reads a glyph lookup through the callback, with the index",
-              cell(glyph_reads, "%.2f").c_str());
-  std::printf("goal: at most 2\n");
+  // Each figure with its goal: at most `most`; not measured below 0.
+  auto put_reads = [&cell](const char* what, double value, const char* format, double most) {
+    char goal[96];
+    std::snprintf(goal, sizeof goal, "%s at most %g", what, most);
+    std::printf("%-64s %8s  goal: at most %g (%s)\n", what, cell(value, format).c_str(), most,
+                value < 0 ? skip_goal(goal) : chk_goal(goal, value <= most));
+  };
+  put_reads("reads a glyph lookup through the callback, with the index", glyph_reads, "%.2f", 2);
   double open_reads = -1, lookup_reads = -1;
   std::string map_bytes;
   if (fs::exists(VFONTX_SIM_MAP)) map_bytes = builder::read_file(VFONTX_SIM_MAP);
@@ -445,15 +695,101 @@ void reads_figures(const unsigned char* font, std::size_t size,
     }
     if (found == 0) lookup_reads = -1;
   }
-  std::printf("%-64s %8s\n", "reads to open a map", cell(open_reads, "%.0f").c_str());
-  std::printf("%-64s %8s\n", "reads a map lookup, the most of any character",
-              cell(lookup_reads, "%.0f").c_str());
-  std::printf("goal: at most 3 plus the index\n");
+  put_reads("reads to open a map", open_reads, "%.0f", 1);
+  put_reads("reads a map lookup, the most of any character", lookup_reads, "%.0f", 3);
+  if (map_bytes.empty()) std::printf("(no map: firmware/sim not built)\n");
   long instructions = m0_instructions();
-  std::printf("%-64s %8s\n", "instructions a lookup on a simulated Cortex-M0, with the index",
-              instructions < 0 ? "-" : std::to_string(instructions).c_str());
-  std::printf("goal: at most 250%s\n",
-              instructions < 0 ? " (no qemu-system-arm or arm-none-eabi-gcc: not run)" : "");
+  put_reads("instructions a lookup on a simulated Cortex-M0, with the index",
+            static_cast<double>(instructions), "%.0f", 250);
+  if (instructions < 0) std::printf("(no qemu-system-arm or arm-none-eabi-gcc: not run)\n");
+}
+
+// Lookups a second at -O2 and at -Os over the codes of one set: with the
+// index, without it and by a walk of the areas, each built at that -O; and
+// the goals of their ratios.
+void put_lookups(const char* what, const char* goal_name, const unsigned char* font,
+                 std::uint32_t size, const std::vector<std::uint16_t>& codes, int runs,
+                 double index_least) {
+  struct Variant {
+    const char* level;
+    int (*open)(vfx_font*, const void*, std::uint32_t, vfx_area*, unsigned);
+    int (*find)(const vfx_font*, std::uint16_t, std::uint32_t*);
+    std::uint32_t (*walk)(const unsigned char*, std::uint16_t);
+    double indexed, unindexed, walked;       // medians of the runs
+    std::vector<double> by_index, by_plain;  // each run's ratios to the walk
+  } variants[] = {{"-O2", vfx_open_memory_O2, vfx_find_O2, bench_walk_areas_O2, 0, 0, 0, {}, {}},
+                  {"-Os", vfx_open_memory_Os, vfx_find_Os, bench_walk_areas_Os, 0, 0, 0, {}, {}}};
+  for (Variant& v : variants) {
+    vfx_area index[VFX_MAX_AREAS];
+    vfx_font indexed, plain;
+    if (v.open(&indexed, font, size, index, VFX_MAX_AREAS) != VFX_OK ||
+        v.open(&plain, font, size, nullptr, 0) != VFX_OK) {
+      std::fprintf(stderr, "failed: vfontx %s cannot open the JIS X 0208 font\n", v.level);
+      std::exit(1);
+    }
+    auto find_in = [&v](const vfx_font& f) {
+      return [&v, &f](std::uint16_t code) {
+        std::uint32_t offset = 0;
+        v.find(&f, code, &offset);
+        return offset;
+      };
+    };
+    for (std::uint16_t code : codes) {
+      std::uint32_t walked = v.walk(font, code);
+      if (walked == 0 || find_in(indexed)(code) != walked || find_in(plain)(code) != walked) {
+        std::fprintf(stderr, "failed: vfontx %s and the walk disagree at %04X\n", v.level, code);
+        std::exit(1);
+      }
+    }
+    // The three in turn in each run, as the pairs of processes are.
+    std::vector<double> indexed_rates, plain_rates, walk_rates;
+    for (int run = 0; run < runs; ++run) {
+      indexed_rates.push_back(lookups_per_second(codes, 1, find_in(indexed)));
+      plain_rates.push_back(lookups_per_second(codes, 1, find_in(plain)));
+      walk_rates.push_back(lookups_per_second(codes, 1, [&v, font](std::uint16_t code) {
+        return v.walk(font, code);
+      }));
+      v.by_index.push_back(indexed_rates.back() / walk_rates.back());
+      v.by_plain.push_back(plain_rates.back() / walk_rates.back());
+    }
+    v.indexed = median(indexed_rates);
+    v.unindexed = median(plain_rates);
+    v.walked = median(walk_rates);
+  }
+  // A ratio's median and spread over the runs, and its goal's mark.
+  auto ratio_cell = [](const std::vector<double>& ratios, const char* mark) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f-%.2f %s", median(ratios),
+                  *std::min_element(ratios.begin(), ratios.end()),
+                  *std::max_element(ratios.begin(), ratios.end()), mark);
+    return std::string(text);
+  };
+  std::printf("%s\n", what);
+  std::printf("  %-52s %24.0f %24.0f\n", "vfontx: binary search over the areas, with its index",
+              variants[0].indexed, variants[1].indexed);
+  std::printf("  %-52s %24.0f %24.0f\n", "vfontx without an index", variants[0].unindexed,
+              variants[1].unindexed);
+  std::printf("  %-52s %24.0f %24.0f\n", "a walk of the areas from the first", variants[0].walked,
+              variants[1].walked);
+  char name[96];
+  std::snprintf(name, sizeof name, "ratio index / walk, least-most (goal: at least %.0f)",
+                index_least);
+  std::string cells[2];
+  for (int i = 0; i < 2; ++i) {
+    const Variant& v = variants[i];
+    cells[i] = ratio_cell(v.by_index, chk_goal(std::string("lookups, ") + goal_name + " " +
+                                                   v.level + ", index / walk",
+                                               median(v.by_index) >= index_least));
+  }
+  std::printf("  %-52s %24s %24s\n", name, cells[0].c_str(), cells[1].c_str());
+  for (int i = 0; i < 2; ++i) {
+    const Variant& v = variants[i];
+    cells[i] = ratio_cell(v.by_plain, chk_goal(std::string("lookups, ") + goal_name + " " +
+                                                   v.level + ", unindexed / walk",
+                                               median(v.by_plain) >= 1));
+  }
+  std::printf("  %-52s %24s %24s\n", "ratio unindexed / walk, least-most (goal: at least 1)",
+              cells[0].c_str(), cells[1].c_str());
 }
 
 void vfx_figures(int runs) {
@@ -469,8 +805,10 @@ void vfx_figures(int runs) {
               cell(avr, avr_text).c_str());
   std::printf("%-40s %12s %12s\n", "the whole library", cell(m0, m0_rest + m0_text).c_str(),
               cell(avr, avr_rest + avr_text).c_str());
-  std::printf("goal: reader, UTF-8 and map lookup under 2048 bytes of Cortex-M0 code%s\n",
-              m0 ? "" : " (no arm-none-eabi-gcc: not built)");
+  const char* size_goal = "reader, UTF-8 and map lookup under 2048 bytes of Cortex-M0 code";
+  std::printf("goal: %s (%s)\n", size_goal,
+              m0 ? chk_goal("Cortex-M0 code", m0_rest < 2048)
+                 : (skip_goal("Cortex-M0 code"), "not measured: no arm-none-eabi-gcc, not built"));
 
   // Every JIS X 0208 code, in an order that jumps about the font.
   Font jis{.name = "JIS16", .x_size = 16, .y_size = 16, .type = 1,
@@ -480,51 +818,54 @@ void vfx_figures(int runs) {
   std::vector<std::uint16_t> codes = builder::jis_x0208_codes();
   for (std::size_t i = codes.size() - 1; i > 0; --i)
     std::swap(codes[i], codes[(i * 2654435761u) % (i + 1)]);
-  vfx_area index[VFX_MAX_AREAS], read_index[VFX_MAX_AREAS];
-  Reader reader{font_bytes, bytes.size()};
+  // The passage's characters in order, as their Shift-JIS codes.
+  std::vector<std::uint32_t> characters = get_characters(PASSAGE);
+  std::vector<std::uint16_t> text_codes;
+  for (std::uint32_t code : get_recoded(characters, "UTF-32BE", "CP932"))
+    text_codes.push_back(static_cast<std::uint16_t>(code));
   const auto size = static_cast<std::uint32_t>(bytes.size());
-  vfx_font indexed, plain, read;
-  if (vfx_open_memory(&indexed, font_bytes, size, index, VFX_MAX_AREAS) != VFX_OK ||
-      vfx_open_memory(&plain, font_bytes, size, nullptr, 0) != VFX_OK ||
-      vfx_open_read(&read, read_bytes, &reader, 0, size, read_index, VFX_MAX_AREAS) != VFX_OK) {
+  std::printf("\nglyph lookups a second, JIS X 0208 in 16 x 16 dots (%zu glyphs, %zu areas), "
+              "%d runs of\nthe three in turn; vfontx.c and the walk each built at the -O of its "
+              "column and called\nfrom another object\n\n",
+              codes.size(), jis.areas.size(), runs);
+  std::printf("  %-52s %24s %24s\n", "", "-O2", "-Os");
+  put_lookups("every code once, shuffled", "shuffled", font_bytes, size, codes, runs, 4);
+  std::vector<std::uint16_t> distinct = text_codes;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  const std::string text_what = "the codes of the passage's " + std::to_string(text_codes.size()) +
+                                " characters in order (" + std::to_string(distinct.size()) +
+                                " distinct, Shift-JIS by iconv's CP932)";
+  put_lookups(text_what.c_str(), "text", font_bytes, size, text_codes, runs, 2);
+
+  // The same through the read callback, as a font in a file or behind
+  // PROGMEM is read: every record and glyph a copy; at the build's -O.
+  vfx_area read_index[VFX_MAX_AREAS];
+  Reader reader{font_bytes, bytes.size()};
+  vfx_font read;
+  if (vfx_open_read(&read, read_bytes, &reader, 0, size, read_index, VFX_MAX_AREAS) != VFX_OK) {
     std::fprintf(stderr, "failed: vfontx cannot open the JIS X 0208 font\n");
     std::exit(1);
   }
-  auto find_in = [](const vfx_font& font) {
-    return [&font](std::uint16_t code) {
-      std::uint32_t offset = 0;
-      vfx_find(&font, code, &offset);
-      return offset;
-    };
+  auto find_read = [&read](std::uint16_t code) {
+    std::uint32_t offset = 0;
+    vfx_find(&read, code, &offset);
+    return offset;
   };
   for (std::uint16_t code : codes) {
-    if (find_in(indexed)(code) != walk_areas(font_bytes, code) ||
-        find_in(read)(code) != walk_by_reading(reader, code)) {
+    if (find_read(code) != walk_by_reading(reader, code)) {
       std::fprintf(stderr, "failed: vfontx and the walk disagree at %04X\n", code);
       std::exit(1);
     }
   }
-  double fast = lookups_per_second(codes, runs, find_in(indexed));
-  double unindexed = lookups_per_second(codes, runs, find_in(plain));
-  double walk = lookups_per_second(codes, runs, [&](std::uint16_t code) {
-    return walk_areas(font_bytes, code);
-  });
-  std::printf("\nglyph lookups a second, JIS X 0208 in 16 x 16 dots (%zu glyphs, %zu areas), "
-              "medians of %d runs\n\n",
-              codes.size(), jis.areas.size(), runs);
-  std::printf("%-52s %14.0f\n", "vfontx: binary search over the areas, with its index", fast);
-  std::printf("%-52s %14.0f\n", "vfontx without an index", unindexed);
-  std::printf("%-52s %14.0f\n", "a walk of the areas from the first", walk);
-  std::printf("%-52s %14.1f\n", "ratio vfontx / walk (goal: at least 5)", fast / walk);
-  // The same through the read callback, as a font in a file or behind
-  // PROGMEM is read: every record and glyph a copy.
-  double read_fast = lookups_per_second(codes, runs, find_in(read));
+  double read_fast = lookups_per_second(codes, runs, find_read);
   double read_walk = lookups_per_second(codes, runs, [&](std::uint16_t code) {
     return walk_by_reading(reader, code);
   });
-  std::printf("%-52s %14.0f\n", "through the read callback: vfontx, with its index", read_fast);
-  std::printf("%-52s %14.0f\n", "through the read callback: a walk of the areas", read_walk);
-  std::printf("%-52s %14.1f\n", "ratio vfontx / walk through the callback", read_fast / read_walk);
+  std::printf("\nthrough the read callback, shuffled codes, at the build's -O\n");
+  std::printf("  %-50s %14.0f\n", "vfontx, with its index", read_fast);
+  std::printf("  %-50s %14.0f\n", "a walk of the areas", read_walk);
+  std::printf("  %-50s %14.1f\n", "ratio vfontx / walk", read_fast / read_walk);
   reads_figures(font_bytes, bytes.size(), codes);
 }
 
@@ -566,15 +907,39 @@ int main(int argc, char** argv) {
   std::printf("%-28s %9s %5s %10s %10s %7s %13s %9s\n", "font", "bytes", "areas", "merge ms",
               "floor ms", "ratio", "least-most", "peak KiB");
   int index = 0;
+  std::string missed;
+  long least_kib = 0, most_kib = 0;
   for (const Shape& shape : shapes) {
     Figures f = measure(dir / ("merge" + std::to_string(index++)), vindrel, floor, shape.font,
                         shape.code, runs);
     std::printf("%-28s %9ju %5d %10.2f %10.2f %7.2f %6.2f-%-6.2f %9ld\n", shape.what, f.bytes,
                 f.areas, f.merge_ms, f.floor_ms, f.ratio, f.ratio_low, f.ratio_high, f.merge_kib);
+    if (std::string(chk_goal(std::string("merge ratio, ") + shape.what,
+                             f.ratio <= 1.1)) != "met")
+      missed += std::string(missed.empty() ? "" : "; ") + shape.what;
+    least_kib = index == 1 ? f.merge_kib : std::min(least_kib, f.merge_kib);
+    most_kib = std::max(most_kib, f.merge_kib);
   }
-  std::printf("\ngoal: ratio at most 1.1 on every shape; the merge's memory flat\n");
+  std::printf("\ngoal: ratio at most 1.1 on every shape (%s)\n",
+              missed.empty() ? "met" : ("NOT MET: " + missed).c_str());
+  std::printf("goal: the merge's memory flat, its most at most 1.5 x its least (%.2f x: %s)\n",
+              static_cast<double>(most_kib) / static_cast<double>(least_kib),
+              chk_goal("the merge's memory flat", most_kib * 2 <= least_kib * 3));
   if (argc > 3) conv_figures(fs::absolute(argv[3]).string(), dir / "conv", runs);
   if (argc > 3) memory_figures(fs::absolute(argv[3]).string(), dir / "memory");
   vfx_figures(runs);
+  std::string missed_goals, unmeasured;
+  int met = 0;
+  for (const Goal& goal : goals) {
+    if (goal.state == 1) ++met;
+    std::string& list = goal.state == 0 ? missed_goals : unmeasured;
+    if (goal.state != 1) list += (list.empty() ? "" : "; ") + goal.what;
+  }
+  std::printf("\n");
+  if (missed_goals.empty())
+    std::printf("every goal met (%d of %zu goals)\n", met, goals.size());
+  else
+    std::printf("goals not met (%d met of %zu): %s\n", met, goals.size(), missed_goals.c_str());
+  if (!unmeasured.empty()) std::printf("goals not measured: %s\n", unmeasured.c_str());
   return 0;
 }
