@@ -21,9 +21,11 @@
 /* Area records read at a time through the callback. */
 #define AREAS_A_READ 8u
 
-static uint16_t get_le16(const unsigned char *bytes) {
-  return (uint16_t)(bytes[0] | (unsigned)bytes[1] << 8);
-}
+/* A 16-bit value, least-significant byte first; a macro, so that the walks
+ * of a lookup decode it in place at every optimisation level. */
+#define LE16(bytes) ((uint16_t)((bytes)[0] | (unsigned)(bytes)[1] << 8))
+
+static uint16_t get_le16(const unsigned char *bytes) { return LE16(bytes); }
 
 static uint32_t get_le32(const unsigned char *bytes) {
   return get_le16(bytes) | (uint32_t)get_le16(bytes + 2) << 16;
@@ -48,10 +50,6 @@ static int get_font_bytes(const vfx_font *font, uint32_t offset, void *buffer, s
 
 static uint32_t get_data_offset(const vfx_font *font) {
   return font->type == 0 ? FONT_HEADER_BYTES : FONT_HEADER_BYTES + 1 + AREA_BYTES * font->areas;
-}
-
-static uint32_t get_first(const vfx_area *area) {
-  return area->first | (uint32_t)area->first_high << 16;
 }
 
 /* The glyphs of an area: none in an empty one, its end one below its start;
@@ -205,7 +203,7 @@ static int find_indexed(const vfx_font *font, uint16_t code, uint32_t *glyph) {
   area = &index[base];
   if (code > area->end) area = &index[area->reach];
   if (code > area->end) return VFX_MISSING;
-  *glyph = get_first(area) + (uint32_t)(code - area->start);
+  *glyph = (area->first | (uint32_t)area->first_high << 16) + (uint32_t)(code - area->start);
   return VFX_OK;
 }
 
@@ -223,22 +221,21 @@ static int match_code(void *state, uint16_t start, uint16_t end, uint32_t first)
   return VFX_OK;
 }
 
-/* The same in a memory font, in one pass over its table as it is now. */
-static int find_in_memory(const vfx_font *font, uint16_t code, uint32_t *glyph) {
-  const unsigned char *record = font->data + FONT_HEADER_BYTES + 1;
-  const unsigned char *stop = record + AREA_BYTES * font->areas;
-  uint32_t first = 0;
-  uint16_t start, end;
-  for (; record < stop; record += AREA_BYTES) {
-    start = get_le16(record);
-    end = get_le16(record + 2);
-    if (code >= start && code <= end) {
-      *glyph = first + (uint32_t)(code - start);
-      return VFX_OK;
-    }
-    first += get_area_glyphs(start, end);
+/* The same in a memory font, in one pass over its table as it is now: the
+ * glyph number, or NO_GLYPH. */
+#define NO_GLYPH 0xFFFFFFFFu
+
+static uint32_t find_in_memory(const unsigned char *table, unsigned areas, uint16_t code) {
+  const unsigned char *stop = table + AREA_BYTES * areas;
+  uint32_t first = 0, start, end;
+  for (; table < stop; table += AREA_BYTES) {
+    start = LE16(table);
+    end = LE16(table + 2);
+    /* The areas before the code's end below it: that test first. */
+    if (code <= end && code >= start) return first + (code - start);
+    first += end + 1u - start; /* none in an empty area, as get_area_glyphs() */
   }
-  return VFX_MISSING;
+  return NO_GLYPH;
 }
 
 int vfx_find(const vfx_font *font, uint16_t code, uint32_t *offset) {
@@ -252,8 +249,8 @@ int vfx_find(const vfx_font *font, uint16_t code, uint32_t *offset) {
     result = find_indexed(font, code, &glyph);
     if (result != VFX_OK) return result;
   } else if (font->data != NULL) {
-    result = find_in_memory(font, code, &glyph);
-    if (result != VFX_OK) return result;
+    glyph = find_in_memory(font->data + FONT_HEADER_BYTES + 1, font->areas, code);
+    if (glyph == NO_GLYPH) return VFX_MISSING;
   } else {
     search.code = code;
     result = walk_areas(font, match_code, &search);
