@@ -190,9 +190,14 @@ bool lock_folder_of(const char* path, Lock& lock, const std::string& note, bool&
     if (fd < 0) return false;
     struct stat opened, named;
     if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != geteuid() ||
-        opened.st_nlink != 1) {
+        opened.st_nlink > 1) {
       close(fd);
       return false;
+    }
+    // Removed by the run that held it since this one opened it: try again.
+    if (opened.st_nlink == 0) {
+      close(fd);
+      continue;
     }
     Locked locked = lock_descriptor(fd, note);
     if (locked == Locked::GIVEN_UP) {
