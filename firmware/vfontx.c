@@ -125,6 +125,18 @@ static int check_area(void *state, uint16_t start, uint16_t end, uint32_t first)
   return VFX_MISSING;
 }
 
+/* Writes the table by high byte after the index's entries: for each byte h,
+ * how many entries start below the code h * 256. */
+static const uint8_t *put_leads(vfx_font *font) {
+  uint8_t *leads = (uint8_t *)&font->index[font->indexed];
+  unsigned high, below = 0;
+  for (high = 0; high < 256; ++high) {
+    while (below < font->indexed && font->index[below].start < high << 8) ++below;
+    leads[high] = (uint8_t)below;
+  }
+  return leads;
+}
+
 static int open_font(vfx_font *font, vfx_area *index, unsigned entries) {
   unsigned char header[FONT_HEADER_BYTES + 1];
   struct table_check check;
@@ -142,6 +154,7 @@ static int open_font(vfx_font *font, vfx_area *index, unsigned entries) {
   font->glyph_bytes = (uint16_t)((font->width + 7u) / 8u * font->height);
   font->areas = 0;
   font->index = NULL;
+  font->leads = NULL;
   font->indexed = 0;
   if (font->type == 1) {
     result = get_font_bytes(font, FONT_HEADER_BYTES, header + FONT_HEADER_BYTES, 1);
@@ -158,6 +171,7 @@ static int open_font(vfx_font *font, vfx_area *index, unsigned entries) {
     if (check.index != NULL) {
       font->index = check.index;
       font->indexed = (uint8_t)check.entries;
+      if (entries >= check.entries + VFX_LEAD_ENTRIES) font->leads = put_leads(font);
     }
   }
   /* The table lies inside the length, so the data offset does too. */
@@ -193,8 +207,15 @@ int vfx_open_read(vfx_font *font, vfx_read_fn read, void *context, uint32_t base
 static int find_indexed(const vfx_font *font, uint16_t code, uint32_t *glyph) {
   const vfx_area *index = font->index;
   const vfx_area *area;
-  unsigned base = 0, count = font->indexed, half;
-  if (count == 0 || code < index[0].start) return VFX_MISSING;
+  unsigned base = 0, count = font->indexed, half, high = code >> 8;
+  /* The entries below the code's high byte start below the code, those from
+   * the next high byte on above it: the one sought is the last of the first
+   * or one of those between. */
+  if (font->leads != NULL) {
+    base = font->leads[high] > 0 ? font->leads[high] - 1u : 0;
+    count = (high < 255 ? font->leads[high + 1] : count) - base;
+  }
+  if (count == 0 || code < index[base].start) return VFX_MISSING;
   while (count > 1) {
     half = count / 2;
     base = index[base + half].start <= code ? base + half : base;

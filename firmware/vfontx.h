@@ -87,9 +87,15 @@ extern "C" {
 #define VFX_MAX_DOTS 64
 #define VFX_MAX_GLYPH_BYTES (VFX_MAX_DOTS / 8 * VFX_MAX_DOTS)
 
-/* The most code areas a double-byte font lists (its count is one byte):
- * an index of this many entries serves any font. */
+/* The most code areas a double-byte font lists (its count is one byte). An
+ * index of an entry for each area serves the font; VFX_LEAD_ENTRIES more
+ * (256 bytes) hold a table by the codes' high byte (a Shift-JIS lead byte)
+ * too, which takes a lookup of a JIS X 0208 font to its area in a step or
+ * two. VFX_MAX_INDEX entries serve any font with the table. */
 #define VFX_MAX_AREAS 255
+#define VFX_LEAD_ENTRIES 32
+#define VFX_INDEX_ENTRIES(areas) ((areas) + VFX_LEAD_ENTRIES)
+#define VFX_MAX_INDEX VFX_INDEX_ENTRIES(VFX_MAX_AREAS)
 
 /* What vfx_utf8_next gives at the end of the text, and for a sequence that
  * is not UTF-8. */
@@ -129,6 +135,7 @@ typedef struct vfx_font {
   uint32_t length;           /* bytes the font may be read from */
   uint32_t room;             /* glyphs the length holds */
   vfx_area *index;           /* the areas that hold glyphs, or NULL */
+  const uint8_t *leads;      /* the entries below each high byte, or NULL */
   uint16_t glyph_bytes;      /* bytes of one glyph */
   uint8_t width, height;     /* of a glyph, in dots */
   uint8_t type;              /* 0 single-byte, 1 double-byte */
@@ -158,9 +165,10 @@ typedef struct vfx_text {
 
 /** Opens the font of `length` bytes at `data` and checks all that a lookup
  *  relies on; returns VFX_OK or the first fault, VFX_ERR_*. `index`, room
- *  for `entries` areas (VFX_MAX_AREAS serve any font; 8 bytes each), holds
- *  what a lookup needs: a search of O(log areas) steps. With NULL, or less
- *  room than the font's areas, each lookup walks the area table. */
+ *  for `entries` areas (8 bytes each), holds what a lookup needs: a search of
+ *  O(log areas) steps, of one or two with VFX_INDEX_ENTRIES(areas) entries
+ *  (VFX_MAX_INDEX serve any font). With NULL, or less room than the font's
+ *  areas, each lookup walks the area table. */
 int vfx_open_memory(vfx_font *font, const void *data, uint32_t length, vfx_area *index,
                     unsigned entries);
 

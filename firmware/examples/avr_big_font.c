@@ -78,7 +78,7 @@ static int put_glyph(void *context, const unsigned char *glyph, unsigned width,
 int main(void) {
   static vfx_font half, full;
   static vfx_map map;
-  static vfx_area areas[VFX_MAX_AREAS]; /* the index: a lookup reads its glyph alone */
+  static vfx_area areas[VFX_MAX_INDEX]; /* the index: a lookup reads its glyph alone */
   static unsigned char glyph[2 * 16];
   static vfx_text text;
   static struct line line;
@@ -93,7 +93,7 @@ int main(void) {
   sim_start();
   result = vfx_open_read(&half, read_far, NULL, half_at, half_length, NULL, 0);
   if (result == VFX_OK)
-    result = vfx_open_read(&full, read_far, NULL, full_at, full_length, areas, VFX_MAX_AREAS);
+    result = vfx_open_read(&full, read_far, NULL, full_at, full_length, areas, VFX_MAX_INDEX);
   if (result == VFX_OK)
     result = vfx_map_open_read(&map, read_far, NULL, pgm_get_far_address(big_map), big_map_len);
   if (result != VFX_OK || half.glyph_bytes > sizeof glyph || full.glyph_bytes > sizeof glyph) {

@@ -54,7 +54,7 @@ static int put_glyph(void *context, const unsigned char *glyph, unsigned width,
 int main(void) {
   static vfx_font half, full;
   static vfx_map map;
-  static vfx_area areas[VFX_MAX_AREAS];
+  static vfx_area areas[VFX_MAX_INDEX];
   static unsigned char box[VFX_MAX_GLYPH_BYTES];
   static vfx_text text;
   static struct line line;
@@ -64,7 +64,7 @@ int main(void) {
   int result;
   sim_start();
   result = vfx_open_memory(&half, half16, half16_len, NULL, 0);
-  if (result == VFX_OK) result = vfx_open_memory(&full, full16, full16_len, areas, VFX_MAX_AREAS);
+  if (result == VFX_OK) result = vfx_open_memory(&full, full16, full16_len, areas, VFX_MAX_INDEX);
   if (result == VFX_OK) result = vfx_map_open_memory(&map, text_map, text_map_len);
   if (result != VFX_OK) {
     sim_put("m0_text: the fonts or the map do not open\n");

@@ -46,7 +46,7 @@ static int put_glyph(void *context, const unsigned char *glyph, unsigned width,
 int main(int argc, char **argv) {
   static vfx_font half, full;
   static vfx_map map;
-  static vfx_area areas[VFX_MAX_AREAS];
+  static vfx_area areas[VFX_MAX_INDEX];
   static unsigned char buffer[VFX_MAX_GLYPH_BYTES];
   static vfx_text text;
   static struct screen screen;
@@ -54,7 +54,7 @@ int main(int argc, char **argv) {
   unsigned x, y;
   long drawn;
   int result = vfx_open_memory(&half, half16, half16_len, NULL, 0);
-  if (result == VFX_OK) result = vfx_open_memory(&full, full16, full16_len, areas, VFX_MAX_AREAS);
+  if (result == VFX_OK) result = vfx_open_memory(&full, full16, full16_len, areas, VFX_MAX_INDEX);
   if (result == VFX_OK) result = vfx_map_open_memory(&map, text_map, text_map_len);
   if (result != VFX_OK) {
     fprintf(stderr, "show_text: the fonts or the map do not open: %d\n", result);

@@ -34,10 +34,11 @@ struct screen {
 static struct screen screen;
 
 /* The index of the full-width font: an entry (8 bytes) for each of its
- * code areas. A font of a few UI strings has a few areas; VFX_MAX_AREAS
+ * code areas, and VFX_LEAD_ENTRIES for the table by lead byte when there is
+ * room. A font of a few UI strings has a few areas; VFX_MAX_INDEX entries
  * serve any font. With too little room the font still opens, and each
  * lookup walks the areas (font.indexed is 0 then). */
-static vfx_area full_areas[32];
+static vfx_area full_areas[48];
 
 #ifdef __AVR__
 #include <avr/pgmspace.h>

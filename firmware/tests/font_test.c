@@ -12,17 +12,21 @@
 /* How a font is opened: from memory or through the callback, with an index
  * for every area, with none, or with one too small for the font. */
 enum { MEMORY, READ };
-enum { FULL_INDEX, NO_INDEX, SMALL_INDEX };
+enum { FULL_INDEX, NO_INDEX, SMALL_INDEX, EXACT_INDEX };
 
 static const char *const MODES[] = {"memory", "read"};
-static const char *const INDEXES[] = {"full index", "no index", "small index"};
+static const char *const INDEXES[] = {"full index with the lead table", "no index",
+                                      "small index", "an index of the areas alone"};
 
-static vfx_area index_room[VFX_MAX_AREAS];
+static vfx_area index_room[VFX_MAX_INDEX];
 
 static int open_as(vfx_font *font, int mode, int index, const unsigned char *bytes,
                    unsigned long length, struct test_source *source, unsigned areas) {
   vfx_area *room = index == NO_INDEX ? NULL : index_room;
-  unsigned entries = index == FULL_INDEX ? VFX_MAX_AREAS : areas > 0 ? areas - 1 : 0;
+  unsigned entries = index == FULL_INDEX    ? VFX_MAX_INDEX
+                     : index == EXACT_INDEX ? areas
+                     : areas > 0            ? areas - 1
+                                            : 0;
   test_source_init(source, bytes, length);
   if (mode == MEMORY) return vfx_open_memory(font, bytes, length, room, entries);
   return vfx_open_read(font, test_read, source, TEST_BASE, length, room, entries);
@@ -91,7 +95,7 @@ static void glyphs_of_every_area(void) {
   for (i = 0; i < fx_font_count; ++i) {
     const struct fx_font *f = &fx_fonts[i];
     for (mode = MEMORY; mode <= READ; ++mode) {
-      for (index = FULL_INDEX; index <= SMALL_INDEX; ++index) {
+      for (index = FULL_INDEX; index <= EXACT_INDEX; ++index) {
         vfx_font font;
         struct test_source source;
         check_case("%s, %s, %s", f->what, MODES[mode], INDEXES[index]);
@@ -134,7 +138,7 @@ static void every_code_where_the_table_puts_it(void) {
   for (i = 0; i < fx_font_count; ++i) {
     const struct fx_font *f = &fx_fonts[i];
     for (mode = MEMORY; mode <= READ; ++mode) {
-      for (index = FULL_INDEX; index <= NO_INDEX; ++index) {
+      for (index = FULL_INDEX; index <= EXACT_INDEX; index += index == NO_INDEX ? 2 : 1) {
         vfx_font font;
         struct test_source source;
         unsigned long wrong = 0, found = 0;
