@@ -233,14 +233,14 @@ EMSCRIPTEN_KEEPALIVE int web_add_code(unsigned code) {
 
 /// The character code page 932 gives `code` of the page's font (a
 /// single-byte code in a single-byte font, a double-byte one in a
-/// double-byte font), as a Unicode code point; 0 when it gives none.
-EMSCRIPTEN_KEEPALIVE unsigned web_char(unsigned code) {
-  if (!page.open) return 0;
+/// double-byte font), as a Unicode code point; -1 when it gives none.
+EMSCRIPTEN_KEEPALIVE int web_char(unsigned code) {
+  if (!page.open) return -1;
   const bool double_byte = page.header.font_type == FONT_TYPE_DOUBLE;
-  if (code > (double_byte ? 0xFFFFu : 0xFFu) || (double_byte != (code > 0xFFu))) return 0;
+  if (code > (double_byte ? 0xFFFFu : 0xFFu) || (double_byte != (code > 0xFFu))) return -1;
   std::uint32_t code_point = 0;
-  if (!get_cp932_char(static_cast<std::uint16_t>(code), code_point)) return 0;
-  return code_point;
+  if (!get_cp932_char(static_cast<std::uint16_t>(code), code_point)) return -1;
+  return static_cast<int>(code_point);
 }
 
 /// The code of the page's font's type (single-byte or double-byte) that

@@ -173,8 +173,8 @@ function hex(code) {
 // '' for none and for the control codes.
 function charOf(code) {
   if (!state.font) return '';
-  const point = state.core._web_char(code) >>> 0;
-  if (point === 0 || point < 0x20 || point === 0x7F) return '';
+  const point = state.core._web_char(code);
+  if (point < 0x20 || point === 0x7F) return '';
   return String.fromCodePoint(point);
 }
 
@@ -387,6 +387,7 @@ function brokenFontText(err, name, bytes) {
 // The converter's words put in the page's: its options are the page's
 // fields.
 const FIELD_NAMES = [
+  [/--encoding raw/g, 'the "raw codes" box'],
   [/--size[ =]WxH/g, 'the Size field (W x H)'], [/--size\b/g, 'the Size field'],
   [/--type\b/g, 'the Type field'], [/--encoding\b/g, 'the Encoding field'],
   [/--codes\b/g, 'the Codes field'], [/--face\b/g, 'the Face field'],
@@ -1103,13 +1104,15 @@ function save(extension) {
       if ($('symbol').value.trim()) args.push('--symbol', $('symbol').value.trim());
       if ($('attribute').value.trim()) args.push('--attribute', $('attribute').value.trim());
     }
+    if ((extension === 'bdf' || extension === 'yaff') && $('save-raw').checked) args.push('--encoding', 'raw');
     args.push(argument(fontName), argument(outPath));
     const result = run(TOOL_CONV, '/page', args);
-    report = printed(result, TOOL_CONV);
+    report = inPageWords(printed(result, TOOL_CONV));
     if (result.status !== 0) {
-      say(inPageWords(report));
+      say(report);
       return;
     }
+    if (/ left out/.test(report)) report += '\n' + leftOutText(extension);
     bytes = state.core.FS.readFile(outPath);
     clearFolder('/save');
     clearFolder('/page');
@@ -1117,6 +1120,40 @@ function save(extension) {
   download(outName, bytes, SAVES[extension]);
   if (extension === 'fnt' || extension === 'yaff' || extension === 'bdf') state.dirty = false;
   say(`${report ? report + '\n' : ''}Saved ${outName}, ${bytes.length} bytes.`);
+}
+
+// The codes of the page's font a save in characters leaves out, named as
+// runs in code order: those that stand for no character, and those whose
+// character a lower code has.
+function leftOutText(extension) {
+  const seen = new Set();
+  const runs = [];
+  let count = 0;
+  for (const code of fontCodes()) {
+    const point = state.core._web_char(code);
+    const out = point < 0 || seen.has(point);
+    if (point >= 0) seen.add(point);
+    if (!out) continue;
+    count += 1;
+    const last = runs[runs.length - 1];
+    if (last && last[1] === code - 1) last[1] = code;
+    else runs.push([code, code]);
+  }
+  if (count === 0) return '';
+  const named = runs.map(([start, end]) => (start === end ? hex(start) : `${hex(start)}-${hex(end)}`));
+  return `The ${extension === 'bdf' ? 'BDF' : 'yaff'} file leaves out ${count} codes of the font: ` +
+    `${named.join(', ')}. Tick "raw codes" and save again to keep every glyph under the font's own codes.`;
+}
+
+// Every code of the page's font, ascending.
+function fontCodes() {
+  const { font } = state;
+  if (font.type === TYPE_SINGLE) return Array.from({ length: 256 }, (_, i) => i);
+  const codes = [];
+  for (const [start, end] of [...font.areas].sort((a, b) => a[0] - b[0])) {
+    for (let code = start; code <= end; code++) codes.push(code);
+  }
+  return [...new Set(codes)].sort((a, b) => a - b);
 }
 
 function download(name, bytes, type) {

@@ -9,6 +9,7 @@ and site/), VINDREL_NATIVE_DIR (the native tools and the fixture maker),
 VINDREL_CHROMIUM and VINDREL_CHROMEDRIVER.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -597,6 +598,51 @@ class PageTest(unittest.TestCase):
         page.set_value("preview-text", "漢A")
         self.assertEqual(page.value("preview", "data-missing"), "1")
         self.assertIn("lacks A", page.value("preview", "aria-label"))
+
+    def test_SavesSayWhatTheyLeaveOut(self):
+        page = self.page
+        folder = self.native_folder("rows94.fnt")
+        page.open(self.fixture("rows94.fnt"))
+        saved = page.save("save-bdf", "rows94.bdf")
+        result = native("vindrel-conv", "rows94.fnt", "rows94.bdf", cwd=folder)
+        self.assertEqual(saved, (folder / "rows94.bdf").read_bytes())
+        summary = result.stderr.decode("utf-8")
+        left_out = int(re.search(r", (\d+) glyphs left out$", summary.strip()).group(1))
+        # The codes left out, by code page 932 (Python's own table): those of
+        # no character, and those whose character a lower code has.
+        font = self.fixture("rows94.fnt").read_bytes()
+        area = [(int.from_bytes(font[18 + 4 * a: 20 + 4 * a], "little"),
+                 int.from_bytes(font[20 + 4 * a: 22 + 4 * a], "little")) for a in range(font[17])]
+        every = sorted(code for start, end in area for code in range(start, end + 1))
+        seen, dropped = set(), []
+        for code in every:
+            try:
+                char = code.to_bytes(2, "big").decode("cp932")
+            except UnicodeDecodeError:
+                char = None
+            if char is None or char in seen or 0xE000 <= ord(char) <= 0xF8FF:
+                dropped.append(code)
+            if char is not None:
+                seen.add(char)
+        message = page.text("message")
+        self.assertIn(f"leaves out {left_out} codes", message)
+        self.assertEqual(len(dropped), left_out)
+        runs = []
+        for code in dropped:
+            if runs and runs[-1][1] == code - 1:
+                runs[-1][1] = code
+            else:
+                runs.append([code, code])
+        listed = message.split("codes of the font: ")[1].split(". ")[0].split(", ")
+        self.assertEqual(listed, [f"{a:04X}" if a == b else f"{a:04X}-{b:04X}" for a, b in runs])
+        self.assertIn('"raw codes"', message)
+        self.assertNotIn("--encoding", message)
+        # Raw codes keep every glyph, as --encoding raw does.
+        page.driver.execute_script("document.getElementById('save-raw').checked = true")
+        saved = page.save("save-bdf", "rows94.bdf")
+        native("vindrel-conv", "--encoding", "raw", "rows94.fnt", "rows94.bdf", cwd=folder)
+        self.assertEqual(saved, (folder / "rows94.bdf").read_bytes())
+        self.assertNotIn("leaves out", page.text("message"))
 
 
 def set_yaff_glyph(text, label, dots):
