@@ -391,6 +391,7 @@ const FIELD_NAMES = [
   [/--size[ =]WxH/g, 'the Size field (W x H)'], [/--size\b/g, 'the Size field'],
   [/--type\b/g, 'the Type field'], [/--encoding\b/g, 'the Encoding field'],
   [/--codes\b/g, 'the Codes field'], [/--face\b/g, 'the Face field'],
+  [/--pixel-size\b/g, 'the Em field'], [/--offset\b/g, 'the Offset field'],
 ];
 
 function inPageWords(text) {
@@ -411,6 +412,8 @@ function conversionOptions() {
   add('--encoding', $('encoding').value);
   add('--codes', $('codes').value);
   add('--face', $('face').value);
+  add('--pixel-size', $('pixel-size').value);
+  add('--offset', $('offset').value);
   return options;
 }
 
@@ -446,7 +449,7 @@ function renameFont() {
   const before = fontBytes();
   const err = withText(name, (pointer) => state.core._web_set_name(pointer));
   if (err !== NO_ERROR) throw new Error(errorText(err, state.fontName));
-  fontChanged(before, state.selected, `rename the font ${name}`);
+  fontChanged(before, state.selected, `the rename to ${name}`);
   say(`The font's name is ${name}.`);
 }
 

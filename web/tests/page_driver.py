@@ -122,7 +122,7 @@ class Page:
 
     def set_options(self, options):
         fields = {"--size": "size", "--type": "type", "--encoding": "encoding", "--codes": "codes",
-                  "--face": "face"}
+                  "--face": "face", "--pixel-size": "pixel-size", "--offset": "offset"}
         for field in fields.values():
             self.set_value(field, "")
         for flag, value in zip(options[::2], options[1::2]):

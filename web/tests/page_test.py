@@ -264,6 +264,7 @@ class PageTest(unittest.TestCase):
             (SPLEEN, ["--encoding", "sjis"]),
             (K14, ["--codes", "jis1"]),
             (NOTO_CJK, ["--size", "24", "--face", "1", "--codes", "ascii,8140-81AC"]),
+            (IPA_GOTHIC, ["--size", "16", "--pixel-size", "14", "--offset", "1,-1", "--codes", "8140-81FF"]),
         ]
         page = self.page
         for font, options in cases:
@@ -271,6 +272,9 @@ class PageTest(unittest.TestCase):
                 page.set_options(options)
                 page.open(font)
                 self.assertIn("Opened " + font.name, page.text("message"))
+                # The report names the page's fields, not the options.
+                for option in ("--size", "--pixel-size", "--offset", "--codes", "--face"):
+                    self.assertNotIn(option, page.text("message"))
                 saved = page.save("save-fnt", font.name.split(".")[0] + ".fnt")
                 folder = self.work / "native"
                 folder.mkdir(exist_ok=True)
@@ -643,6 +647,99 @@ class PageTest(unittest.TestCase):
         native("vindrel-conv", "--encoding", "raw", "rows94.fnt", "rows94.bdf", cwd=folder)
         self.assertEqual(saved, (folder / "rows94.bdf").read_bytes())
         self.assertNotIn("leaves out", page.text("message"))
+
+    def background(self):
+        """The page's background as a luminance, 0 black to 1 white."""
+        rgb = self.page.driver.execute_script(
+            "return getComputedStyle(document.documentElement).backgroundColor.match(/\\d+/g).map(Number)")
+        return (0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2]) / 255
+
+    def test_FollowsTheSystemsDarkTheme(self):
+        page = self.page
+        self.assertGreater(self.background(), 0.5)
+        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        page.wait(lambda: self.background() < 0.3, "the dark theme")
+        self.assertEqual(page.value("theme", "aria-pressed"), "true")
+        # The switch overrides the system's theme, either way.
+        page.element("theme").click()
+        page.wait(lambda: self.background() > 0.5, "the light theme")
+        self.assertEqual(page.value("theme", "aria-pressed"), "false")
+        page.element("theme").click()
+        page.wait(lambda: self.background() < 0.3, "the dark theme again")
+
+    def test_AccessibilityTreeNamesWhatIsSelected(self):
+        page = self.page
+        page.open(self.fixture("jis.fnt"))
+        page.goto("漢")
+        page.focus("sheet")
+        nodes = page.ax_nodes()
+        selected = [(role, name) for role, name, properties in nodes
+                    if role == "gridcell" and properties.get("selected") is True]
+        self.assertEqual(selected, [("gridcell", "8ABF 漢")])
+        # A code the font lacks says so.
+        self.assertIn("8A7F, not in the font", [name for role, name, _ in nodes if role == "gridcell"])
+        # The status line is the live region, the font's details are not.
+        live = {name: properties.get("live") for role, name, properties in nodes if properties.get("live")}
+        self.assertIn("polite", live.values())
+        self.assertEqual([role for role, name, properties in nodes if role == "status"], ["status"])
+        info = page.text("font-info").split("\n")[0]
+        for role, name, properties in nodes:
+            if info in name:
+                self.assertNotIn("live", properties)
+        # Every canvas the tree shows has a name.
+        for role, name, _ in nodes:
+            if role in ("canvas", "Canvas", "img", "image"):
+                self.assertNotEqual(name, "", role)
+        # The editor's cursor is its active cell, named by row, column and dot.
+        page.keys("editor", page.RIGHT, page.DOWN)
+        self.assertEqual(page.value("editor", "aria-activedescendant"), "dot-1-1")
+        names = [name for role, name, _ in page.ax_nodes() if role == "gridcell" and name.startswith("row 1, column 1,")]
+        self.assertEqual(len(names), 1)
+
+    def test_NameZoomAndUndo(self):
+        page = self.page
+        font = self.fixture("full.fnt").read_bytes()
+        page.open(self.fixture("full.fnt"))
+        # The font's name, 8 bytes in the header.
+        page.set_value("font-name", "RENAMED")
+        self.assertIn("Name   : RENAMED", page.text("font-info"))
+        self.assertEqual(page.save("save-fnt", "full.fnt"), font[:6] + b"RENAMED\0" + font[14:])
+        page.set_value("font-name", "TOO LONG NAME")
+        self.assertIn("at most 8", page.text("message"))
+        self.assertEqual(page.value("font-name", "value"), "RENAMED")
+        page.click("undo")
+        self.assertEqual(page.text("message"), "Undid the rename to RENAMED.")
+        self.assertEqual(page.save("save-fnt", "full.fnt"), font)
+
+        # Undo names the step and returns the view to it.
+        page.goto("8141")
+        page.click_dot(0, 0)
+        page.goto("88FC")
+        page.click("undo")
+        self.assertEqual(page.text("message"), "Undid drawing in 8141.")
+        self.assertEqual(page.selected_code(), "8141")
+        self.assertIn("8141", page.sheet_codes())
+        page.click("redo")
+        self.assertEqual(page.text("message"), "Redid drawing in 8141.")
+
+        # Zoom: smaller and larger, within the view.
+        def sizes():
+            return page.driver.execute_script(
+                "return [document.querySelector('#editor .dot').getBoundingClientRect().width,"
+                " document.querySelector('#sheet .cell').getBoundingClientRect().width]")
+        start = sizes()
+        page.click("zoom-out")
+        page.click("zoom-out")
+        smaller = sizes()
+        self.assertLess(smaller[0], start[0])
+        self.assertLess(smaller[1], start[1])
+        self.assertFits()
+        for _ in range(8):
+            page.click("zoom-in")
+        self.assertGreaterEqual(sizes()[0], start[0])
+        self.assertFits()
+        self.assertInView("editor", page.viewport())
 
 
 def set_yaff_glyph(text, label, dots):
