@@ -365,12 +365,25 @@ async function openFile(file) {
   const lines = [];
   if (report) lines.push(report);
   lines.push(`Opened ${name}: ${font.glyphs} glyphs of ${font.width} x ${font.height}.`);
+  const faces = collectionFaces(bytes);
+  if (faces > 0) {
+    lines.push(`Face ${Number($('face').value) || 0} of the ${faces} the collection holds ` +
+      `(0 to ${faces - 1}); the Face field picks another.`);
+  }
   const extra = font.bytes - fontFileSize(font);
   if (extra > 0) {
     lines.push(`Warning: ${name} holds ${extra} bytes after its last glyph, which are no part of the font; ` +
       'Check reports them, and a FONTX2 save keeps them.');
   }
   say(lines.join('\n'));
+}
+
+// How many faces a TrueType or OpenType collection holds (its header: the
+// tag "ttcf", a version, then the count, four bytes big-endian); 0 for any
+// other file.
+function collectionFaces(bytes) {
+  if (bytes.length < 12 || String.fromCharCode(...bytes.subarray(0, 4)) !== 'ttcf') return 0;
+  return ((bytes[8] << 24) | (bytes[9] << 16) | (bytes[10] << 8) | bytes[11]) >>> 0;
 }
 
 // Why a FONTX2 file the core refuses is no font: what the viewer's check
@@ -504,7 +517,6 @@ function buildSheet() {
   const geometry = sheetGeometry(font, sheet.clientWidth, state.zoom);
   state.sheet = geometry;
   state.rows = sheetRows(font, geometry.columns);
-  sheet.style.setProperty('--cell-width', `${font.width * geometry.scale}px`);
   const inner = document.createElement('div');
   inner.className = 'sheet-inner';
   inner.style.height = `${state.rows.length * geometry.rowHeight}px`;

@@ -275,6 +275,11 @@ class PageTest(unittest.TestCase):
                 # The report names the page's fields, not the options.
                 for option in ("--size", "--pixel-size", "--offset", "--codes", "--face"):
                     self.assertNotIn(option, page.text("message"))
+                if font == NOTO_CJK:  # the face opened, and how many the converter says it holds
+                    shutil.copyfile(font, self.work / font.name)
+                    asked = native("vindrel-conv", "--face", "999", font.name, "x.fnt", cwd=self.work, status=1)
+                    faces = re.search(r"holds (\d+) faces", asked.stderr.decode("utf-8")).group(1)
+                    self.assertIn(f"Face 1 of the {faces} the collection holds", page.text("message"))
                 saved = page.save("save-fnt", font.name.split(".")[0] + ".fnt")
                 folder = self.work / "native"
                 folder.mkdir(exist_ok=True)
@@ -330,9 +335,10 @@ class PageTest(unittest.TestCase):
         # A glyph cut short, and the header alone: no font either.
         (folder / "cut.fnt").write_bytes(self.fixture("full.fnt").read_bytes()[:-1])
         (folder / "header.fnt").write_bytes(self.fixture("full.fnt").read_bytes()[:17])
+        (folder / "empty.fnt").write_bytes(b"")
         page.open(self.fixture("full.fnt"))
         before = page.text("font-info")
-        for name in ("broken.fnt", "cut.fnt", "header.fnt"):
+        for name in ("broken.fnt", "cut.fnt", "header.fnt", "empty.fnt"):
             with self.subTest(font=name):
                 page.open(folder / name)
                 # What the viewer's check says of it, and that nothing opened.
