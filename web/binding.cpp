@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "conv/conv.h"
+#include "conv/conv_codes.h"
 #include "font.h"
 #include "vindrel.h"
 #include "show/vindrel_show.h"
@@ -228,6 +229,40 @@ EMSCRIPTEN_KEEPALIVE int web_add_code(unsigned code) {
     }
   }
   return take_font(std::move(bytes));
+}
+
+/// The character code page 932 gives `code` of the page's font (a
+/// single-byte code in a single-byte font, a double-byte one in a
+/// double-byte font), as a Unicode code point; -1 when it gives none.
+EMSCRIPTEN_KEEPALIVE int web_char(unsigned code) {
+  if (!page.open) return -1;
+  const bool double_byte = page.header.font_type == FONT_TYPE_DOUBLE;
+  if (code > (double_byte ? 0xFFFFu : 0xFFu) || (double_byte != (code > 0xFFu))) return -1;
+  std::uint32_t code_point = 0;
+  if (!get_cp932_char(static_cast<std::uint16_t>(code), code_point)) return -1;
+  return static_cast<int>(code_point);
+}
+
+/// The code of the page's font's type (single-byte or double-byte) that
+/// code page 932 gives the character `code_point`, or -1 when it has none.
+EMSCRIPTEN_KEEPALIVE int web_code(unsigned code_point) {
+  if (!page.open) return -1;
+  for (const CodeChar& c : get_cp932_table(page.header.font_type == FONT_TYPE_DOUBLE))
+    if (c.code_point == code_point) return c.code;
+  return -1;
+}
+
+/// Sets the page's font's name to the first 8 bytes of `name`, the rest of
+/// the field cleared, as the header holds it. Returns 0, or ERR_READ when
+/// no font is open.
+EMSCRIPTEN_KEEPALIVE int web_set_name(const char* name) {
+  if (!page.open) return ERR_READ;
+  std::memset(page.header.font_name, 0, sizeof page.header.font_name);
+  std::strncpy(page.header.font_name, name, 8);
+  std::string header;
+  put_font_header(header, page.header);
+  page.bytes.replace(0, FONT_HEADER_SIZE, header, 0, FONT_HEADER_SIZE);
+  return ERR_NONE;
 }
 
 /// The merge's own message for `code`, filled with `text`.

@@ -16,38 +16,49 @@ const TOOL_SHOW = 2;
 const NO_ERROR = 0;
 const NOT_FONTX2 = 5;
 const TYPE_SINGLE = 0;
-const COLUMNS = 16;
+// The cell sizes of a new font, as the core makes them (binding.cpp).
+const NEW_FONT_MAX = 255;
 // Undo keeps the last 200 steps, and no more than 64 MiB of them: a step
 // that adds a code or merges holds the whole font before and after.
 const UNDO_LIMIT = 200;
 const UNDO_BYTES = 64 << 20;
-// The sheet's geometry in pixels: the room of a row's label, and what a
-// cell adds to its glyph on each side (page.css: a border and a padding of
-// 1) and between two cells.
-const LABEL_WIDTH = 64;
-const CELL_INSET = 2;
-const CELL_GAP = 2;
+// Zoom steps either way from the size that fits the view.
+const ZOOM_STEPS = 4;
+// The layout of a narrow screen: the sheet or the editor (page.css too).
+const NARROW = window.matchMedia('(max-width: 699px)');
+const SAMPLE_SINGLE = 'The quick brown fox 0123 ｱｲｳ';
+const SAMPLE_DOUBLE = '漢字とかなの見本、ＦＯＮＴＸ２';
 
 const $ = (id) => document.getElementById(id);
 const utf8 = new TextEncoder();
 const utf8Text = new TextDecoder('utf-8');
 const sjisText = new TextDecoder('shift_jis');
 
-let core = null;
-let captured = { out: [], err: [] };
-
-// The page's font: what the core says of it, and the name it goes by.
-let font = null;
-let fontName = 'font.fnt';
-let rows = [];           // the first code of each sheet row, ascending
-let selected = null;     // the selected code
-let dots = null;         // the selected glyph's dots, one byte each, row by row
-let dotsPointer = 0;     // room in the core's memory for one glyph's dots
-let clipboard = null;    // {width, height, dots}
-let undoStack = [];
-let redoStack = [];
-let dirty = false;
-let operations = 0;
+// Everything the page holds, in one place.
+const state = {
+  core: null,
+  captured: { out: [], err: [] },
+  font: null,            // what the core says of the page's font (web_info)
+  fontName: 'font.fnt',  // the name it goes by
+  rows: [],              // the first code of each sheet row, ascending
+  shownCodes: new Set(), // codes gone to that no area holds, shown all the same
+  selected: null,        // the selected code
+  dots: null,            // the selected glyph's dots, one byte each, row by row
+  dotsPointer: 0,        // room in the core's memory for one glyph's dots
+  clipboard: null,       // {width, height, dots}
+  done: [],              // steps to undo: see makeStep()
+  undone: [],            // steps to redo
+  heldBytes: 0,          // bytes the steps to undo hold
+  dirty: false,
+  operations: 0,
+  zoom: 0,               // steps from the size that fits, -ZOOM_STEPS to ZOOM_STEPS
+  sheet: null,           // the sheet's geometry: sheetGeometry()
+  rendered: new Map(),   // sheet row index to its element
+  sheetInner: null,
+  dotElements: [],
+  cursor: { row: 0, col: 0 },
+  painting: null,        // {value, before, last dot} while a drag sets or clears dots
+};
 
 // ---- the core ----
 
@@ -55,12 +66,12 @@ async function startCore() {
   const embedded = $('core-wasm');
   const options = {
     preRun: [(module) => module.FS.init(null,
-      (byte) => { if (byte !== null) captured.out.push(byte); },
-      (byte) => { if (byte !== null) captured.err.push(byte); })],
+      (byte) => { if (byte !== null) state.captured.out.push(byte); },
+      (byte) => { if (byte !== null) state.captured.err.push(byte); })],
   };
   if (embedded) options.wasmBinary = base64Bytes(embedded.textContent.trim());
-  core = await globalThis.createVindrelCore(options);
-  for (const folder of ['/open', '/conv', '/page', '/save']) core.FS.mkdir(folder);
+  state.core = await globalThis.createVindrelCore(options);
+  for (const folder of ['/open', '/conv', '/page', '/save']) state.core.FS.mkdir(folder);
 }
 
 function base64Bytes(text) {
@@ -72,6 +83,7 @@ function base64Bytes(text) {
 
 // Lends `bytes` to the core for the call `action(pointer)`.
 function withBytes(bytes, action) {
+  const { core } = state;
   const pointer = core._malloc(Math.max(1, bytes.length));
   core.HEAPU8.set(bytes, pointer);
   try {
@@ -88,10 +100,10 @@ function withText(text, action) {
 // Runs a tool in `folder` and gives its exit status and what it printed.
 function run(tool, folder, args) {
   const bytes = utf8.encode(args.join('\0') + '\0');
-  captured = { out: [], err: [] };
-  core.FS.chdir(folder);
-  const status = withBytes(bytes, (pointer) => core._web_run(tool, pointer, bytes.length));
-  return { status, out: Uint8Array.from(captured.out), err: Uint8Array.from(captured.err) };
+  state.captured = { out: [], err: [] };
+  state.core.FS.chdir(folder);
+  const status = withBytes(bytes, (pointer) => state.core._web_run(tool, pointer, bytes.length));
+  return { status, out: Uint8Array.from(state.captured.out), err: Uint8Array.from(state.captured.err) };
 }
 
 // What a run printed, as text: the merge and the viewer print Shift-JIS
@@ -102,30 +114,30 @@ function printed(result, tool) {
 }
 
 function errorText(code, text) {
-  return withText(text, (pointer) => core.UTF8ToString(core._web_error_text(code, pointer)));
+  return withText(text, (pointer) => state.core.UTF8ToString(state.core._web_error_text(code, pointer)));
 }
 
 function clearFolder(folder) {
-  for (const name of core.FS.readdir(folder)) {
-    if (name !== '.' && name !== '..') core.FS.unlink(`${folder}/${name}`);
+  for (const name of state.core.FS.readdir(folder)) {
+    if (name !== '.' && name !== '..') state.core.FS.unlink(`${folder}/${name}`);
   }
 }
 
 // A copy of the page's FONTX2 bytes, from the core.
 function fontBytes() {
-  const at = core._web_bytes();
-  return core.HEAPU8.slice(at, at + core._web_size());
+  const at = state.core._web_bytes();
+  return state.core.HEAPU8.slice(at, at + state.core._web_size());
 }
 
 // Makes `bytes` the page's font; gives the core's result.
 function takeBytes(bytes) {
-  return withBytes(bytes, (pointer) => core._web_take(pointer, bytes.length));
+  return withBytes(bytes, (pointer) => state.core._web_take(pointer, bytes.length));
 }
 
 // Puts the page's font in /page under its name, for a tool to read.
 function placeFont() {
   clearFolder('/page');
-  core.FS.writeFile(`/page/${fontName}`, fontBytes());
+  state.core.FS.writeFile(`/page/${state.fontName}`, fontBytes());
 }
 
 // A name the core's folders can hold: the file's own, or font.fnt.
@@ -149,24 +161,53 @@ function stem(name) {
   return dot > 0 ? plain.slice(0, dot) : plain;
 }
 
-function hex(code) {
-  return code.toString(16).toUpperCase().padStart(font && font.type === TYPE_SINGLE ? 2 : 4, '0');
+function isSingle() {
+  return state.font !== null && state.font.type === TYPE_SINGLE;
 }
 
-// ---- reports ----
+function hex(code) {
+  return code.toString(16).toUpperCase().padStart(isSingle() ? 2 : 4, '0');
+}
 
+// The character `code` of the page's font stands for (code page 932), or
+// '' for none and for the control codes.
+function charOf(code) {
+  if (!state.font) return '';
+  const point = state.core._web_char(code);
+  if (point < 0x20 || point === 0x7F) return '';
+  return String.fromCodePoint(point);
+}
+
+// The code of the page's font that stands for the character `point`, or -1.
+function codeOf(point) {
+  return state.font ? state.core._web_code(point) : -1;
+}
+
+// ---- reports: the status line ----
+
+// Shows `text` in the status line; a report of more than two lines opens it
+// as a panel, which its button folds again.
 function say(text) {
   $('message').textContent = text;
+  const long = text.split('\n').length > 2 || text.length > 240;
+  $('message-more').hidden = !long;
+  setReportOpen(long);
+}
+
+function setReportOpen(open) {
+  $('status').classList.toggle('open', open);
+  $('message-more').setAttribute('aria-expanded', open ? 'true' : 'false');
+  $('message-more').textContent = open ? 'Less' : 'More';
 }
 
 function finished() {
-  operations += 1;
-  document.body.dataset.operations = String(operations);
+  state.operations += 1;
+  document.body.dataset.operations = String(state.operations);
   document.body.dataset.busy = '0';
 }
 
 // Runs a step of the page, telling the user it is at work and reporting
-// any failure as the page's message; the page goes on either way.
+// any failure in the status line; the page goes on either way.
 async function step(action) {
   document.body.dataset.busy = '1';
   try {
@@ -184,10 +225,10 @@ async function step(action) {
 // ---- the font ----
 
 function refreshFont() {
-  font = JSON.parse(core.UTF8ToString(core._web_info()));
-  if (dotsPointer) core._free(dotsPointer);
-  dotsPointer = font ? core._malloc(Math.max(1, font.width * font.height)) : 0;
-  rows = sheetRows(font);
+  const { core } = state;
+  state.font = JSON.parse(core.UTF8ToString(core._web_info()));
+  if (state.dotsPointer) core._free(state.dotsPointer);
+  state.dotsPointer = state.font ? core._malloc(Math.max(1, state.font.width * state.font.height)) : 0;
   showInfo();
   buildSheet();
   buildEditor();
@@ -198,13 +239,24 @@ function fontNameText(name) {
   return sjisText.decode(bytes);
 }
 
+// The bytes a FONTX2 file of the page's font's header, table and glyphs
+// takes; a file may hold more after its last glyph.
+function fontFileSize(font) {
+  const table = font.type === TYPE_SINGLE ? 0 : 1 + 4 * font.areas.length;
+  return 17 + table + font.glyphs * font.glyphSize;
+}
+
 function showInfo() {
+  const { font } = state;
+  $('font-name').disabled = !font;
   if (!font) {
     $('font-info').textContent = 'No font open.';
+    $('font-name').value = '';
     return;
   }
+  $('font-name').value = fontNameText(font.name);
   const lines = [
-    `File   : ${fontName}`,
+    `File   : ${state.fontName}`,
     `Name   : ${fontNameText(font.name)}`,
     `Cell   : ${font.width} x ${font.height} dots, ${font.glyphSize} bytes a glyph`,
     `Type   : ${font.type === TYPE_SINGLE ? 'single-byte' : 'double-byte'}`,
@@ -220,38 +272,56 @@ function showInfo() {
   $('font-info').textContent = lines.join('\n');
 }
 
-// The rows of the sheet: every row of 16 codes that holds a code of the font.
-function sheetRows(info) {
-  if (!info) return [];
+// The rows of the sheet: every row of `columns` codes that holds a code of
+// the font or one gone to.
+function sheetRows(font, columns) {
+  if (!font) return [];
   const firsts = new Set();
-  if (info.type === TYPE_SINGLE) {
-    for (let code = 0; code <= 0xFF; code += COLUMNS) firsts.add(code);
+  if (font.type === TYPE_SINGLE) {
+    for (let code = 0; code <= 0xFF; code += columns) firsts.add(code);
   } else {
-    for (const [start, end] of info.areas) {
-      for (let first = start - (start % COLUMNS); first <= end; first += COLUMNS) firsts.add(first);
+    for (const [start, end] of font.areas) {
+      for (let first = start - (start % columns); first <= end; first += columns) firsts.add(first);
     }
   }
+  for (const code of state.shownCodes) firsts.add(code - (code % columns));
   return [...firsts].sort((a, b) => a - b);
 }
 
-// The selected glyph's dots from the core; null when the font lacks it.
+// A glyph's dots from the core; null when the font lacks it.
 function glyphDots(code) {
-  if (!font || !core._web_glyph(code, dotsPointer)) return null;
-  return core.HEAPU8.slice(dotsPointer, dotsPointer + font.width * font.height);
+  const { font, core } = state;
+  if (!font || !core._web_glyph(code, state.dotsPointer)) return null;
+  return core.HEAPU8.slice(state.dotsPointer, state.dotsPointer + font.width * font.height);
 }
 
+// Sets the glyph of `code` in the core and draws it anew where it shows.
 function putGlyph(code, newDots) {
-  core.HEAPU8.set(newDots, dotsPointer);
-  if (!core._web_set_glyph(code, dotsPointer)) throw new Error(`The font has no code ${hex(code)}.`);
-  dirty = true;
+  state.core.HEAPU8.set(newDots, state.dotsPointer);
+  if (!state.core._web_set_glyph(code, state.dotsPointer)) throw new Error(`The font has no code ${hex(code)}.`);
+  state.dirty = true;
   redrawCell(code);
+  if (code === state.selected) drawActual(newDots);
+  drawPreview();
+}
+
+// A new font in the page: no steps to undo, nothing to save yet.
+function startFont(name) {
+  state.fontName = name;
+  state.done = [];
+  state.undone = [];
+  state.heldBytes = 0;
+  state.dirty = false;
+  state.selected = null;
+  state.shownCodes = new Set();
+  refreshFont();
+  setPreviewDefault();
 }
 
 async function openFile(file) {
-  if (dirty && !confirm('The font has edits that are not saved. Open another font all the same?')) return;
-  // The time from here to the sheet on screen is measured, for the benchmark.
-  performance.clearMarks();
-  performance.clearMeasures();
+  if (state.dirty && !confirm('The font has edits that are not saved. Open another font all the same?')) return;
+  // The time from here to the sheet on screen, for anyone who asks the
+  // browser's performance timeline.
   performance.mark('vindrel-open');
   const bytes = new Uint8Array(await file.arrayBuffer());
   const name = safeName(file.name);
@@ -264,7 +334,7 @@ async function openFile(file) {
   if (err === NOT_FONTX2) {
     clearFolder('/open');
     clearFolder('/conv');
-    core.FS.writeFile(`/open/${name}`, bytes);
+    state.core.FS.writeFile(`/open/${name}`, bytes);
     // Written beside the input, as the command line would write it, unless
     // that is the input's own name.
     opened = `${stem(name)}.fnt`;
@@ -275,28 +345,72 @@ async function openFile(file) {
     const result = run(TOOL_CONV, '/open', ['vindrel-conv', ...options, argument(name),
       opened === name ? path : argument(opened)]);
     performance.measure('vindrel-conversion', 'vindrel-convert');
-    report = printed(result, TOOL_CONV);
+    report = inPageWords(printed(result, TOOL_CONV));
     if (result.status !== 0) {
       say(report);
       return;
     }
-    err = takeBytes(core.FS.readFile(path));
+    err = takeBytes(state.core.FS.readFile(path));
   }
   if (err !== NO_ERROR) {
-    say(errorText(err, name));
+    say(brokenFontText(err, name, bytes));
     return;
   }
-  fontName = opened;
-  undoStack = [];
-  redoStack = [];
-  dirty = false;
-  selected = null;
-  refreshFont();
+  startFont(opened);
   selectCode(firstCode());
   await nextFrame();
   performance.mark('vindrel-sheet-shown');
   performance.measure('vindrel-open-to-sheet', 'vindrel-open', 'vindrel-sheet-shown');
-  say(`${report ? report + '\n' : ''}Opened ${name}: ${font.glyphs} glyphs of ${font.width} x ${font.height}.`);
+  const { font } = state;
+  const lines = [];
+  if (report) lines.push(report);
+  lines.push(`Opened ${name}: ${font.glyphs} glyphs of ${font.width} x ${font.height}.`);
+  const faces = collectionFaces(bytes);
+  if (faces > 0) {
+    lines.push(`Face ${Number($('face').value) || 0} of the ${faces} the collection holds ` +
+      `(0 to ${faces - 1}); the Face field picks another.`);
+  }
+  const extra = font.bytes - fontFileSize(font);
+  if (extra > 0) {
+    lines.push(`Warning: ${name} holds ${extra} bytes after its last glyph, which are no part of the font; ` +
+      'Check reports them, and a FONTX2 save keeps them.');
+  }
+  say(lines.join('\n'));
+}
+
+// How many faces a TrueType or OpenType collection holds (its header: the
+// tag "ttcf", a version, then the count, four bytes big-endian); 0 for any
+// other file.
+function collectionFaces(bytes) {
+  if (bytes.length < 12 || String.fromCharCode(...bytes.subarray(0, 4)) !== 'ttcf') return 0;
+  return ((bytes[8] << 24) | (bytes[9] << 16) | (bytes[10] << 8) | bytes[11]) >>> 0;
+}
+
+// Why a FONTX2 file the core refuses is no font: what the viewer's check
+// says of it, and that the page's font stays.
+function brokenFontText(err, name, bytes) {
+  clearFolder('/open');
+  state.core.FS.writeFile(`/open/${name}`, bytes);
+  const result = run(TOOL_SHOW, '/open', ['vindrel-show', '--check', argument(name)]);
+  clearFolder('/open');
+  const reason = result.status !== 0 ? printed(result, TOOL_SHOW) : errorText(err, name);
+  return `${reason}\nThe file is not a whole FONTX2 font and was not opened.`;
+}
+
+// The converter's words put in the page's: its options are the page's
+// fields.
+const FIELD_NAMES = [
+  [/--encoding raw/g, 'the "raw codes" box'],
+  [/--size[ =]WxH/g, 'the Size field (W x H)'], [/--size\b/g, 'the Size field'],
+  [/--type\b/g, 'the Type field'], [/--encoding\b/g, 'the Encoding field'],
+  [/--codes\b/g, 'the Codes field'], [/--face\b/g, 'the Face field'],
+  [/--pixel-size\b/g, 'the Em field'], [/--offset\b/g, 'the Offset field'],
+];
+
+function inPageWords(text) {
+  let out = text;
+  for (const [pattern, words] of FIELD_NAMES) out = out.replace(pattern, words);
+  return out;
 }
 
 // The converter's options the page's fields give, as its command line.
@@ -311,33 +425,49 @@ function conversionOptions() {
   add('--encoding', $('encoding').value);
   add('--codes', $('codes').value);
   add('--face', $('face').value);
+  add('--pixel-size', $('pixel-size').value);
+  add('--offset', $('offset').value);
   return options;
 }
 
 function newFont() {
-  if (dirty && !confirm('The font has edits that are not saved. Make a new font all the same?')) return;
+  if (state.dirty && !confirm('The font has edits that are not saved. Make a new font all the same?')) return;
   const width = Number($('new-width').value);
   const height = Number($('new-height').value);
   const type = $('new-type').value === 'single' ? 0 : 1;
   const name = $('new-name').value.trim() || 'NEWFONT';
-  if (!/^[\x20-\x7e]{1,8}$/.test(name)) throw new Error('A font name is at most 8 ASCII characters.');
-  if (!(width >= 1 && width <= 64 && height >= 1 && height <= 64)) {
-    throw new Error('A new font is 1 to 64 dots wide and tall.');
+  if (!/^[\x20-\x7e]{1,8}$/.test(name)) throw new Error('The Name field takes at most 8 ASCII characters.');
+  if (!(Number.isInteger(width) && Number.isInteger(height) && width >= 1 && width <= NEW_FONT_MAX &&
+        height >= 1 && height <= NEW_FONT_MAX)) {
+    throw new Error(`The Width and Height fields take 1 to ${NEW_FONT_MAX} dots.`);
   }
-  const err = withText(name, (pointer) => core._web_new_font(width, height, type, pointer));
+  const err = withText(name, (pointer) => state.core._web_new_font(width, height, type, pointer));
   if (err !== NO_ERROR) throw new Error(errorText(err, ''));
-  fontName = `${name}.fnt`;
-  undoStack = [];
-  redoStack = [];
-  dirty = false;
-  selected = null;
-  refreshFont();
+  $('new-font-panel').open = false;
+  startFont(`${name}.fnt`);
   selectCode(type === 0 ? 0x41 : 0x8140);
   say(`A new ${type === 0 ? 'single-byte' : 'double-byte'} font of ${width} x ${height}` +
       `${type === 0 ? '' : ': select a code and add it'}.`);
 }
 
+// The name in the font's header, from its field: up to 8 ASCII characters.
+function renameFont() {
+  if (!state.font) return;
+  const name = $('font-name').value;
+  if (name === fontNameText(state.font.name)) return;
+  if (!/^[\x20-\x7e]{0,8}$/.test(name)) {
+    $('font-name').value = fontNameText(state.font.name);
+    throw new Error('The name in the file is at most 8 ASCII characters.');
+  }
+  const before = fontBytes();
+  const err = withText(name, (pointer) => state.core._web_set_name(pointer));
+  if (err !== NO_ERROR) throw new Error(errorText(err, state.fontName));
+  fontChanged(before, state.selected, `the rename to ${name}`);
+  say(`The font's name is ${name}.`);
+}
+
 function firstCode() {
+  const { font } = state;
   if (!font) return null;
   if (font.type === TYPE_SINGLE) return 0x41;
   return font.areas.length ? Math.min(...font.areas.map(([start]) => start)) : 0x8140;
@@ -345,134 +475,198 @@ function firstCode() {
 
 // ---- the sheet: only the rows on screen are drawn ----
 
-let cellScale = 2;
-let rowHeight = 40;
-let cellPitch = 38;  // from one cell's left edge to the next one's
-let rendered = new Map();  // row index to its element
-let sheetInner = null;
+// The sheet's geometry, all of it: how many codes a row, the dots' scale,
+// and in pixels the room of a row's label, what a cell adds to its glyph
+// on each side (a border and a padding), between two cells and a row's
+// height. 16 codes a row when they fit at 1 pixel a dot, else 8 or 4; dots
+// as large as fit the width, 1 to 4 pixels, moved by the zoom.
+function sheetGeometry(font, width, zoom) {
+  const border = 1;
+  const padding = 1;
+  const inset = border + padding;
+  const gap = 2;
+  const labelWidth = (font.type === TYPE_SINGLE ? 2 : 4) * 8 + 10;
+  const edges = 2 * inset + gap;
+  const room = Math.max(0, width - labelWidth);
+  const fit = (columns) => Math.floor((room / columns - edges) / Math.max(font.width, 1));
+  let columns = 4;
+  for (const candidate of [16, 8]) {
+    if (fit(candidate) >= 1) {
+      columns = candidate;
+      break;
+    }
+  }
+  const widest = Math.max(1, fit(columns));
+  const natural = Math.max(1, Math.min(4, widest, Math.floor(48 / Math.max(font.height, 1))));
+  const scale = Math.max(1, Math.min(widest, natural + zoom));
+  const rowHeight = Math.max(font.height * scale + 8, 20);
+  return { columns, scale, border, padding, inset, gap, labelWidth, rowHeight,
+    pitch: font.width * scale + edges, widest };
+}
 
 function buildSheet() {
   const sheet = $('sheet');
   sheet.replaceChildren();
-  rendered = new Map();
-  if (!font) return;
-  // Dots as large as fit 16 cells across the sheet, 1 to 4 pixels a dot.
-  const edges = 2 * CELL_INSET + CELL_GAP;
-  const across = (sheet.clientWidth - LABEL_WIDTH - COLUMNS * edges) / (COLUMNS * Math.max(font.width, 1));
-  cellScale = Math.max(1, Math.min(4, Math.floor(across), Math.floor(48 / Math.max(font.height, 1))));
-  rowHeight = Math.max(font.height * cellScale + 8, 20);
-  cellPitch = font.width * cellScale + edges;
-  sheet.style.setProperty('--cell-width', `${font.width * cellScale}px`);
-  sheet.style.setProperty('--cell-height', `${font.height * cellScale}px`);
-  sheet.style.setProperty('--row-height', `${rowHeight}px`);
-  sheetInner = document.createElement('div');
-  sheetInner.className = 'sheet-inner';
-  sheetInner.style.height = `${rows.length * rowHeight}px`;
-  sheetInner.style.width = `${LABEL_WIDTH + COLUMNS * cellPitch}px`;
-  sheet.append(sheetInner);
+  state.rendered = new Map();
+  state.sheetInner = null;
+  const { font } = state;
+  if (!font) {
+    state.rows = [];
+    return;
+  }
+  const geometry = sheetGeometry(font, sheet.clientWidth, state.zoom);
+  state.sheet = geometry;
+  state.rows = sheetRows(font, geometry.columns);
+  const inner = document.createElement('div');
+  inner.className = 'sheet-inner';
+  inner.style.height = `${state.rows.length * geometry.rowHeight}px`;
+  inner.style.width = `${geometry.labelWidth + geometry.columns * geometry.pitch}px`;
+  sheet.append(inner);
+  state.sheetInner = inner;
   sheet.scrollTop = 0;
   drawVisibleRows();
 }
 
+// Builds the sheet anew when its geometry no longer fits its width, the
+// selected code kept in view.
+function fitSheet() {
+  if (!state.font || !state.sheet) return;
+  const next = sheetGeometry(state.font, $('sheet').clientWidth, state.zoom);
+  if (next.columns === state.sheet.columns && next.scale === state.sheet.scale) {
+    drawVisibleRows();
+    return;
+  }
+  buildSheet();
+  if (state.selected !== null) selectCode(state.selected);
+}
+
 function drawVisibleRows() {
+  const { font, sheetInner, rows } = state;
   if (!font || !sheetInner) return;
   const sheet = $('sheet');
+  const { rowHeight } = state.sheet;
   const first = Math.max(0, Math.floor(sheet.scrollTop / rowHeight) - 2);
   const last = Math.min(rows.length - 1, Math.ceil((sheet.scrollTop + sheet.clientHeight) / rowHeight) + 2);
-  for (const [index, element] of rendered) {
+  for (const [index, element] of state.rendered) {
     if (index < first || index > last) {
       element.remove();
-      rendered.delete(index);
+      state.rendered.delete(index);
     }
   }
   const fragment = document.createDocumentFragment();
   for (let index = first; index <= last; index++) {
-    if (rendered.has(index)) continue;
+    if (state.rendered.has(index)) continue;
     const element = makeRow(index);
-    rendered.set(index, element);
+    state.rendered.set(index, element);
     fragment.append(element);
   }
   sheetInner.append(fragment);
 }
 
-// A row: its label, one canvas with its 16 glyphs (a canvas a glyph makes
-// the first frame of a full sheet several times slower), and over it a cell
+// What a cell tells a screen reader and a pointer's hover: its code, its
+// character and whether the font has it.
+function cellLabel(code, present) {
+  const char = charOf(code);
+  return `${hex(code)}${char ? ' ' + char : ''}${present ? '' : ', not in the font'}`;
+}
+
+// A row: its label, one canvas with its glyphs (a canvas a glyph makes the
+// first frame of a full sheet several times slower), and over it a cell
 // for each code, which takes the clicks and carries the code.
 function makeRow(index) {
+  const { font, rows } = state;
+  const g = state.sheet;
   const row = document.createElement('div');
   row.className = 'sheet-row';
   row.setAttribute('role', 'row');
-  row.style.top = `${index * rowHeight}px`;
+  row.style.top = `${index * g.rowHeight}px`;
+  row.style.height = `${g.rowHeight}px`;
   const label = document.createElement('span');
   label.className = 'row-label';
   label.setAttribute('role', 'rowheader');
+  label.style.lineHeight = `${g.rowHeight}px`;
   label.textContent = hex(rows[index]);
   row.append(label);
-  const cellTop = Math.floor((rowHeight - font.height * cellScale) / 2) - CELL_INSET;
+  const cellTop = Math.floor((g.rowHeight - font.height * g.scale) / 2) - g.inset;
   const canvas = document.createElement('canvas');
-  canvas.width = COLUMNS * cellPitch;
-  canvas.height = font.height * cellScale + 2 * CELL_INSET;
-  canvas.style.left = `${LABEL_WIDTH}px`;
+  canvas.setAttribute('aria-hidden', 'true');
+  canvas.width = g.columns * g.pitch;
+  canvas.height = font.height * g.scale + 2 * g.inset;
+  canvas.style.left = `${g.labelWidth}px`;
   canvas.style.top = `${cellTop}px`;
   canvas.style.width = `${canvas.width}px`;
   canvas.style.height = `${canvas.height}px`;
   row.append(canvas);
-  for (let column = 0; column < COLUMNS; column++) {
+  for (let column = 0; column < g.columns; column++) {
     const code = rows[index] + column;
     const cell = document.createElement('div');
     cell.setAttribute('role', 'gridcell');
     cell.id = `cell-${code}`;
-    cell.style.left = `${LABEL_WIDTH + column * cellPitch}px`;
+    cell.style.left = `${g.labelWidth + column * g.pitch}px`;
     cell.style.top = `${cellTop}px`;
+    cell.style.width = `${font.width * g.scale}px`;
+    cell.style.height = `${font.height * g.scale}px`;
+    cell.style.borderWidth = `${g.border}px`;
+    cell.style.padding = `${g.padding}px`;
+    cell.style.boxSizing = 'content-box';
     const glyph = glyphDots(code);
     if (glyph) {
       cell.className = 'cell';
       cell.dataset.code = hex(code);
-      cell.title = hex(code);
       drawGlyph(canvas, column, glyph);
     } else {
       cell.className = 'cell lacking';
       cell.dataset.lacking = hex(code);
-      cell.title = `${hex(code)}: not in the font`;
     }
-    if (code === selected) cell.classList.add('selected');
-    cell.setAttribute('aria-selected', code === selected ? 'true' : 'false');
+    cell.title = cellLabel(code, glyph !== null);
+    cell.setAttribute('aria-label', cell.title);
+    if (code === state.selected) cell.classList.add('selected');
+    cell.setAttribute('aria-selected', code === state.selected ? 'true' : 'false');
     row.append(cell);
   }
   return row;
 }
 
-// Draws a glyph into its row's canvas, in the cell of `column`: its dots
-// `cellScale` pixels square, ink on white.
-function drawGlyph(canvas, column, glyph) {
-  const width = font.width * cellScale;
-  const height = font.height * cellScale;
+// Draws a glyph into `context` at `left`, `top`, its dots `scale` pixels
+// square, ink on white.
+function paintGlyph(context, left, top, glyph, scale) {
+  const { width: across, height: down } = state.font;
+  const width = across * scale;
+  const height = down * scale;
   if (width === 0 || height === 0) return;
-  const context = canvas.getContext('2d');
   const image = context.createImageData(width, height);
+  const data = image.data;
   for (let y = 0; y < height; y++) {
-    const rowAt = Math.floor(y / cellScale) * font.width;
+    const rowAt = Math.floor(y / scale) * across;
     for (let x = 0; x < width; x++) {
-      const value = glyph[rowAt + Math.floor(x / cellScale)] ? 0 : 255;
+      const value = glyph[rowAt + Math.floor(x / scale)] ? 0 : 255;
       const at = (y * width + x) * 4;
-      image.data[at] = value;
-      image.data[at + 1] = value;
-      image.data[at + 2] = value;
-      image.data[at + 3] = 255;
+      data[at] = value;
+      data[at + 1] = value;
+      data[at + 2] = value;
+      data[at + 3] = 255;
     }
   }
-  context.putImageData(image, column * cellPitch + CELL_INSET, CELL_INSET);
+  context.putImageData(image, left, top);
+}
+
+// Draws a glyph into its row's canvas, in the cell of `column`.
+function drawGlyph(canvas, column, glyph) {
+  const g = state.sheet;
+  paintGlyph(canvas.getContext('2d'), column * g.pitch + g.inset, g.inset, glyph, g.scale);
 }
 
 function redrawCell(code) {
-  const element = rendered.get(rowOf(code));
+  const element = state.rendered.get(rowOf(code));
   const glyph = glyphDots(code);
-  if (element && glyph) drawGlyph(element.querySelector('canvas'), code % COLUMNS, glyph);
+  if (element && glyph) drawGlyph(element.querySelector('canvas'), code % state.sheet.columns, glyph);
 }
 
 // The index of the row that holds `code`, or -1.
 function rowOf(code) {
-  const first = code - (code % COLUMNS);
+  const { rows } = state;
+  if (!state.sheet) return -1;
+  const first = code - (code % state.sheet.columns);
   let low = 0;
   let high = rows.length - 1;
   while (low <= high) {
@@ -488,6 +682,7 @@ function scrollToCode(code) {
   const index = rowOf(code);
   if (index < 0) return;
   const sheet = $('sheet');
+  const { rowHeight } = state.sheet;
   const top = index * rowHeight;
   if (top < sheet.scrollTop) sheet.scrollTop = top;
   else if (top + rowHeight > sheet.scrollTop + sheet.clientHeight) {
@@ -497,13 +692,13 @@ function scrollToCode(code) {
 }
 
 function selectCode(code) {
-  if (!font || code === null) return;
-  const previous = selected === null ? null : document.getElementById(`cell-${selected}`);
+  if (!state.font || code === null) return;
+  const previous = state.selected === null ? null : document.getElementById(`cell-${state.selected}`);
   if (previous) {
     previous.classList.remove('selected');
     previous.setAttribute('aria-selected', 'false');
   }
-  selected = code;
+  state.selected = code;
   scrollToCode(code);
   const cell = document.getElementById(`cell-${code}`);
   if (cell) {
@@ -517,32 +712,55 @@ function selectCode(code) {
 // The code `columns` cells on or `rowsDown` rows down from the selected one,
 // through the sheet's rows.
 function movedCode(columns, rowsDown) {
+  const { selected, rows } = state;
   if (selected === null) return firstCode();
   const index = rowOf(selected);
   if (index < 0) return selected;
-  const column = selected % COLUMNS;
+  const across = state.sheet.columns;
+  const column = selected % across;
   if (rowsDown !== 0) {
     const target = Math.max(0, Math.min(rows.length - 1, index + rowsDown));
     return rows[target] + column;
   }
-  let position = index * COLUMNS + column + columns;
-  position = Math.max(0, Math.min(rows.length * COLUMNS - 1, position));
-  return rows[Math.floor(position / COLUMNS)] + (position % COLUMNS);
+  let position = index * across + column + columns;
+  position = Math.max(0, Math.min(rows.length * across - 1, position));
+  return rows[Math.floor(position / across)] + (position % across);
 }
 
 // ---- the editor ----
 
-let dotElements = [];
-let cursor = { row: 0, col: 0 };
-let painting = null;  // {value, before, last dot} while a drag sets or clears dots
+// The editor's dot size: as large as the glyph fits its column across and
+// about half the workspace down, moved by the zoom, 3 to 48 pixels.
+function dotSize() {
+  const { font } = state;
+  const panel = $('editor').closest('.panel');
+  const actual = font.width + 2 + 10;
+  const across = Math.floor((panel.clientWidth - 26 - actual - (font.width - 1)) / font.width);
+  const fitAcross = Math.floor((panel.clientWidth - 26 - (font.width - 1)) / font.width);
+  const room = document.querySelector('.workspace').clientHeight;
+  const down = Math.floor((room * 0.55 - (font.height - 1)) / font.height);
+  const natural = Math.max(3, Math.min(32, across, down));
+  const zoomed = Math.round(natural * 1.25 ** state.zoom);
+  return Math.max(3, Math.min(48, Math.max(3, fitAcross), zoomed));
+}
+
+function sizeEditor() {
+  if (!state.font) return;
+  $('editor').style.setProperty('--dot', `${dotSize()}px`);
+}
 
 function buildEditor() {
   const editor = $('editor');
   editor.replaceChildren();
-  dotElements = [];
+  state.dotElements = [];
+  const { font } = state;
+  const actual = $('glyph-actual');
   if (!font) return;
-  const size = Math.max(6, Math.min(24, Math.floor(400 / Math.max(font.width, font.height, 1))));
-  editor.style.setProperty('--dot', `${size}px`);
+  actual.width = font.width;
+  actual.height = font.height;
+  actual.style.width = `${font.width}px`;
+  actual.style.height = `${font.height}px`;
+  sizeEditor();
   for (let row = 0; row < font.height; row++) {
     const line = document.createElement('div');
     line.className = 'dot-row';
@@ -550,84 +768,118 @@ function buildEditor() {
     for (let col = 0; col < font.width; col++) {
       const dot = document.createElement('div');
       dot.className = 'dot';
+      dot.id = `dot-${row}-${col}`;
       dot.setAttribute('role', 'gridcell');
       dot.dataset.row = String(row);
       dot.dataset.col = String(col);
       dot.dataset.set = '0';
       line.append(dot);
-      dotElements.push(dot);
+      state.dotElements.push(dot);
     }
     editor.append(line);
   }
-  cursor = { row: 0, col: 0 };
+  state.cursor = { row: 0, col: 0 };
 }
 
 function showGlyph() {
+  const { font, selected } = state;
   const present = selected !== null && font ? glyphDots(selected) : null;
-  dots = present;
+  state.dots = present;
   $('editor-code').textContent = selected === null ? '' : hex(selected) + (present ? '' : ' (not in the font)');
+  $('editor-char').textContent = selected === null ? '' : charOf(selected);
   $('editor').classList.toggle('lacking', !present);
   $('add-code').disabled = present !== null || !font || font.type === TYPE_SINGLE;
   for (const button of ['shift-up', 'shift-down', 'shift-left', 'shift-right', 'flip-h', 'flip-v',
     'clear', 'copy', 'paste']) {
     $(button).disabled = !present;
   }
-  $('undo').disabled = undoStack.length === 0;
-  $('redo').disabled = redoStack.length === 0;
+  showSteps();
+  const { dotElements } = state;
   for (let i = 0; i < dotElements.length; i++) {
     const set = present && present[i] ? '1' : '0';
     if (dotElements[i].dataset.set !== set) dotElements[i].dataset.set = set;
     dotElements[i].setAttribute('aria-label',
       `row ${dotElements[i].dataset.row}, column ${dotElements[i].dataset.col}, ${set === '1' ? 'set' : 'clear'}`);
   }
+  drawActual(present);
   showCursor();
+}
+
+// The undo and redo buttons, named by the step they would take.
+function showSteps() {
+  const last = state.done[state.done.length - 1];
+  const next = state.undone[state.undone.length - 1];
+  $('undo').disabled = !last;
+  $('redo').disabled = !next;
+  $('undo').title = last ? `Undo ${last.label} (Ctrl+Z)` : 'Nothing to undo';
+  $('redo').title = next ? `Redo ${next.label} (Ctrl+Y)` : 'Nothing to redo';
+}
+
+// The selected glyph at its own size, beside the editor.
+function drawActual(glyph) {
+  const canvas = $('glyph-actual');
+  const context = canvas.getContext('2d');
+  context.fillStyle = '#fff';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  if (glyph && state.font) paintGlyph(context, 0, 0, glyph, 1);
 }
 
 function showCursor() {
   const editor = $('editor');
   for (const dot of editor.querySelectorAll('.cursor')) dot.classList.remove('cursor');
-  const dot = dotElements[cursor.row * (font ? font.width : 0) + cursor.col];
-  if (dot) dot.classList.add('cursor');
+  const { font, cursor } = state;
+  const dot = state.dotElements[cursor.row * (font ? font.width : 0) + cursor.col];
+  if (dot) {
+    dot.classList.add('cursor');
+    editor.setAttribute('aria-activedescendant', dot.id);
+  }
 }
 
-// Bytes of what an undo step holds: a glyph's dots, or two whole fonts.
-function entryBytes(entry) {
-  return entry.code !== undefined ? entry.before.length * 2 : entry.before.length + entry.after.length;
+// ---- steps to undo ----
+
+// A step: what it changed (`kind` "glyph": a glyph's dots before and after,
+// or "font": the whole font's bytes), the words that name it, and where
+// the view was: the code selected and the sheet's scroll.
+function makeStep(kind, label, before, after, code) {
+  return { kind, label, before, after, code, scrollTop: $('sheet').scrollTop,
+    bytes: before.length + after.length };
 }
 
 function remember(entry) {
-  undoStack.push(entry);
-  let held = undoStack.reduce((sum, e) => sum + entryBytes(e), 0);
-  while (undoStack.length > 1 && (undoStack.length > UNDO_LIMIT || held > UNDO_BYTES)) {
-    held -= entryBytes(undoStack.shift());
+  state.done.push(entry);
+  state.heldBytes += entry.bytes;
+  while (state.done.length > 1 && (state.done.length > UNDO_LIMIT || state.heldBytes > UNDO_BYTES)) {
+    state.heldBytes -= state.done.shift().bytes;
   }
-  redoStack = [];
+  state.undone = [];
 }
 
 // Sets the selected glyph to `newDots` as one step to undo.
-function changeGlyph(newDots) {
-  if (!dots) return;
-  const before = dots;
-  putGlyph(selected, newDots);
-  remember({ code: selected, before, after: Uint8Array.from(newDots) });
+function changeGlyph(newDots, label) {
+  if (!state.dots) return;
+  const before = state.dots;
+  putGlyph(state.selected, newDots);
+  remember(makeStep('glyph', `${label} in ${hex(state.selected)}`, before, Uint8Array.from(newDots), state.selected));
   showGlyph();
 }
 
 function setDot(index, value) {
+  const { dots } = state;
   if (!dots || dots[index] === value) return;
   const changed = Uint8Array.from(dots);
   changed[index] = value;
-  putGlyph(selected, changed);
-  dots = changed;
-  dotElements[index].dataset.set = value ? '1' : '0';
+  state.dots = changed;
+  state.dotElements[index].dataset.set = value ? '1' : '0';
+  putGlyph(state.selected, changed);
 }
 
 function dotIndex(element) {
-  return Number(element.dataset.row) * font.width + Number(element.dataset.col);
+  return Number(element.dataset.row) * state.font.width + Number(element.dataset.col);
 }
 
 function shifted(dx, dy) {
-  const { width, height } = font;
+  const { width, height } = state.font;
+  const { dots } = state;
   const out = new Uint8Array(width * height);
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) {
@@ -642,7 +894,8 @@ function shifted(dx, dy) {
 }
 
 function flipped(horizontal) {
-  const { width, height } = font;
+  const { width, height } = state.font;
+  const { dots } = state;
   const out = new Uint8Array(width * height);
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) {
@@ -653,115 +906,188 @@ function flipped(horizontal) {
 }
 
 function copyGlyph() {
-  if (!dots) return;
-  clipboard = { width: font.width, height: font.height, dots: Uint8Array.from(dots) };
-  say(`Copied ${hex(selected)}.`);
+  if (!state.dots) return;
+  state.clipboard = { width: state.font.width, height: state.font.height, dots: Uint8Array.from(state.dots) };
+  say(`Copied ${hex(state.selected)}.`);
 }
 
 function pasteGlyph() {
+  const { dots, clipboard, font } = state;
   if (!dots || !clipboard) return;
   if (clipboard.width !== font.width || clipboard.height !== font.height) {
     throw new Error(`The copied glyph is ${clipboard.width} x ${clipboard.height}, this font's ${font.width} x ${font.height}.`);
   }
-  changeGlyph(clipboard.dots);
-  say(`Pasted into ${hex(selected)}.`);
+  changeGlyph(clipboard.dots, 'paste');
+  say(`Pasted into ${hex(state.selected)}.`);
 }
 
-// Undo and redo: a glyph's dots, or the whole font after an added code or
-// a merge.
-function applyEntry(entry, forward) {
-  if (entry.code !== undefined) {
-    putGlyph(entry.code, forward ? entry.after : entry.before);
-    selectCode(entry.code);
+// Takes a step back or forth, and returns the view to where it was.
+function applyStep(entry, forward) {
+  const bytes = forward ? entry.after : entry.before;
+  if (entry.kind === 'glyph') {
+    putGlyph(entry.code, bytes);
   } else {
-    const err = takeBytes(forward ? entry.after : entry.before);
-    if (err !== NO_ERROR) throw new Error(errorText(err, fontName));
-    dirty = true;
+    const err = takeBytes(bytes);
+    if (err !== NO_ERROR) throw new Error(errorText(err, state.fontName));
+    state.dirty = true;
     refreshFont();
-    selectCode(entry.select);
   }
+  $('sheet').scrollTop = entry.scrollTop;
+  drawVisibleRows();
+  selectCode(entry.code);
 }
 
 function undo() {
-  const entry = undoStack.pop();
+  const entry = state.done.pop();
   if (!entry) return;
-  applyEntry(entry, false);
-  redoStack.push(entry);
+  state.heldBytes -= entry.bytes;
+  applyStep(entry, false);
+  state.undone.push(entry);
   showGlyph();
+  say(`Undid ${entry.label}.`);
 }
 
 function redo() {
-  const entry = redoStack.pop();
+  const entry = state.undone.pop();
   if (!entry) return;
-  applyEntry(entry, true);
-  undoStack.push(entry);
+  applyStep(entry, true);
+  state.done.push(entry);
+  state.heldBytes += entry.bytes;
   showGlyph();
+  say(`Redid ${entry.label}.`);
 }
 
 // After a change to the whole font (`before` its bytes until then): one
-// step to undo, and the page drawn anew where it was, `code` selected.
-function fontChanged(before, code) {
-  remember({ before, after: fontBytes(), select: code });
-  dirty = true;
-  const top = $('sheet').scrollTop;
+// step to undo, named `label`, and the page drawn anew where it was,
+// `code` selected.
+function fontChanged(before, code, label) {
+  const entry = makeStep('font', label, before, fontBytes(), code);
+  remember(entry);
+  state.dirty = true;
   refreshFont();
-  $('sheet').scrollTop = top;
+  $('sheet').scrollTop = entry.scrollTop;
   drawVisibleRows();
   selectCode(code);
 }
 
 function addCode() {
+  const { font, selected, dots } = state;
   if (!font || selected === null || dots) return;
   const before = fontBytes();
-  const code = selected;
-  const err = core._web_add_code(code);
+  const err = state.core._web_add_code(selected);
   if (err !== NO_ERROR) throw new Error(errorText(err, ''));
-  fontChanged(before, code);
-  say(`Added ${hex(code)}: the font has ${font.areas.length} areas and ${font.glyphs} glyphs.`);
+  fontChanged(before, selected, `adding ${hex(selected)}`);
+  say(`Added ${hex(selected)}: the font has ${state.font.areas.length} areas and ${state.font.glyphs} glyphs.`);
 }
 
+// Go to: a code in hexadecimal, or a character (the first of a text); a
+// code point as U+XXXX.
 function gotoCode() {
   const text = $('goto').value.trim();
-  if (!font) throw new Error('Open a font first.');
-  const digits = font.type === TYPE_SINGLE ? 2 : 4;
-  if (!new RegExp(`^[0-9A-Fa-f]{1,${digits}}$`).test(text)) {
-    throw new Error(`A code is ${digits === 2 ? 'one or two' : 'one to four'} hexadecimal digits.`);
+  if (!state.font) throw new Error('Open a font first.');
+  const digits = isSingle() ? 2 : 4;
+  let code;
+  let char = '';
+  const point = /^U\+([0-9A-Fa-f]{1,6})$/.exec(text);
+  if (new RegExp(`^[0-9A-Fa-f]{1,${digits}}$`).test(text)) {
+    code = parseInt(text, 16);
+  } else if (text === '') {
+    throw new Error(`Type a code (${digits === 2 ? 'one or two' : 'one to four'} hexadecimal digits) ` +
+      'or a character in Go to.');
+  } else {
+    char = point ? String.fromCodePoint(parseInt(point[1], 16)) : String.fromCodePoint(text.codePointAt(0));
+    code = codeOf(char.codePointAt(0));
+    if (code < 0) {
+      const what = `U+${char.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
+      throw new Error(`${char} (${what}) has no ${isSingle() ? 'single-byte' : 'double-byte'} ` +
+        'code in Shift-JIS (code page 932), so no glyph of this font draws it.');
+    }
   }
-  const code = parseInt(text, 16);
   if (rowOf(code) < 0) {
-    rows = [...new Set([...rows, code - (code % COLUMNS)])].sort((a, b) => a - b);
+    state.shownCodes.add(code);
     buildSheet();
   }
   selectCode(code);
-  say(glyphDots(code) ? `Code ${hex(code)}.` : `The font has no code ${hex(code)}; "Add this code" adds it.`);
+  const named = char ? `${char} is ${hex(code)}` : `Code ${hex(code)}${charOf(code) ? ' ' + charOf(code) : ''}`;
+  say(glyphDots(code) ? `${named}.` : `${named}; the font has no glyph there: "Add this code" adds it.`);
+}
+
+// ---- the text preview ----
+
+function setPreviewDefault() {
+  const field = $('preview-text');
+  if (field.dataset.typed !== '1') field.value = isSingle() ? SAMPLE_SINGLE : SAMPLE_DOUBLE;
+  drawPreview();
+}
+
+// The preview's text set in the font at its scale: each character's glyph
+// side by side, a character the font lacks as a crossed red box.
+function drawPreview() {
+  const canvas = $('preview');
+  const { font } = state;
+  if (!font) return;
+  const scale = Number($('preview-scale').value) || 1;
+  const chars = [...$('preview-text').value].slice(0, 200);
+  const width = Math.max(1, chars.length * font.width * scale);
+  const height = font.height * scale;
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+  }
+  const context = canvas.getContext('2d');
+  context.fillStyle = '#fff';
+  context.fillRect(0, 0, width, height);
+  const missing = [];
+  chars.forEach((char, i) => {
+    const code = codeOf(char.codePointAt(0));
+    const glyph = code >= 0 ? glyphDots(code) : null;
+    const left = i * font.width * scale;
+    if (glyph) {
+      paintGlyph(context, left, 0, glyph, scale);
+    } else if (char !== ' ') {
+      missing.push(char);
+      context.strokeStyle = '#c62828';
+      context.lineWidth = 1;
+      context.strokeRect(left + 0.5, 0.5, font.width * scale - 1, height - 1);
+      context.beginPath();
+      context.moveTo(left, 0);
+      context.lineTo(left + font.width * scale, height);
+      context.stroke();
+    }
+  });
+  canvas.setAttribute('aria-label', `"${chars.join('')}" set in the font` +
+    (missing.length ? `; it lacks ${[...new Set(missing)].join(' ')}` : ''));
+  canvas.dataset.missing = String(missing.length);
 }
 
 // ---- merge, check, save ----
 
 async function merge() {
-  if (!font) throw new Error('Open a font to merge into first.');
+  if (!state.font) throw new Error('Open a font to merge into first.');
   const file = $('merge-file').files[0];
-  if (!file) throw new Error('Choose the font to copy glyphs from.');
+  if (!file) throw new Error('Choose the font to copy glyphs from in "Merge from".');
   const codes = $('merge-codes').value.trim();
-  if (codes === '') throw new Error('Give the codes to copy, as CODE or CODE-CODE.');
+  if (codes === '') throw new Error('Give the codes to copy in the codes field, as CODE or CODE-CODE.');
   const source = new Uint8Array(await file.arrayBuffer());
   let sourceName = safeName(file.name);
-  if (sourceName === fontName) sourceName = `from-${sourceName}`;
+  if (sourceName === state.fontName) sourceName = `from-${sourceName}`;
   const before = fontBytes();
   placeFont();
-  core.FS.writeFile(`/page/${sourceName}`, source);
-  const result = run(TOOL_MERGE, '/page', ['vindrel', sourceName, fontName, codes]);
+  state.core.FS.writeFile(`/page/${sourceName}`, source);
+  const result = run(TOOL_MERGE, '/page', ['vindrel', sourceName, state.fontName, codes]);
   say(printed(result, TOOL_MERGE));
   if (result.status !== 0) return;
-  const err = takeBytes(core.FS.readFile(`/page/${fontName}`));
-  if (err !== NO_ERROR) throw new Error(errorText(err, fontName));
-  fontChanged(before, selected ?? firstCode());
+  const err = takeBytes(state.core.FS.readFile(`/page/${state.fontName}`));
+  if (err !== NO_ERROR) throw new Error(errorText(err, state.fontName));
+  fontChanged(before, state.selected ?? firstCode(), `the merge of ${codes} from ${sourceName}`);
 }
 
 function check() {
-  if (!font) throw new Error('Open a font to check first.');
+  if (!state.font) throw new Error('Open a font to check first.');
   placeFont();
-  const result = run(TOOL_SHOW, '/page', ['vindrel-show', '--check', argument(fontName)]);
+  const result = run(TOOL_SHOW, '/page', ['vindrel-show', '--check', argument(state.fontName)]);
   say(printed(result, TOOL_SHOW));
 }
 
@@ -774,7 +1100,8 @@ const SAVES = {
 };
 
 function save(extension) {
-  if (!font) throw new Error('Open a font to save first.');
+  if (!state.font) throw new Error('Open a font to save first.');
+  const { fontName } = state;
   // A FONTX2 font saves under its own name, FONT.FNT as DOS named it too.
   const outName = extension === 'fnt' && /\.fnt$/i.test(fontName) ? fontName : `${stem(fontName)}.${extension}`;
   let bytes;
@@ -792,20 +1119,56 @@ function save(extension) {
       if ($('symbol').value.trim()) args.push('--symbol', $('symbol').value.trim());
       if ($('attribute').value.trim()) args.push('--attribute', $('attribute').value.trim());
     }
+    if ((extension === 'bdf' || extension === 'yaff') && $('save-raw').checked) args.push('--encoding', 'raw');
     args.push(argument(fontName), argument(outPath));
     const result = run(TOOL_CONV, '/page', args);
-    report = printed(result, TOOL_CONV);
+    report = inPageWords(printed(result, TOOL_CONV));
     if (result.status !== 0) {
       say(report);
       return;
     }
-    bytes = core.FS.readFile(outPath);
+    if (/ left out/.test(report)) report += '\n' + leftOutText(extension);
+    bytes = state.core.FS.readFile(outPath);
     clearFolder('/save');
     clearFolder('/page');
   }
   download(outName, bytes, SAVES[extension]);
-  if (extension === 'fnt' || extension === 'yaff' || extension === 'bdf') dirty = false;
+  if (extension === 'fnt' || extension === 'yaff' || extension === 'bdf') state.dirty = false;
   say(`${report ? report + '\n' : ''}Saved ${outName}, ${bytes.length} bytes.`);
+}
+
+// The codes of the page's font a save in characters leaves out, named as
+// runs in code order: those that stand for no character, and those whose
+// character a lower code has.
+function leftOutText(extension) {
+  const seen = new Set();
+  const runs = [];
+  let count = 0;
+  for (const code of fontCodes()) {
+    const point = state.core._web_char(code);
+    const out = point < 0 || seen.has(point);
+    if (point >= 0) seen.add(point);
+    if (!out) continue;
+    count += 1;
+    const last = runs[runs.length - 1];
+    if (last && last[1] === code - 1) last[1] = code;
+    else runs.push([code, code]);
+  }
+  if (count === 0) return '';
+  const named = runs.map(([start, end]) => (start === end ? hex(start) : `${hex(start)}-${hex(end)}`));
+  return `The ${extension === 'bdf' ? 'BDF' : 'yaff'} file leaves out ${count} codes of the font: ` +
+    `${named.join(', ')}. Tick "raw codes" and save again to keep every glyph under the font's own codes.`;
+}
+
+// Every code of the page's font, ascending.
+function fontCodes() {
+  const { font } = state;
+  if (font.type === TYPE_SINGLE) return Array.from({ length: 256 }, (_, i) => i);
+  const codes = [];
+  for (const [start, end] of [...font.areas].sort((a, b) => a[0] - b[0])) {
+    for (let code = start; code <= end; code++) codes.push(code);
+  }
+  return [...new Set(codes)].sort((a, b) => a - b);
 }
 
 function download(name, bytes, type) {
@@ -823,13 +1186,51 @@ function nextFrame() {
   return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 }
 
+// ---- the view: layout, zoom, theme ----
+
+// On a narrow screen, the sheet or the editor.
+function showView(view) {
+  document.body.dataset.view = view;
+  $('view-sheet').setAttribute('aria-selected', view === 'sheet' ? 'true' : 'false');
+  $('view-editor').setAttribute('aria-selected', view === 'editor' ? 'true' : 'false');
+  requestAnimationFrame(() => {
+    fitSheet();
+    sizeEditor();
+  });
+}
+
+function zoomBy(change) {
+  const zoom = Math.max(-ZOOM_STEPS, Math.min(ZOOM_STEPS, state.zoom + change));
+  if (zoom === state.zoom) return;
+  state.zoom = zoom;
+  fitSheet();
+  sizeEditor();
+}
+
+function isDark() {
+  const theme = document.documentElement.dataset.theme;
+  if (theme) return theme === 'dark';
+  return window.matchMedia('(prefers-color-scheme: dark)').matches;
+}
+
+function showTheme() {
+  const dark = isDark();
+  $('theme').setAttribute('aria-pressed', dark ? 'true' : 'false');
+  $('theme').textContent = dark ? 'Light theme' : 'Dark theme';
+}
+
+function switchTheme() {
+  document.documentElement.dataset.theme = isDark() ? 'light' : 'dark';
+  showTheme();
+}
+
 // ---- wiring ----
 
 function onClick(id, action) {
   $(id).addEventListener('click', () => step(action));
 }
 
-function wire() {
+function wireOpening() {
   $('font-file').addEventListener('change', (event) => {
     const file = event.target.files[0];
     // Emptied, so that choosing the same file again opens it again.
@@ -852,20 +1253,28 @@ function wire() {
   // A font dropped anywhere else does not replace the page.
   window.addEventListener('dragover', (event) => event.preventDefault());
   window.addEventListener('drop', (event) => event.preventDefault());
-
   onClick('new-font', newFont);
+  onClick('merge', merge);
+  onClick('check', check);
+  for (const extension of Object.keys(SAVES)) onClick(`save-${extension}`, () => save(extension));
+  $('font-name').addEventListener('change', () => step(renameFont));
+}
+
+function wireSheet() {
   onClick('goto-button', gotoCode);
   $('goto').addEventListener('keydown', (event) => {
     if (event.key === 'Enter') step(gotoCode);
   });
-
   const sheet = $('sheet');
   sheet.addEventListener('scroll', () => drawVisibleRows(), { passive: true });
   sheet.addEventListener('click', (event) => {
     const cell = event.target.closest('.cell');
     if (!cell) return;
     const code = parseInt(cell.dataset.code ?? cell.dataset.lacking, 16);
-    step(() => selectCode(code));
+    step(() => {
+      selectCode(code);
+      if (NARROW.matches) showView('editor');
+    });
   });
   sheet.addEventListener('keydown', (event) => {
     const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1],
@@ -876,25 +1285,28 @@ function wire() {
       step(() => selectCode(movedCode(columns, rowsDown)));
     } else if (event.key === 'Enter') {
       event.preventDefault();
+      if (NARROW.matches) showView('editor');
       $('editor').focus();
     }
   });
-  window.addEventListener('resize', () => drawVisibleRows());
+}
 
+function wireEditor() {
   const editor = $('editor');
   editor.addEventListener('pointerdown', (event) => {
     const dot = event.target.closest('.dot');
-    if (!dot || !dots) return;
+    if (!dot || !state.dots) return;
     event.preventDefault();
     editor.focus();
     const index = dotIndex(dot);
-    cursor = { row: Number(dot.dataset.row), col: Number(dot.dataset.col) };
-    painting = { value: dots[index] ? 0 : 1, before: dots, last: { ...cursor } };
+    state.cursor = { row: Number(dot.dataset.row), col: Number(dot.dataset.col) };
+    state.painting = { value: state.dots[index] ? 0 : 1, before: state.dots, last: { ...state.cursor } };
     editor.setPointerCapture(event.pointerId);
-    setDot(index, painting.value);
+    setDot(index, state.painting.value);
     showCursor();
   });
   editor.addEventListener('pointermove', (event) => {
+    const { painting } = state;
     if (!painting) return;
     const under = document.elementFromPoint(event.clientX, event.clientY);
     const dot = under && under.closest ? under.closest('.dot') : null;
@@ -906,16 +1318,18 @@ function wire() {
     for (let i = 1; i <= steps; i++) {
       const row = Math.round(from.row + ((to.row - from.row) * i) / steps);
       const col = Math.round(from.col + ((to.col - from.col) * i) / steps);
-      setDot(row * font.width + col, painting.value);
+      setDot(row * state.font.width + col, painting.value);
     }
     painting.last = to;
   });
   const endPainting = () => {
+    const { painting } = state;
     if (!painting) return;
+    state.painting = null;
     const { before } = painting;
-    painting = null;
+    const { dots } = state;
     if (dots && before.some((value, i) => value !== dots[i])) {
-      remember({ code: selected, before, after: Uint8Array.from(dots) });
+      remember(makeStep('glyph', `drawing in ${hex(state.selected)}`, before, Uint8Array.from(dots), state.selected));
     }
     showGlyph();
     finished();
@@ -924,6 +1338,7 @@ function wire() {
   editor.addEventListener('pointercancel', endPainting);
   editor.addEventListener('lostpointercapture', endPainting);
   editor.addEventListener('keydown', (event) => {
+    const { font, cursor } = state;
     if (!font) return;
     const moves = { ArrowLeft: [0, -1], ArrowRight: [0, 1], ArrowUp: [-1, 0], ArrowDown: [1, 0] };
     if (moves[event.key]) {
@@ -931,37 +1346,72 @@ function wire() {
       cursor.row = Math.max(0, Math.min(font.height - 1, cursor.row + moves[event.key][0]));
       cursor.col = Math.max(0, Math.min(font.width - 1, cursor.col + moves[event.key][1]));
       showCursor();
-    } else if ((event.key === ' ' || event.key === 'Enter') && dots) {
+    } else if ((event.key === ' ' || event.key === 'Enter') && state.dots) {
       event.preventDefault();
       const index = cursor.row * font.width + cursor.col;
       step(() => {
-        const changed = Uint8Array.from(dots);
+        const changed = Uint8Array.from(state.dots);
         changed[index] = changed[index] ? 0 : 1;
-        changeGlyph(changed);
+        changeGlyph(changed, 'a dot');
       });
     }
   });
 
-  onClick('shift-up', () => changeGlyph(shifted(0, -1)));
-  onClick('shift-down', () => changeGlyph(shifted(0, 1)));
-  onClick('shift-left', () => changeGlyph(shifted(-1, 0)));
-  onClick('shift-right', () => changeGlyph(shifted(1, 0)));
-  onClick('flip-h', () => changeGlyph(flipped(true)));
-  onClick('flip-v', () => changeGlyph(flipped(false)));
-  onClick('clear', () => changeGlyph(new Uint8Array(font.width * font.height)));
+  onClick('shift-up', () => changeGlyph(shifted(0, -1), 'shifting up'));
+  onClick('shift-down', () => changeGlyph(shifted(0, 1), 'shifting down'));
+  onClick('shift-left', () => changeGlyph(shifted(-1, 0), 'shifting left'));
+  onClick('shift-right', () => changeGlyph(shifted(1, 0), 'shifting right'));
+  onClick('flip-h', () => changeGlyph(flipped(true), 'flipping across'));
+  onClick('flip-v', () => changeGlyph(flipped(false), 'flipping down'));
+  onClick('clear', () => changeGlyph(new Uint8Array(state.font.width * state.font.height), 'clearing'));
   onClick('copy', copyGlyph);
   onClick('paste', pasteGlyph);
   onClick('undo', undo);
   onClick('redo', redo);
   onClick('add-code', addCode);
-  onClick('merge', merge);
-  onClick('check', check);
-  for (const extension of Object.keys(SAVES)) onClick(`save-${extension}`, () => save(extension));
+}
 
+function wireView() {
+  onClick('view-sheet', () => showView('sheet'));
+  onClick('view-editor', () => showView('editor'));
+  onClick('zoom-in', () => zoomBy(1));
+  onClick('zoom-out', () => zoomBy(-1));
+  for (const id of ['sheet', 'editor']) {
+    $(id).addEventListener('wheel', (event) => {
+      if (!event.ctrlKey) return;
+      event.preventDefault();
+      step(() => zoomBy(event.deltaY < 0 ? 1 : -1));
+    }, { passive: false });
+  }
+  $('theme').addEventListener('click', switchTheme);
+  window.matchMedia('(prefers-color-scheme: dark)').addEventListener('change', showTheme);
+  showTheme();
+  $('message-more').addEventListener('click', () => setReportOpen(!$('status').classList.contains('open')));
+  // The sheet's cells and the editor's dots sized anew whenever their room
+  // changes: a resize, a turn of the phone, the report opening.
+  new ResizeObserver(() => fitSheet()).observe($('sheet'));
+  new ResizeObserver(() => sizeEditor()).observe($('editor-column'));
+  $('preview-text').addEventListener('input', () => {
+    $('preview-text').dataset.typed = '1';
+    drawPreview();
+  });
+  $('preview-scale').addEventListener('change', drawPreview);
+}
+
+// The keys of the whole page: Ctrl+S saves FONTX2 anywhere; the glyph keys
+// (Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Y) act on glyphs only in the sheet and the
+// editor, and are the browser's own everywhere else.
+function wireKeys() {
   document.addEventListener('keydown', (event) => {
-    const inField = event.target.matches('input, select, textarea');
-    if (inField || !(event.ctrlKey || event.metaKey)) return;
+    if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
     const key = event.key.toLowerCase();
+    if (key === 's') {
+      event.preventDefault();
+      step(() => save('fnt'));
+      return;
+    }
+    const target = event.target instanceof Element ? event.target : null;
+    if (!target || !target.closest('#sheet, #editor')) return;
     const actions = { z: event.shiftKey ? redo : undo, y: redo, c: copyGlyph, v: pasteGlyph };
     if (actions[key]) {
       event.preventDefault();
@@ -969,7 +1419,7 @@ function wire() {
     }
   });
   window.addEventListener('beforeunload', (event) => {
-    if (!dirty) return;
+    if (!state.dirty) return;
     event.preventDefault();
     event.returnValue = '';
   });
@@ -977,7 +1427,11 @@ function wire() {
 
 async function main() {
   document.body.dataset.busy = '1';
-  wire();
+  wireOpening();
+  wireSheet();
+  wireEditor();
+  wireView();
+  wireKeys();
   try {
     await startCore();
     say('Ready: open a font, or make a new one.');

@@ -7,12 +7,15 @@
 //   full2.fnt  double-byte 16 x 16 of other glyphs, 8140-84BE
 //   wide.fnt   double-byte 16 x 16, every code of 8140-88FC
 //   jis.fnt    double-byte 16 x 16 of every JIS X 0208 character
+//   rows94.fnt double-byte 16 x 16, every cell of JIS rows 1-94, assigned or not
 //   odd.fnt    double-byte 12 x 10, 8140-8150: rows of two bytes with pad bits
 //   broken.fnt a double-byte font whose table stops short
 //   notes.txt  a text file, not a font
 #include <cstdio>
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "font_builder.h"
 
@@ -38,6 +41,17 @@ int main(int argc, char** argv) {
     const builder::Font jis{.name = "JIS16", .x_size = 16, .y_size = 16, .type = 1,
                             .areas = builder::runs_of(builder::jis_x0208_codes())};
     builder::write_file(folder / "jis.fnt", builder::font_bytes(jis, 5));
+    std::vector<std::uint16_t> cells;
+    for (int row = 1; row <= 94; ++row)
+      for (int cell = 1; cell <= 94; ++cell) {
+        // Two rows a lead byte: 81-9F, then E0-EF.
+        const int lead = (row + 1) / 2 + (row <= 62 ? 0x80 : 0xC0);
+        const int trail = row % 2 == 1 ? cell + 0x3F + (cell >= 64 ? 1 : 0) : cell + 0x9E;
+        cells.push_back(static_cast<std::uint16_t>(lead << 8 | trail));
+      }
+    const builder::Font rows94{.name = "ROWS94", .x_size = 16, .y_size = 16, .type = 1,
+                               .areas = builder::runs_of(cells)};
+    builder::write_file(folder / "rows94.fnt", builder::font_bytes(rows94, 8));
     const builder::Font odd{.name = "ODD", .x_size = 12, .y_size = 10, .type = 1,
                             .areas = {{0x8140, 0x8150}}};
     builder::write_file(folder / "odd.fnt", builder::font_bytes(odd, 6));

@@ -5,7 +5,9 @@ every JIS X 0208 character of IPA Gothic in the page against vindrel-conv
 natively. It prints figures and the goals beside them; it fails only when
 it cannot measure.
 
-Goals: under 2 MB plain; under 300 ms to the sheet; at most 2 x native."""
+Goals: under 2 MB plain; under 300 ms to the sheet; an edit to a dot
+repainted (the editor, the sheet's cell, the glyph at 1:1 and the text
+preview) in under 16 ms; at most 2 x native."""
 import gzip
 import shutil
 import statistics
@@ -62,11 +64,39 @@ class Bench(unittest.TestCase):
               f"(min {min(inside):.1f})   goal: under 300 ms")
         print(f"as the test driver sees it:             median {statistics.median(outside):6.1f} ms")
 
+        print("\n== a dot of that font edited: the time from the press to the next frame")
+        page.goto("8ABF")
+        page.set_value("preview-text", "漢字とかなの見本、ＦＯＮＴＸ２漢字とかなの見本")
+        edits = page.run_async("""
+            const done = arguments[arguments.length - 1];
+            const dot = document.querySelector('#editor [data-row="3"][data-col="4"]');
+            const box = dot.getBoundingClientRect();
+            const at = {clientX: box.left + 2, clientY: box.top + 2, bubbles: true, pointerId: 1,
+                        isPrimary: true, button: 0, buttons: 1};
+            const times = [[], []];
+            const once = (left) => {
+              if (left === 0) { done(times); return; }
+              const start = performance.now();
+              dot.dispatchEvent(new PointerEvent('pointerdown', at));
+              dot.dispatchEvent(new PointerEvent('pointerup', at));
+              times[0].push(performance.now() - start);
+              requestAnimationFrame(() => {
+                times[1].push(performance.now() - start);
+                setTimeout(() => once(left - 1), 0);
+              });
+            };
+            once(21);""")
+        script, frame = edits
+        print(f"the page's work (the core, editor, cell, 1:1 glyph, preview): median "
+              f"{statistics.median(script):6.2f} ms (max {max(script):.2f})")
+        print(f"press to the next frame:                                     median "
+              f"{statistics.median(frame):6.2f} ms (max {max(frame):.2f})   goal: under 16 ms")
+
         print("\n== every JIS X 0208 character of IPA Gothic at 16 x 16")
         page.set_options(JIS_X0208)
         in_page = []
         for _ in range(ROUNDS):
-            page.open(IPA_GOTHIC)
+            page.open(IPA_GOTHIC, edits="discard" if page.would_ask_before_closing() else None)
             in_page.append(page.measure("vindrel-conversion"))
         shutil.copyfile(IPA_GOTHIC, work / IPA_GOTHIC.name)
         natively = []

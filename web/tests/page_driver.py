@@ -118,11 +118,11 @@ class Page:
     def set_value(self, id, text):
         self.driver.execute_script(
             "const e = document.getElementById(arguments[0]); e.value = arguments[1];"
-            "e.dispatchEvent(new Event('change'));", id, text)
+            "e.dispatchEvent(new Event('input')); e.dispatchEvent(new Event('change'));", id, text)
 
     def set_options(self, options):
         fields = {"--size": "size", "--type": "type", "--encoding": "encoding", "--codes": "codes",
-                  "--face": "face"}
+                  "--face": "face", "--pixel-size": "pixel-size", "--offset": "offset"}
         for field in fields.values():
             self.set_value(field, "")
         for flag, value in zip(options[::2], options[1::2]):
@@ -244,9 +244,13 @@ class Page:
 
     def save(self, button, name):
         """Clicks a save button and gives the bytes of the download `name`."""
+        return self.download(lambda: self.click(button), name)
+
+    def download(self, action, name):
+        """Does `action` and gives the bytes of the download `name` it makes."""
         target = self.downloads / name
         target.unlink(missing_ok=True)
-        self.click(button)
+        action()
         self.wait(lambda: target.exists() and not any(self.downloads.glob("*.crdownload")),
                   f"the download {name}")
         size = -1
@@ -277,6 +281,79 @@ class Page:
             const event = new Event('beforeunload', {cancelable: true});
             window.dispatchEvent(event);
             return event.defaultPrevented;""")
+
+    def press(self, *keys):
+        """Presses keys where the focus is, as a user does: Ctrl+S as
+        press(page.CONTROL, "s")."""
+        chain = ActionChains(self.driver)
+        modifiers = [key for key in keys if key == Keys.CONTROL]
+        for key in modifiers:
+            chain.key_down(key)
+        chain.send_keys(*[key for key in keys if key not in modifiers])
+        for key in modifiers:
+            chain.key_up(key)
+        count = self.operations()
+        chain.perform()
+        return count
+
+    def focus(self, id):
+        self.driver.execute_script("document.getElementById(arguments[0]).focus()", id)
+
+    def emulate(self, width, height):
+        """Makes the window's viewport `width` x `height` CSS pixels, as a
+        phone's (mobile) when narrower than 700."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 700})
+        self.wait(lambda: self.driver.execute_script("return window.innerWidth") == width,
+                  f"the window to be {width} wide")
+        # The layout follows the resize in its next frames.
+        self.driver.execute_async_script(
+            "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))")
+
+    def rect(self, id):
+        """The box of an element in the viewport: left, top, right, bottom."""
+        return self.driver.execute_script(
+            "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+            "return [r.left, r.top, r.right, r.bottom]", id)
+
+    def viewport(self):
+        return self.driver.execute_script("return [window.innerWidth, window.innerHeight]")
+
+    def document_width(self):
+        return self.driver.execute_script(
+            "return Math.max(document.documentElement.scrollWidth, document.body.scrollWidth)")
+
+    def canvas_dots(self, id, left, top, across, down, scale):
+        """The dots of a canvas's picture from `left`, `top`: `across` x
+        `down` squares of `scale` pixels, a dark middle a set dot."""
+        return self.driver.execute_script("""
+            const canvas = document.getElementById(arguments[0]);
+            const [left, top, across, down, scale] = Array.prototype.slice.call(arguments, 1);
+            const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            const rows = [];
+            for (let y = 0; y < down; y++) {
+              const row = [];
+              for (let x = 0; x < across; x++) {
+                const px = left + x * scale + (scale >> 1), py = top + y * scale + (scale >> 1);
+                row.push(image[(py * canvas.width + px) * 4] < 128);
+              }
+              rows.push(row);
+            }
+            return rows;""", id, left, top, across, down, scale)
+
+    def ax_nodes(self):
+        """Chrome's accessibility tree of the page, through the DevTools
+        protocol: its nodes as (role, name, properties)."""
+        tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})
+        nodes = []
+        for node in tree["nodes"]:
+            if node.get("ignored"):
+                continue
+            role = node.get("role", {}).get("value", "")
+            name = node.get("name", {}).get("value", "")
+            properties = {p["name"]: p.get("value", {}).get("value") for p in node.get("properties", [])}
+            nodes.append((role, name, properties))
+        return nodes
 
     def screenshot(self, path):
         self.driver.save_screenshot(str(path))

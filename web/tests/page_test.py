@@ -9,6 +9,7 @@ and site/), VINDREL_NATIVE_DIR (the native tools and the fixture maker),
 VINDREL_CHROMIUM and VINDREL_CHROMEDRIVER.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -263,6 +264,7 @@ class PageTest(unittest.TestCase):
             (SPLEEN, ["--encoding", "sjis"]),
             (K14, ["--codes", "jis1"]),
             (NOTO_CJK, ["--size", "24", "--face", "1", "--codes", "ascii,8140-81AC"]),
+            (IPA_GOTHIC, ["--size", "16", "--pixel-size", "14", "--offset", "1,-1", "--codes", "8140-81FF"]),
         ]
         page = self.page
         for font, options in cases:
@@ -270,6 +272,14 @@ class PageTest(unittest.TestCase):
                 page.set_options(options)
                 page.open(font)
                 self.assertIn("Opened " + font.name, page.text("message"))
+                # The report names the page's fields, not the options.
+                for option in ("--size", "--pixel-size", "--offset", "--codes", "--face"):
+                    self.assertNotIn(option, page.text("message"))
+                if font == NOTO_CJK:  # the face opened, and how many the converter says it holds
+                    shutil.copyfile(font, self.work / font.name)
+                    asked = native("vindrel-conv", "--face", "999", font.name, "x.fnt", cwd=self.work, status=1)
+                    faces = re.search(r"holds (\d+) faces", asked.stderr.decode("utf-8")).group(1)
+                    self.assertIn(f"Face 1 of the {faces} the collection holds", page.text("message"))
                 saved = page.save("save-fnt", font.name.split(".")[0] + ".fnt")
                 folder = self.work / "native"
                 folder.mkdir(exist_ok=True)
@@ -322,23 +332,36 @@ class PageTest(unittest.TestCase):
     def test_BrokenFilesLeaveAWorkingPage(self):
         page = self.page
         folder = self.native_folder("notes.txt", "broken.fnt")
+        # A glyph cut short, and the header alone: no font either.
+        (folder / "cut.fnt").write_bytes(self.fixture("full.fnt").read_bytes()[:-1])
+        (folder / "header.fnt").write_bytes(self.fixture("full.fnt").read_bytes()[:17])
+        (folder / "empty.fnt").write_bytes(b"")
         page.open(self.fixture("full.fnt"))
         before = page.text("font-info")
-        page.open(self.fixture("broken.fnt"))
-        self.assertEqual(page.text("message"), "Font file[broken.fnt] read error !!")
-        self.assertEqual(page.text("font-info"), before)
+        for name in ("broken.fnt", "cut.fnt", "header.fnt", "empty.fnt"):
+            with self.subTest(font=name):
+                page.open(folder / name)
+                # What the viewer's check says of it, and that nothing opened.
+                result = native("vindrel-show", "--check", name, cwd=folder, status=1)
+                reason = (result.stdout + result.stderr).decode("shift_jis").rstrip("\n")
+                self.assertEqual(page.text("message").split("\n")[0], reason)
+                self.assertIn("not opened", page.text("message"))
+                self.assertEqual(page.text("font-info"), before)
         page.open(self.fixture("notes.txt"))
         result = native("vindrel-conv", "notes.txt", "notes.fnt", cwd=folder, status=1)
         self.assertEqual(page.text("message"), result.stderr.decode("utf-8").rstrip("\n"))
         self.assertEqual(page.text("font-info"), before)
-        # A glyph cut short is no font either.
-        cut = self.work / "cut.fnt"
-        cut.write_bytes(self.fixture("full.fnt").read_bytes()[:-1])
-        page.open(cut)
-        self.assertEqual(page.text("message"), "Font file[cut.fnt] read error !!")
+        # Bytes after the last glyph: the font opens, with a warning in the
+        # numbers the check gives.
+        (folder / "long.fnt").write_bytes(self.fixture("half.fnt").read_bytes() + bytes(1000))
+        page.open(folder / "long.fnt")
+        result = native("vindrel-show", "--check", "long.fnt", cwd=folder, status=1)
+        self.assertIn("Type   : single-byte", page.text("font-info"))
+        self.assertIn("1000 bytes after the last glyph", result.stdout.decode("shift_jis"))
+        self.assertIn("holds 1000 bytes after its last glyph", page.text("message"))
         # The page goes on working.
         page.open(self.fixture("half.fnt"))
-        self.assertIn("Type   : single-byte", page.text("font-info"))
+        self.assertNotIn("Warning", page.text("message"))
         page.goto("41")
         page.click_dot(0, 0)
         self.assertEqual(len(page.save("save-fnt", "half.fnt")), 17 + 256 * 16)
@@ -398,6 +421,7 @@ class PageTest(unittest.TestCase):
         native("vindrel-conv", "NEW.yaff", "again.fnt", cwd=self.work)
         self.assertEqual((self.work / "again.fnt").read_bytes(), saved)
 
+        page.unfold("new-font-panel")  # it folds once the font is made
         page.set_value("new-type", "single")
         page.set_value("new-width", "8")
         page.set_value("new-height", "16")
@@ -420,6 +444,308 @@ class PageTest(unittest.TestCase):
         self.assertIn("Type   : single-byte", page.text("font-info"))
         page.open(self.fixture("full.fnt"), edits="discard")
         self.assertIn("Type   : double-byte", page.text("font-info"))
+
+    def assertInView(self, id, size):
+        left, top, right, bottom = self.page.rect(id)
+        self.assertGreater(right - left, 0, f"#{id} is not shown")
+        self.assertGreaterEqual(left, 0, f"#{id} starts left of the window")
+        self.assertGreaterEqual(top, 0, f"#{id} starts above the window")
+        self.assertLessEqual(right, size[0], f"#{id} ends right of the window")
+        self.assertLessEqual(bottom, size[1], f"#{id} ends below the window")
+
+    def assertFits(self):
+        """The document no wider than the window, the sheet's rows no wider
+        than the sheet."""
+        page = self.page
+        width = page.viewport()[0]
+        self.assertLessEqual(page.document_width(), width)
+        inner = page.driver.execute_script(
+            "const s = document.getElementById('sheet'); return [s.scrollWidth, s.clientWidth]")
+        self.assertLessEqual(inner[0], inner[1])
+
+    def test_WorkspaceFitsTheWindow(self):
+        page = self.page
+        for width, height in ((1400, 1000), (390, 844)):
+            with self.subTest(size=(width, height)):
+                page.emulate(width, height)
+                page.open(self.fixture("jis.fnt"), edits="discard" if page.would_ask_before_closing() else None)
+                page.goto("8ABF")
+                size = page.viewport()
+                self.assertInView("message", size)
+                self.assertInView("sheet", size)
+                self.assertFits()
+                if width >= 700:
+                    # The sheet and the editor side by side.
+                    self.assertInView("editor", size)
+                    self.assertLessEqual(page.rect("sheet")[2], page.rect("editor")[0])
+                    page.screenshot(WEB / "screenshot-desktop.png")
+                else:
+                    # Two views, the status line kept: a cell tapped opens the editor.
+                    self.assertEqual(page.rect("editor")[2] - page.rect("editor")[0], 0)
+                    self._operation_click_cell("8AC0")
+                    self.assertInView("editor", size)
+                    self.assertInView("message", size)
+                    self.assertIn("8AC0", page.text("editor-code"))
+                    self.assertFits()
+                    page.screenshot(WEB / "screenshot-phone.png")
+                    page.click("view-sheet")
+                    self.assertInView("sheet", size)
+        # A resize lays the page out anew: from 1400 down to 700 and 320 and up again.
+        for width, height in ((1400, 1000), (700, 900), (320, 640), (1400, 1000)):
+            with self.subTest(resized=(width, height)):
+                page.emulate(width, height)
+                page.click("view-editor" if width < 700 else "zoom-in")
+                if width >= 700:
+                    page.click("zoom-out")
+                size = page.viewport()
+                self.assertInView("message", size)
+                self.assertInView("editor", size)
+                self.assertFits()
+
+    def _operation_click_cell(self, code):
+        page = self.page
+        page._operation(lambda: page.driver.find_element(
+            "css selector", f'#sheet [data-code="{code}"]').click(), f"cell {code}")
+
+    def test_FindsGlyphsByTheirCharacter(self):
+        page = self.page
+        jis = self.fixture("jis.fnt")
+        page.open(jis)
+        for text in ("漢", "字は", "U+3042", "8140"):
+            with self.subTest(text=text):
+                page.goto(text)
+                if text == "8140":
+                    code = text
+                elif text.startswith("U+"):
+                    code = chr(int(text[2:], 16)).encode("cp932").hex().upper()
+                else:
+                    code = text[0].encode("cp932").hex().upper()
+                char = bytes.fromhex(code).decode("cp932")
+                self.assertEqual(page.selected_code(), code)
+                self.assertIn(char, page.text("editor-title"))
+                self.assertEqual(page.editor_dots(), read_glyph(jis, code.lower()))
+                cell = page.driver.find_element("css selector", f'#sheet [data-code="{code}"]')
+                self.assertEqual(cell.get_attribute("aria-label"), f"{code} {char}")
+        # A character without a code in the font's encoding says so, and the
+        # selection stays.
+        page.goto("漢")
+        page.goto("\U0001F600")
+        self.assertEqual(page.selected_code(), "8ABF")
+        self.assertIn("\U0001F600", page.text("message"))
+        self.assertIn("no double-byte code", page.text("message"))
+        # A single-byte font's characters: a letter not a hex digit, and the
+        # half-width katakana.
+        page.open(self.fixture("half.fnt"))
+        for text, code in (("x", "78"), ("ｱ", "B1"), ("41", "41")):
+            with self.subTest(text=text):
+                page.goto(text)
+                self.assertEqual(page.selected_code(), code)
+                self.assertEqual(page.editor_dots(), read_glyph(self.fixture("half.fnt"), code.lower()))
+                self.assertIn(bytes.fromhex(code).decode("cp932"), page.text("editor-title"))
+
+    def test_KeysActWhereTheyBelong(self):
+        page = self.page
+        page.open(self.fixture("full.fnt"))
+        page.goto("8141")
+        page.click_dot(0, 0)
+        # Ctrl+S saves FONTX2 under the font's own name, from anywhere.
+        page.focus("sheet")
+        by_key = page.download(lambda: page.press(page.CONTROL, "s"), "full.fnt")
+        self.assertEqual(by_key, page.save("save-fnt", "full.fnt"))
+        self.assertNotEqual(by_key, self.fixture("full.fnt").read_bytes())
+        page.focus("goto")
+        self.assertEqual(page.download(lambda: page.press(page.CONTROL, "s"), "full.fnt"), by_key)
+
+        # Ctrl+C in the sheet copies the glyph.
+        page.goto("8142")
+        copied = page.editor_dots()
+        page.keys("sheet", page.CONTROL + "c")
+        self.assertEqual(page.text("message"), "Copied 8142.")
+        # Ctrl+C with text selected in the status line is the browser's copy:
+        # the text goes, the glyph clipboard stays.
+        page.goto("8143")
+        report = page.text("message")
+        page.driver.execute_script("""
+            window.copiedText = null;
+            document.addEventListener('copy', () => { window.copiedText = String(getSelection()); });
+            const range = document.createRange();
+            range.selectNodeContents(document.getElementById('message'));
+            getSelection().removeAllRanges();
+            getSelection().addRange(range);""")
+        page.focus("message")
+        page.press(page.CONTROL, "c")
+        page.wait(lambda: page.driver.execute_script("return window.copiedText !== null"), "the copy")
+        self.assertEqual(page.driver.execute_script("return window.copiedText"), report)
+        self.assertEqual(page.text("message"), report)
+        page.click("paste")
+        self.assertEqual(page.editor_dots(), copied)
+
+    def test_PreviewSetsTextInTheFont(self):
+        page = self.page
+        jis = self.fixture("jis.fnt")
+        page.open(jis)
+        self.assertNotEqual(page.value("preview-text", "value"), "")  # a sample of its own
+        text = "漢字"
+        codes = [c.encode("cp932").hex() for c in text]
+        for scale in ("1", "2", "4"):
+            with self.subTest(scale=scale):
+                page.set_value("preview-scale", scale)
+                page.set_value("preview-text", text)
+                for i, code in enumerate(codes):
+                    self.assertEqual(page.canvas_dots("preview", i * 16 * int(scale), 0, 16, 16, int(scale)),
+                                     read_glyph(jis, code))
+        # A dot edited shows in the preview at once, and the glyph at 1:1.
+        page.set_value("preview-scale", "1")
+        page.goto(text[1])
+        page.click_dot(0, 0)
+        page.click_dot(15, 15)
+        edited = page.editor_dots()
+        self.assertNotEqual(edited, read_glyph(jis, codes[1]))
+        self.assertEqual(page.canvas_dots("preview", 16, 0, 16, 16, 1), edited)
+        self.assertEqual(page.canvas_dots("preview", 0, 0, 16, 16, 1), read_glyph(jis, codes[0]))
+        self.assertEqual(page.canvas_dots("glyph-actual", 0, 0, 16, 16, 1), edited)
+        # A character the font lacks is marked.
+        page.set_value("preview-text", "漢A")
+        self.assertEqual(page.value("preview", "data-missing"), "1")
+        self.assertIn("lacks A", page.value("preview", "aria-label"))
+
+    def test_SavesSayWhatTheyLeaveOut(self):
+        page = self.page
+        folder = self.native_folder("rows94.fnt")
+        page.open(self.fixture("rows94.fnt"))
+        saved = page.save("save-bdf", "rows94.bdf")
+        result = native("vindrel-conv", "rows94.fnt", "rows94.bdf", cwd=folder)
+        self.assertEqual(saved, (folder / "rows94.bdf").read_bytes())
+        summary = result.stderr.decode("utf-8")
+        left_out = int(re.search(r", (\d+) glyphs left out$", summary.strip()).group(1))
+        # The codes left out, by code page 932 (Python's own table): those of
+        # no character, and those whose character a lower code has.
+        font = self.fixture("rows94.fnt").read_bytes()
+        area = [(int.from_bytes(font[18 + 4 * a: 20 + 4 * a], "little"),
+                 int.from_bytes(font[20 + 4 * a: 22 + 4 * a], "little")) for a in range(font[17])]
+        every = sorted(code for start, end in area for code in range(start, end + 1))
+        seen, dropped = set(), []
+        for code in every:
+            try:
+                char = code.to_bytes(2, "big").decode("cp932")
+            except UnicodeDecodeError:
+                char = None
+            if char is None or char in seen or 0xE000 <= ord(char) <= 0xF8FF:
+                dropped.append(code)
+            if char is not None:
+                seen.add(char)
+        message = page.text("message")
+        self.assertIn(f"leaves out {left_out} codes", message)
+        self.assertEqual(len(dropped), left_out)
+        runs = []
+        for code in dropped:
+            if runs and runs[-1][1] == code - 1:
+                runs[-1][1] = code
+            else:
+                runs.append([code, code])
+        listed = message.split("codes of the font: ")[1].split(". ")[0].split(", ")
+        self.assertEqual(listed, [f"{a:04X}" if a == b else f"{a:04X}-{b:04X}" for a, b in runs])
+        self.assertIn('"raw codes"', message)
+        self.assertNotIn("--encoding", message)
+        # Raw codes keep every glyph, as --encoding raw does.
+        page.driver.execute_script("document.getElementById('save-raw').checked = true")
+        saved = page.save("save-bdf", "rows94.bdf")
+        native("vindrel-conv", "--encoding", "raw", "rows94.fnt", "rows94.bdf", cwd=folder)
+        self.assertEqual(saved, (folder / "rows94.bdf").read_bytes())
+        self.assertNotIn("leaves out", page.text("message"))
+
+    def background(self):
+        """The page's background as a luminance, 0 black to 1 white."""
+        rgb = self.page.driver.execute_script(
+            "return getComputedStyle(document.documentElement).backgroundColor.match(/\\d+/g).map(Number)")
+        return (0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2]) / 255
+
+    def test_FollowsTheSystemsDarkTheme(self):
+        page = self.page
+        self.assertGreater(self.background(), 0.5)
+        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        page.wait(lambda: self.background() < 0.3, "the dark theme")
+        self.assertEqual(page.value("theme", "aria-pressed"), "true")
+        # The switch overrides the system's theme, either way.
+        page.element("theme").click()
+        page.wait(lambda: self.background() > 0.5, "the light theme")
+        self.assertEqual(page.value("theme", "aria-pressed"), "false")
+        page.element("theme").click()
+        page.wait(lambda: self.background() < 0.3, "the dark theme again")
+
+    def test_AccessibilityTreeNamesWhatIsSelected(self):
+        page = self.page
+        page.open(self.fixture("jis.fnt"))
+        page.goto("漢")
+        page.focus("sheet")
+        nodes = page.ax_nodes()
+        selected = [(role, name) for role, name, properties in nodes
+                    if role == "gridcell" and properties.get("selected") is True]
+        self.assertEqual(selected, [("gridcell", "8ABF 漢")])
+        # A code the font lacks says so.
+        self.assertIn("8A7F, not in the font", [name for role, name, _ in nodes if role == "gridcell"])
+        # The status line is the live region, the font's details are not.
+        live = {name: properties.get("live") for role, name, properties in nodes if properties.get("live")}
+        self.assertIn("polite", live.values())
+        self.assertEqual([role for role, name, properties in nodes if role == "status"], ["status"])
+        info = page.text("font-info").split("\n")[0]
+        for role, name, properties in nodes:
+            if info in name:
+                self.assertNotIn("live", properties)
+        # Every canvas the tree shows has a name.
+        for role, name, _ in nodes:
+            if role in ("canvas", "Canvas", "img", "image"):
+                self.assertNotEqual(name, "", role)
+        # The editor's cursor is its active cell, named by row, column and dot.
+        page.keys("editor", page.RIGHT, page.DOWN)
+        self.assertEqual(page.value("editor", "aria-activedescendant"), "dot-1-1")
+        names = [name for role, name, _ in page.ax_nodes() if role == "gridcell" and name.startswith("row 1, column 1,")]
+        self.assertEqual(len(names), 1)
+
+    def test_NameZoomAndUndo(self):
+        page = self.page
+        font = self.fixture("full.fnt").read_bytes()
+        page.open(self.fixture("full.fnt"))
+        # The font's name, 8 bytes in the header.
+        page.set_value("font-name", "RENAMED")
+        self.assertIn("Name   : RENAMED", page.text("font-info"))
+        self.assertEqual(page.save("save-fnt", "full.fnt"), font[:6] + b"RENAMED\0" + font[14:])
+        page.set_value("font-name", "TOO LONG NAME")
+        self.assertIn("at most 8", page.text("message"))
+        self.assertEqual(page.value("font-name", "value"), "RENAMED")
+        page.click("undo")
+        self.assertEqual(page.text("message"), "Undid the rename to RENAMED.")
+        self.assertEqual(page.save("save-fnt", "full.fnt"), font)
+
+        # Undo names the step and returns the view to it.
+        page.goto("8141")
+        page.click_dot(0, 0)
+        page.goto("88FC")
+        page.click("undo")
+        self.assertEqual(page.text("message"), "Undid drawing in 8141.")
+        self.assertEqual(page.selected_code(), "8141")
+        self.assertIn("8141", page.sheet_codes())
+        page.click("redo")
+        self.assertEqual(page.text("message"), "Redid drawing in 8141.")
+
+        # Zoom: smaller and larger, within the view.
+        def sizes():
+            return page.driver.execute_script(
+                "return [document.querySelector('#editor .dot').getBoundingClientRect().width,"
+                " document.querySelector('#sheet .cell').getBoundingClientRect().width]")
+        start = sizes()
+        page.click("zoom-out")
+        page.click("zoom-out")
+        smaller = sizes()
+        self.assertLess(smaller[0], start[0])
+        self.assertLess(smaller[1], start[1])
+        self.assertFits()
+        for _ in range(8):
+            page.click("zoom-in")
+        self.assertGreaterEqual(sizes()[0], start[0])
+        self.assertFits()
+        self.assertInView("editor", page.viewport())
 
 
 def set_yaff_glyph(text, label, dots):
