@@ -27,20 +27,10 @@
 
 extern const char _binary_JIS12_FNT_start[], _binary_JIS12_FNT_end[];
 
-static int read_flash(void *context, uint32_t address, void *buffer, size_t length) {
-  (void)context;
-  memcpy_PF(buffer, address, length);
-  return 0;
-}
 #else
 #include "jis12.h"
 #include "sim_map.h"
 
-static int read_flash(void *context, uint32_t address, void *buffer, size_t length) {
-  (void)context;
-  memcpy(buffer, (const void *)(uintptr_t)address, length);
-  return 0;
-}
 #endif
 
 /* 吾輩は猫である。名前はまだ無い。 in Shift-JIS, the font's codes, and in
@@ -188,8 +178,8 @@ int main(void) {
   {
     uint32_t at = pgm_get_far_address(_binary_JIS12_FNT_start);
     uint32_t length = pgm_get_far_address(_binary_JIS12_FNT_end) - at;
-    result = vfx_open_read(&indexed, read_flash, NULL, at, length, index, VFX_MAX_AREAS);
-    if (result == VFX_OK) result = vfx_open_read(&plain, read_flash, NULL, at, length, NULL, 0);
+    result = vfx_open_read(&indexed, sim_read_flash, NULL, at, length, index, VFX_MAX_AREAS);
+    if (result == VFX_OK) result = vfx_open_read(&plain, sim_read_flash, NULL, at, length, NULL, 0);
   }
   if (result == VFX_OK) {
     measure_shuffled("glyph lookup, JIS12 through the callback, with the index, shuffled codes",
@@ -200,7 +190,7 @@ int main(void) {
                      &plain, 1024);
   }
   if (result == VFX_OK)
-    result = vfx_map_open_read(&map, read_flash, NULL, pgm_get_far_address(sim_map), sim_map_len);
+    result = vfx_map_open_read(&map, sim_read_flash, NULL, pgm_get_far_address(sim_map), sim_map_len);
 #else
   {
     static vfx_area read_index[VFX_MAX_AREAS];
@@ -208,7 +198,7 @@ int main(void) {
     result = vfx_open_memory(&indexed, jis12, jis12_len, index, VFX_MAX_AREAS);
     if (result == VFX_OK) result = vfx_open_memory(&plain, jis12, jis12_len, NULL, 0);
     if (result == VFX_OK)
-      result = vfx_open_read(&read, read_flash, NULL, (uint32_t)(uintptr_t)jis12, jis12_len,
+      result = vfx_open_read(&read, sim_read_flash, NULL, (uint32_t)(uintptr_t)jis12, jis12_len,
                              read_index, VFX_MAX_AREAS);
     if (result == VFX_OK) {
       measure_shuffled("glyph lookup, JIS12 in memory, with the index, shuffled codes", &indexed,

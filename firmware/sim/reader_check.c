@@ -38,21 +38,11 @@
 extern const char _binary_HALF12_FNT_start[], _binary_HALF12_FNT_end[];
 extern const char _binary_JIS12_FNT_start[], _binary_JIS12_FNT_end[];
 
-static int read_flash(void *context, uint32_t address, void *buffer, size_t length) {
-  (void)context;
-  memcpy_PF(buffer, address, length);
-  return 0;
-}
 #else
 #include "half12.h"
 #include "jis12.h"
 #include "sim_map.h"
 
-static int read_flash(void *context, uint32_t address, void *buffer, size_t length) {
-  (void)context;
-  memcpy(buffer, (const void *)(uintptr_t)address, length);
-  return 0;
-}
 #endif
 
 #define FNV_START 2166136261u
@@ -192,24 +182,24 @@ int main(void) {
     uint32_t full_at = pgm_get_far_address(_binary_JIS12_FNT_start);
     uint32_t half_length = pgm_get_far_address(_binary_HALF12_FNT_end) - half_at;
     uint32_t full_length = pgm_get_far_address(_binary_JIS12_FNT_end) - full_at;
-    result = vfx_open_read(&half, read_flash, NULL, half_at, half_length, NULL, 0);
+    result = vfx_open_read(&half, sim_read_flash, NULL, half_at, half_length, NULL, 0);
     if (result == VFX_OK)
-      result = vfx_open_read(&full, read_flash, NULL, full_at, full_length, full_index,
+      result = vfx_open_read(&full, sim_read_flash, NULL, full_at, full_length, full_index,
                              VFX_MAX_AREAS);
     if (result == VFX_OK)
-      result = vfx_open_read(&half_plain, read_flash, NULL, half_at, half_length, NULL, 0);
+      result = vfx_open_read(&half_plain, sim_read_flash, NULL, half_at, half_length, NULL, 0);
     if (result == VFX_OK)
-      result = vfx_open_read(&full_plain, read_flash, NULL, full_at, full_length, NULL, 0);
+      result = vfx_open_read(&full_plain, sim_read_flash, NULL, full_at, full_length, NULL, 0);
   }
 #else
   result = vfx_open_memory(&half, half12, half12_len, NULL, 0);
   if (result == VFX_OK)
     result = vfx_open_memory(&full, jis12, jis12_len, full_index, VFX_MAX_AREAS);
   if (result == VFX_OK)
-    result = vfx_open_read(&half_read, read_flash, NULL, (uint32_t)(uintptr_t)half12, half12_len,
+    result = vfx_open_read(&half_read, sim_read_flash, NULL, (uint32_t)(uintptr_t)half12, half12_len,
                            NULL, 0);
   if (result == VFX_OK)
-    result = vfx_open_read(&full_read, read_flash, NULL, (uint32_t)(uintptr_t)jis12, jis12_len,
+    result = vfx_open_read(&full_read, sim_read_flash, NULL, (uint32_t)(uintptr_t)jis12, jis12_len,
                            full_index2, VFX_MAX_AREAS);
   if (result == VFX_OK) result = vfx_open_memory(&half_plain, half12, half12_len, NULL, 0);
   if (result == VFX_OK) result = vfx_open_memory(&full_plain, jis12, jis12_len, NULL, 0);
@@ -223,7 +213,7 @@ int main(void) {
   check_font("HALF12", &half, half_same, &half_plain);
   check_font("JIS12", &full, full_same, &full_plain);
 #ifdef __AVR__
-  result = vfx_map_open_read(&map, read_flash, NULL, pgm_get_far_address(sim_map), sim_map_len);
+  result = vfx_map_open_read(&map, sim_read_flash, NULL, pgm_get_far_address(sim_map), sim_map_len);
 #else
   result = vfx_map_open_memory(&map, sim_map, sim_map_len);
 #endif

@@ -8,6 +8,7 @@
 #ifndef VFX_SIM_H_
 #define VFX_SIM_H_
 
+#include <stddef.h>
 #include <stdint.h>
 
 /* $Header: firmware/sim/sim.h 2.1 $
@@ -39,6 +40,10 @@ void sim_put_hex(uint32_t value);
 
 /** The ticks since sim_start(), 32 bits that wrap. */
 uint32_t sim_clock(void);
+
+/** The read callback of fonts and maps in flash: `address` a far address
+ *  on the AVR (memcpy_PF), a plain one on the Cortex-M0; always 0. */
+int sim_read_flash(void *context, uint32_t address, void *buffer, size_t length);
 
 /** Ends the program: qemu exits with `status`, simavr stops (status 0). */
 void sim_end(int status);
