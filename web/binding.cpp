@@ -5,6 +5,8 @@
 // Every function here is called from page.js; strings cross as UTF-8 (font
 // names as bytes, escaped), glyphs as one byte a dot, row by row.
 #include <emscripten.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -263,6 +265,26 @@ EMSCRIPTEN_KEEPALIVE int web_set_name(const char* name) {
   put_font_header(header, page.header);
   page.bytes.replace(0, FONT_HEADER_SIZE, header, 0, FONT_HEADER_SIZE);
   return ERR_NONE;
+}
+
+/// The family and style FreeType names face `face` of the font file at
+/// `path` by, "FAMILY STYLE" (either left out when the face names none);
+/// "" when FreeType cannot open that face.
+EMSCRIPTEN_KEEPALIVE const char* web_face_name(const char* path, int face) {
+  reply.clear();
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return reply.c_str();
+  FT_Face opened = nullptr;
+  if (FT_New_Face(library, path, face, &opened) == 0) {
+    if (opened->family_name != nullptr) reply = opened->family_name;
+    if (opened->style_name != nullptr && opened->style_name[0] != '\0') {
+      if (!reply.empty()) reply += ' ';
+      reply += opened->style_name;
+    }
+    FT_Done_Face(opened);
+  }
+  FT_Done_FreeType(library);
+  return reply.c_str();
 }
 
 /// The merge's own message for `code`, filled with `text`.

@@ -22,6 +22,9 @@ const NEW_FONT_MAX = 255;
 // that adds a code or merges holds the whole font before and after.
 const UNDO_LIMIT = 200;
 const UNDO_BYTES = 64 << 20;
+// The height in pixels of the character under each glyph of the sheet, in
+// the page's own font, when the sheet shows them (#sheet-chars).
+const CAPTION_SIZE = 11;
 // Zoom steps either way from the size that fits the view.
 const ZOOM_STEPS = 4;
 // The layout of a narrow screen: the sheet or the editor (page.css too).
@@ -367,8 +370,12 @@ async function openFile(file) {
   lines.push(`Opened ${name}: ${font.glyphs} glyphs of ${font.width} x ${font.height}.`);
   const faces = collectionFaces(bytes);
   if (faces > 0) {
-    lines.push(`Face ${Number($('face').value) || 0} of the ${faces} the collection holds ` +
-      `(0 to ${faces - 1}); the Face field picks another.`);
+    // The collection is still in /open, where the converter read it.
+    const face = Number($('face').value) || 0;
+    const faceName = withText(`/open/${name}`,
+      (pointer) => state.core.UTF8ToString(state.core._web_face_name(pointer, face)));
+    lines.push(`Face ${face} of ${faces} in the collection${faceName ? ': ' + faceName : ''}; ` +
+      `the Face field picks another (0 to ${faces - 1}).`);
   }
   const extra = font.bytes - fontFileSize(font);
   if (extra > 0) {
@@ -477,18 +484,24 @@ function firstCode() {
 
 // The sheet's geometry, all of it: how many codes a row, the dots' scale,
 // and in pixels the room of a row's label, what a cell adds to its glyph
-// on each side (a border and a padding), between two cells and a row's
-// height. 16 codes a row when they fit at 1 pixel a dot, else 8 or 4; dots
-// as large as fit the width, 1 to 4 pixels, moved by the zoom.
-function sheetGeometry(font, width, zoom) {
+// on each side (a border and a padding), between two cells, a row's
+// height, where in a row its cells start and, with `captions`, the line
+// under each cell that shows its character. 16 codes a row when they fit
+// at 1 pixel a dot (and a caption's width), else 8 or 4; dots as large as
+// fit the width, 1 to 4 pixels, moved by the zoom.
+function sheetGeometry(font, width, zoom, captions) {
   const border = 1;
   const padding = 1;
   const inset = border + padding;
   const gap = 2;
   const labelWidth = (font.type === TYPE_SINGLE ? 2 : 4) * 8 + 10;
   const edges = 2 * inset + gap;
+  const captionSize = captions ? CAPTION_SIZE : 0;
+  const captionHeight = captions ? CAPTION_SIZE + 3 : 0;
+  const narrowest = captions ? CAPTION_SIZE + 3 + gap : 0;
   const room = Math.max(0, width - labelWidth);
-  const fit = (columns) => Math.floor((room / columns - edges) / Math.max(font.width, 1));
+  const fit = (columns) => (room / columns < narrowest ? 0 :
+    Math.floor((room / columns - edges) / Math.max(font.width, 1)));
   let columns = 4;
   for (const candidate of [16, 8]) {
     if (fit(candidate) >= 1) {
@@ -499,9 +512,17 @@ function sheetGeometry(font, width, zoom) {
   const widest = Math.max(1, fit(columns));
   const natural = Math.max(1, Math.min(4, widest, Math.floor(48 / Math.max(font.height, 1))));
   const scale = Math.max(1, Math.min(widest, natural + zoom));
-  const rowHeight = Math.max(font.height * scale + 8, 20);
-  return { columns, scale, border, padding, inset, gap, labelWidth, rowHeight,
-    pitch: font.width * scale + edges, widest };
+  const pitch = Math.max(font.width * scale + edges, narrowest);
+  // A cell's box: its glyph, padding and border.
+  const cellHeight = font.height * scale + 2 * inset;
+  const rowHeight = Math.max(cellHeight + captionHeight + 4, 20);
+  const cellTop = Math.floor((rowHeight - cellHeight - captionHeight) / 2);
+  return { columns, scale, border, padding, inset, gap, labelWidth, rowHeight, pitch, widest,
+    cellTop, cellHeight, captions, captionSize, captionHeight, captionWidth: pitch - gap };
+}
+
+function showsChars() {
+  return $('sheet-chars').checked;
 }
 
 function buildSheet() {
@@ -514,7 +535,7 @@ function buildSheet() {
     state.rows = [];
     return;
   }
-  const geometry = sheetGeometry(font, sheet.clientWidth, state.zoom);
+  const geometry = sheetGeometry(font, sheet.clientWidth, state.zoom, showsChars());
   state.sheet = geometry;
   state.rows = sheetRows(font, geometry.columns);
   const inner = document.createElement('div');
@@ -531,8 +552,10 @@ function buildSheet() {
 // selected code kept in view.
 function fitSheet() {
   if (!state.font || !state.sheet) return;
-  const next = sheetGeometry(state.font, $('sheet').clientWidth, state.zoom);
-  if (next.columns === state.sheet.columns && next.scale === state.sheet.scale) {
+  const next = sheetGeometry(state.font, $('sheet').clientWidth, state.zoom, showsChars());
+  const now = state.sheet;
+  if (next.columns === now.columns && next.scale === now.scale && next.pitch === now.pitch &&
+      next.rowHeight === now.rowHeight) {
     drawVisibleRows();
     return;
   }
@@ -565,14 +588,14 @@ function drawVisibleRows() {
 
 // What a cell tells a screen reader and a pointer's hover: its code, its
 // character and whether the font has it.
-function cellLabel(code, present) {
-  const char = charOf(code);
+function cellLabel(code, char, present) {
   return `${hex(code)}${char ? ' ' + char : ''}${present ? '' : ', not in the font'}`;
 }
 
 // A row: its label, one canvas with its glyphs (a canvas a glyph makes the
 // first frame of a full sheet several times slower), and over it a cell
-// for each code, which takes the clicks and carries the code.
+// for each code, which takes the clicks and carries the code, with the
+// code's character under it when the sheet shows them.
 function makeRow(index) {
   const { font, rows } = state;
   const g = state.sheet;
@@ -584,16 +607,16 @@ function makeRow(index) {
   const label = document.createElement('span');
   label.className = 'row-label';
   label.setAttribute('role', 'rowheader');
-  label.style.lineHeight = `${g.rowHeight}px`;
+  label.style.top = `${g.cellTop}px`;
+  label.style.lineHeight = `${g.cellHeight}px`;
   label.textContent = hex(rows[index]);
   row.append(label);
-  const cellTop = Math.floor((g.rowHeight - font.height * g.scale) / 2) - g.inset;
   const canvas = document.createElement('canvas');
   canvas.setAttribute('aria-hidden', 'true');
   canvas.width = g.columns * g.pitch;
-  canvas.height = font.height * g.scale + 2 * g.inset;
+  canvas.height = g.cellHeight;
   canvas.style.left = `${g.labelWidth}px`;
-  canvas.style.top = `${cellTop}px`;
+  canvas.style.top = `${g.cellTop}px`;
   canvas.style.width = `${canvas.width}px`;
   canvas.style.height = `${canvas.height}px`;
   row.append(canvas);
@@ -603,7 +626,7 @@ function makeRow(index) {
     cell.setAttribute('role', 'gridcell');
     cell.id = `cell-${code}`;
     cell.style.left = `${g.labelWidth + column * g.pitch}px`;
-    cell.style.top = `${cellTop}px`;
+    cell.style.top = `${g.cellTop}px`;
     cell.style.width = `${font.width * g.scale}px`;
     cell.style.height = `${font.height * g.scale}px`;
     cell.style.borderWidth = `${g.border}px`;
@@ -618,8 +641,25 @@ function makeRow(index) {
       cell.className = 'cell lacking';
       cell.dataset.lacking = hex(code);
     }
-    cell.title = cellLabel(code, glyph !== null);
+    const char = charOf(code);
+    cell.title = cellLabel(code, char, glyph !== null);
     cell.setAttribute('aria-label', cell.title);
+    if (g.captions && char) {
+      // Placed from the cell's padding box, under its border; the cell's
+      // name already says it.
+      const caption = document.createElement('span');
+      caption.className = 'cell-char';
+      caption.setAttribute('aria-hidden', 'true');
+      caption.lang = 'ja';
+      caption.style.left = `${-g.border}px`;
+      caption.style.top = `${g.cellHeight - g.border}px`;
+      caption.style.width = `${g.captionWidth}px`;
+      caption.style.height = `${g.captionHeight}px`;
+      caption.style.fontSize = `${g.captionSize}px`;
+      caption.style.lineHeight = `${g.captionHeight}px`;
+      caption.textContent = char;
+      cell.append(caption);
+    }
     if (code === state.selected) cell.classList.add('selected');
     cell.setAttribute('aria-selected', code === state.selected ? 'true' : 'false');
     row.append(cell);
@@ -1265,6 +1305,10 @@ function wireSheet() {
   $('goto').addEventListener('keydown', (event) => {
     if (event.key === 'Enter') step(gotoCode);
   });
+  $('sheet-chars').addEventListener('change', () => step(() => {
+    buildSheet();
+    if (state.selected !== null) selectCode(state.selected);
+  }));
   const sheet = $('sheet');
   sheet.addEventListener('scroll', () => drawVisibleRows(), { passive: true });
   sheet.addEventListener('click', (event) => {

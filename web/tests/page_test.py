@@ -279,7 +279,12 @@ class PageTest(unittest.TestCase):
                     shutil.copyfile(font, self.work / font.name)
                     asked = native("vindrel-conv", "--face", "999", font.name, "x.fnt", cwd=self.work, status=1)
                     faces = re.search(r"holds (\d+) faces", asked.stderr.decode("utf-8")).group(1)
-                    self.assertIn(f"Face 1 of the {faces} the collection holds", page.text("message"))
+                    # The face's names as fontconfig reads them, apart from the page's FreeType.
+                    names = subprocess.run(["fc-scan", "--format", "%{index}\t%{family[0]}\t%{style[0]}\n", font],
+                                           capture_output=True, text=True, check=True).stdout
+                    family, style = [line.split("\t")[1:] for line in names.splitlines()
+                                     if line.split("\t")[0] == "1"][0]
+                    self.assertIn(f"Face 1 of {faces} in the collection: {family} {style};", page.text("message"))
                 saved = page.save("save-fnt", font.name.split(".")[0] + ".fnt")
                 folder = self.work / "native"
                 folder.mkdir(exist_ok=True)
@@ -542,6 +547,84 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(page.selected_code(), code)
                 self.assertEqual(page.editor_dots(), read_glyph(self.fixture("half.fnt"), code.lower()))
                 self.assertIn(bytes.fromhex(code).decode("cp932"), page.text("editor-title"))
+
+    def sheet_captions(self):
+        """The character shown under each cell the sheet has drawn, by code;
+        None for a cell with none."""
+        return self.page.driver.execute_script("""
+            const out = {};
+            for (const cell of document.querySelectorAll('#sheet [data-code], #sheet [data-lacking]')) {
+              const caption = cell.querySelector('.cell-char');
+              out[cell.dataset.code || cell.dataset.lacking] = caption ? caption.textContent : null;
+            }
+            return out;""")
+
+    def test_SheetShowsEachGlyphsCharacter(self):
+        page = self.page
+        jis = self.fixture("jis.fnt")
+        page.open(jis)
+        page.goto("8ABF")
+        # The caption of 8ABF: its character, under the glyph and not on it,
+        # inside the sheet, in the page's own font and the row labels' muted colour.
+        shown = page.driver.execute_script("""
+            const cell = document.querySelector('#sheet [data-code="8ABF"]');
+            const caption = cell.querySelector('.cell-char');
+            const other = document.querySelector('#sheet [data-code="8AC0"] .cell-char');
+            const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+            return {text: caption.textContent, hidden: caption.getAttribute('aria-hidden'),
+                    caption: box(caption), cell: box(cell), sheet: box(document.getElementById('sheet')),
+                    font: getComputedStyle(caption).fontFamily, page: getComputedStyle(document.body).fontFamily,
+                    color: getComputedStyle(other).color, ink: getComputedStyle(document.body).color,
+                    muted: getComputedStyle(document.querySelector('#sheet .row-label')).color};""")
+        self.assertEqual(shown["text"], "漢")
+        self.assertEqual(shown["hidden"], "true")  # the cell's name says it already
+        caption, cell, sheet = shown["caption"], shown["cell"], shown["sheet"]
+        self.assertGreaterEqual(caption[1], cell[3])
+        self.assertGreater(caption[3] - caption[1], 0)
+        self.assertLessEqual(caption[0], cell[0])
+        self.assertGreaterEqual(caption[2], cell[2])
+        self.assertTrue(sheet[0] <= caption[0] and caption[2] <= sheet[2] and sheet[1] <= caption[1] <= sheet[3])
+        self.assertEqual(shown["font"], shown["page"])
+        self.assertEqual(shown["color"], shown["muted"])
+        self.assertNotEqual(shown["color"], shown["ink"])
+        # Every cell drawn shows the character Shift-JIS (code page 932) gives
+        # its code, also where a font holds cells no character is assigned.
+        page.open(self.fixture("rows94.fnt"))
+        for code in ("8140", "81AD", "8740", "889F", "EAA4", "ED40"):
+            with self.subTest(code=code):
+                page.goto(code)
+                captions = self.sheet_captions()
+                self.assertIn(code, captions)
+                for shown_code, char in captions.items():
+                    try:
+                        expected = bytes.fromhex(shown_code).decode("cp932")
+                    except UnicodeDecodeError:
+                        expected = None
+                    self.assertEqual(char, expected, shown_code)
+                self.assertEqual(page.sheet_cell_dots(code), read_glyph(self.fixture("rows94.fnt"), code.lower()))
+        # The switch takes the captions away, the glyphs drawn as before, the
+        # selection kept; and back.
+        page.goto("8ABF")
+        def cell_size():
+            left, top, right, bottom = page.rect("cell-" + str(0x8ABF))
+            return [right - left, bottom - top]
+        with_captions = cell_size()
+        page.click("sheet-chars")
+        self.assertEqual(page.driver.execute_script("return document.querySelectorAll('#sheet .cell-char').length"), 0)
+        self.assertEqual(page.selected_code(), "8ABF")
+        self.assertEqual(page.sheet_cell_dots("8ABF"), read_glyph(self.fixture("rows94.fnt"), "8abf"))
+        self.assertFits()
+        page.click("sheet-chars")
+        self.assertEqual(self.sheet_captions()["8ABF"], "漢")
+        self.assertEqual(cell_size(), with_captions)
+        # A single-byte font's: letters and the half-width katakana; none for
+        # the control codes.
+        page.open(self.fixture("half.fnt"))
+        for code, char in (("41", "A"), ("B1", "ｱ"), ("7E", "~"), ("01", None)):
+            with self.subTest(code=code):
+                page.goto(code)
+                self.assertEqual(self.sheet_captions()[code], char)
+                self.assertEqual(page.sheet_cell_dots(code), read_glyph(self.fixture("half.fnt"), code.lower()))
 
     def test_KeysActWhereTheyBelong(self):
         page = self.page
