@@ -246,7 +246,7 @@ static int match_code(void *state, uint16_t start, uint16_t end, uint32_t first)
  * glyph number, or NO_GLYPH. */
 #define NO_GLYPH 0xFFFFFFFFu
 
-static uint32_t find_in_memory(const unsigned char *table, unsigned areas, uint16_t code) {
+static uint32_t find_in_memory(const unsigned char *table, unsigned areas, uint32_t code) {
   const unsigned char *stop = table + AREA_BYTES * areas;
   uint32_t first = 0, start, end;
   for (; table < stop; table += AREA_BYTES) {
