@@ -109,7 +109,7 @@ static int check_area(void *state, uint16_t start, uint16_t end, uint32_t first)
   if ((uint32_t)end + 1u == start) return VFX_MISSING;
   if (start > end || (check->entries > 0 && start < check->last_start)) return VFX_ERR_AREA;
   check->last_start = start;
-  check->glyphs = first + (uint32_t)(end - start) + 1u;
+  check->glyphs = first + get_area_glyphs(start, end);
   if (check->index != NULL) {
     area = &check->index[check->entries];
     area->start = start;
