@@ -1,5 +1,6 @@
 // The characters of text files and their codes in code page 932.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <iconv.h>
 
 #include "text/lookalikes.h"
@@ -134,6 +135,84 @@ TEST(Utf8Text, LinesAndColumnsPastThirtyOneBits) {
     ++i;
   });
   EXPECT_EQ(std::size(kept), i);
+}
+
+// The text's characters as a plain loop over get_utf8_char() reads them,
+// for the decoder's own loop, which reads runs of three-byte characters
+// its own way, to agree with.
+bool read_slowly(std::string_view text, std::vector<TextChar>& chars, std::string& error) {
+  std::int64_t line = 1, column = 1;
+  bool at_start = true;
+  for (std::size_t at = 0; at < text.size();) {
+    const char lead = text[at];
+    if (lead == '\r' || lead == '\n') {
+      at += lead == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+      ++line;
+      column = 1;
+      at_start = false;
+      continue;
+    }
+    if (lead == 0) {
+      error = "a NUL byte at " + text_place(line, column) + ": not a text";
+      return false;
+    }
+    std::uint32_t code_point = 0;
+    const std::size_t length = get_utf8_char(text.substr(at), code_point);
+    if (length == 0) {
+      error = "not UTF-8 at " + text_place(line, column);
+      return false;
+    }
+    at += length;
+    if (!(at_start && code_point == 0xFEFF)) chars.push_back({code_point, line, column++});
+    at_start = false;
+  }
+  return true;
+}
+
+TEST(Utf8Text, TheDecodersLoopReadsAsAPlainOne) {
+  // Texts of pieces drawn at random: the edges of the three-byte range, the
+  // faults next to them (an overlong form, a surrogate, a cut character, a
+  // stray continuation byte), other lengths and line ends. The decoder, and
+  // the decoder told that two characters are known, give what the plain
+  // loop gives, but the known ones, at the same places.
+  const char* pieces[] = {"a", "\n", "\r\n", "\r", "\xC3\xA9", "\xE6\xBC\xA2", "\xE3\x81\x82",
+                          "\xF0\x9F\x98\x80", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80",
+                          "\xEF\xBF\xBF", "\xEF\xBB\xBF", "\xED\xA0\x80", "\xE0\x9F\xBF",
+                          "\xE6\xBC", "\x80", "\xE6\x41\x82"};
+  std::uint32_t seed = 1;
+  auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    // Mostly well-formed runs, as texts are: a fault one piece in eight.
+    for (std::uint32_t n = next() % 24; n > 0; --n) {
+      const std::uint32_t pick = next() % 8 == 0 ? next() % std::size(pieces) : next() % 13;
+      text += pieces[pick];
+    }
+    std::vector<TextChar> expected, all, unknown;
+    std::string expected_error, error, unknown_error;
+    const bool expected_ok = read_slowly(text, expected, expected_error);
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    EXPECT_EQ(expected_ok, read_utf8_text(text, all, error));
+    EXPECT_EQ(expected_error, error);
+    auto known = [](std::uint32_t code_point) { return code_point == 0x6F22 || code_point == 'a'; };
+    TextDecoder decoder;
+    bool stopped = false;
+    EXPECT_EQ(expected_ok, decode_utf8_block(
+                               decoder, text, true, known,
+                               [&](const TextChar& c) {
+                                 unknown.push_back(c);
+                                 return true;
+                               },
+                               stopped, unknown_error));
+    EXPECT_EQ(expected_error, unknown_error);
+    if (!expected_ok) continue;
+    auto same = [](const TextChar& a, const TextChar& b) {
+      return a.code_point == b.code_point && a.line == b.line && a.column == b.column;
+    };
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), all.begin(), all.end(), same));
+    std::erase_if(expected, [&](const TextChar& c) { return known(c.code_point); });
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), unknown.begin(), unknown.end(), same));
+  }
 }
 
 TEST(Cp932Code, OfCharacters) {

@@ -65,64 +65,14 @@ std::string text_place(std::int64_t line, std::int64_t column) {
 
 bool read_utf8_block(TextDecoder& decoder, std::string_view block, bool last,
                      std::vector<TextChar>& chars, std::string& error) {
-  auto take = [&](std::uint32_t code_point) {
-    const bool mark = decoder.at_start && code_point == 0xFEFF;  // a byte-order mark
-    decoder.at_start = false;
-    if (!mark) chars.push_back({code_point, decoder.line, decoder.column++});
-  };
-  auto refuse = [&] {
-    error = "not UTF-8 at " + text_place(decoder.line, decoder.column);
-    return false;
-  };
-  // A character cut by the last block's end first, whole with the bytes it
-  // needs of this one.
-  if (!decoder.cut.empty()) {
-    const std::size_t had = decoder.cut.size();
-    std::string joined = decoder.cut;
-    joined.append(block.substr(0, 4 - had));
-    std::uint32_t code_point = 0;
-    const std::size_t length = get_utf8_char(joined, code_point);
-    if (length == 0) {
-      if (last || !is_utf8_start(joined)) return refuse();
-      decoder.cut = joined;  // still cut: the block was shorter than its rest
-      return true;
-    }
-    decoder.cut.clear();
-    block.remove_prefix(length - had);
-    take(code_point);
-  }
-  std::size_t at = 0;
-  if (decoder.after_cr && !block.empty()) {
-    decoder.after_cr = false;
-    if (block[0] == '\n') at = 1;
-  }
-  while (at < block.size()) {
-    const auto lead = static_cast<unsigned char>(block[at]);
-    if (lead == 0) {
-      // No text holds a NUL: a file of them (a device, a binary) is refused
-      // at once rather than read to its end, which may never come.
-      error = "a NUL byte at " + text_place(decoder.line, decoder.column) + ": not a text";
-      return false;
-    }
-    if (lead == '\r' || lead == '\n') {
-      decoder.at_start = false;
-      if (lead == '\r' && at + 1 == block.size()) decoder.after_cr = true;
-      at += lead == '\r' && at + 1 < block.size() && block[at + 1] == '\n' ? 2 : 1;
-      ++decoder.line;
-      decoder.column = 1;
-      continue;
-    }
-    std::uint32_t code_point = 0;
-    const std::size_t length = get_utf8_char(block.substr(at), code_point);
-    if (length == 0) {
-      if (last || !is_utf8_start(block.substr(at))) return refuse();
-      decoder.cut = block.substr(at);  // a character the block's end cuts
-      return true;
-    }
-    take(code_point);
-    at += length;
-  }
-  return true;
+  bool stopped = false;
+  return decode_utf8_block(
+      decoder, block, last,
+      [&](const TextChar& c) {
+        chars.push_back(c);
+        return true;
+      },
+      stopped, error);
 }
 
 bool read_utf8_text(std::string_view bytes, std::vector<TextChar>& chars, std::string& error) {
@@ -130,41 +80,35 @@ bool read_utf8_text(std::string_view bytes, std::vector<TextChar>& chars, std::s
   return read_utf8_block(decoder, bytes, true, chars, error);
 }
 
-bool read_text_chars(const std::string& path, const std::function<bool(const TextChar&)>& take,
-                     std::string& error) {
-  const bool standard_input = path == "-";
-  std::FILE* file = stdin;
-  if (!standard_input) {
-    file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+TextBlocks::~TextBlocks() {
+  if (file_ != nullptr && !standard_input_) std::fclose(file_);
+}
+
+bool TextBlocks::open(const std::string& path, std::string& error) {
+  standard_input_ = path == "-";
+  if (standard_input_) {
+    file_ = stdin;
+    set_binary_mode(stdin);
+  } else {
+    file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr) {
       error = "cannot open: " + last_system_error();
       return false;
     }
-  } else {
-    set_binary_mode(stdin);
   }
-  std::vector<char> block(TEXT_BLOCK);
-  std::vector<TextChar> chars;
-  chars.reserve(TEXT_BLOCK + 1);
-  TextDecoder decoder;
-  bool ok = true, taking = true;
-  while (ok && taking) {
-    const std::size_t n = std::fread(block.data(), 1, block.size(), file);
-    if (n < block.size() && std::ferror(file) != 0) {
-      error = "read error: " + last_system_error();
-      ok = false;
-      break;
-    }
-    const bool last = n < block.size();
-    chars.clear();
-    ok = read_utf8_block(decoder, std::string_view(block.data(), n), last, chars, error);
-    if (!ok) break;
-    for (const TextChar& c : chars)
-      if (!(taking = take(c))) break;
-    if (last) break;
+  block_.resize(TEXT_BLOCK);
+  return true;
+}
+
+bool TextBlocks::read(std::string_view& block, bool& last, std::string& error) {
+  const std::size_t n = std::fread(block_.data(), 1, block_.size(), file_);
+  if (n < block_.size() && std::ferror(file_) != 0) {
+    error = "read error: " + last_system_error();
+    return false;
   }
-  if (!standard_input) std::fclose(file);
-  return ok;
+  block = std::string_view(block_.data(), n);
+  last = n < block_.size();
+  return true;
 }
 
 bool get_cp932_code(std::uint32_t code_point, std::uint16_t& code) {

@@ -7,6 +7,7 @@
 #define VINDREL_TEXT_TEXT_CODES_H_
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,31 +52,225 @@ struct TextDecoder {
   std::int64_t line = 1, column = 1;
 };
 
+/// The line and column of a report, "line L, column C".
+std::string text_place(std::int64_t line, std::int64_t column);
+
 /// Decodes `block`, the text's next bytes (`last`: its end, the block maybe
-/// empty), into `chars`, appended; a character cut by a block's end is
-/// taken whole with the next. A byte-order mark at the text's start is
-/// skipped, and CR LF, CR and LF end lines and are no characters. Strict,
-/// as get_utf8_char() decodes: a stray continuation byte, an overlong
-/// form, a surrogate, a code point above U+10FFFF or a cut sequence is
-/// refused. Returns false and fills in `error` ("not UTF-8 at line L,
-/// column C") at the first bad byte.
+/// empty), giving each character to `take` in text order; a character cut
+/// by a block's end is taken whole with the next. A byte-order mark at the
+/// text's start is skipped, and CR LF, CR and LF end lines and are no
+/// characters. Strict, as get_utf8_char() decodes: a stray continuation
+/// byte, an overlong form, a surrogate, a code point above U+10FFFF or a
+/// cut sequence is refused. Returns false and fills in `error` ("not UTF-8
+/// at line L, column C") at the first bad byte. A `take` that returns false
+/// stops the decoding there: `stopped` is set, and the call returns true.
+///
+/// `known`, asked first of each character's code point, says whether the
+/// caller is done with it: a character it knows costs no TextChar and no
+/// call of `take`, so a text of few distinct characters is read at the
+/// speed of its decoding. Defined here so that the loop, `known` and
+/// `take` are one.
+template <class Known, class Take>
+bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, Known&& known,
+                       Take&& take, bool& stopped, std::string& error) {
+  auto refuse = [&] {
+    error = "not UTF-8 at " + text_place(decoder.line, decoder.column);
+    return false;
+  };
+  // A character cut by the last block's end first, whole with the bytes it
+  // needs of this one.
+  std::uint32_t joined_code_point = 0;
+  bool joined_taken = false;
+  if (!decoder.cut.empty()) {
+    const std::size_t had = decoder.cut.size();
+    std::string joined = decoder.cut;
+    joined.append(block.substr(0, 4 - had));
+    const std::size_t length = get_utf8_char(joined, joined_code_point);
+    if (length == 0) {
+      if (last || !is_utf8_start(joined)) return refuse();
+      decoder.cut = joined;  // still cut: the block was shorter than its rest
+      return true;
+    }
+    decoder.cut.clear();
+    block.remove_prefix(length - had);
+    joined_taken = true;
+  }
+  // The loop keeps the decoder's state in locals: a store of the caller's
+  // could change any byte, and the decoder's fields would be read again
+  // after each character.
+  const char* const bytes = block.data();
+  const std::size_t size = block.size();
+  std::int64_t line = decoder.line, column = decoder.column;
+  bool at_start = decoder.at_start;
+  auto keep = [&] {
+    decoder.line = line;
+    decoder.column = column;
+    decoder.at_start = at_start;
+  };
+  // The character at `line` and `column`: false when `take` stops.
+  auto put = [&](std::uint32_t code_point) {
+    if (at_start) {  // a byte-order mark at the text's start is none of it
+      at_start = false;
+      if (code_point == 0xFEFF) return true;
+    }
+    if (known(code_point)) {
+      ++column;
+      return true;
+    }
+    return static_cast<bool>(take(TextChar{code_point, line, column++}));
+  };
+  if (joined_taken && !put(joined_code_point)) {
+    keep();
+    return stopped = true;
+  }
+  std::size_t at = 0;
+  if (decoder.after_cr && size != 0) {
+    decoder.after_cr = false;
+    if (bytes[0] == '\n') at = 1;
+  }
+  auto byte = [bytes](std::size_t k) -> std::uint32_t { return static_cast<unsigned char>(bytes[k]); };
+  while (at < size) {
+    // A run of characters of three bytes, as most of a Japanese text is:
+    // the lead E0-EF, two continuation bytes 80-BF (whose low six bits are
+    // then their value less 80), and neither an overlong form nor a
+    // surrogate. Anything else, a fault too, leaves the run to the loop
+    // below.
+    while (!at_start && at + 3 <= size) {
+      const std::uint32_t lead = byte(at);
+      if ((lead & 0xF0) != 0xE0) break;
+      const std::uint32_t second = byte(at + 1) ^ 0x80, third = byte(at + 2) ^ 0x80;
+      if ((second | third) >= 0x40) break;
+      const std::uint32_t code_point = (lead & 0x0F) << 12 | second << 6 | third;
+      if (code_point < 0x800 || code_point - 0xD800 < 0x800) break;
+      at += 3;
+      if (known(code_point)) {
+        ++column;
+      } else if (!take(TextChar{code_point, line, column++})) {
+        keep();
+        return stopped = true;
+      }
+    }
+    if (at >= size) break;
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    std::uint32_t code_point = lead;
+    std::size_t length = 1;
+    if ((lead & 0xF0) == 0xE0 && at + 3 <= size) {
+      // Three bytes, the characters of Japanese text, decoded here first:
+      // two continuation bytes (80-BF), neither an overlong form nor a
+      // surrogate. A fault, as every other length, goes to get_utf8_char()
+      // below.
+      const auto second = static_cast<unsigned char>(bytes[at + 1]);
+      const auto third = static_cast<unsigned char>(bytes[at + 2]);
+      code_point = (lead & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu);
+      length = ((second ^ 0x80u) | (third ^ 0x80u)) < 0x40 && code_point >= 0x800 &&
+                       code_point - 0xD800 >= 0x800
+                   ? 3
+                   : 0;
+    } else if (lead < 0x80) {
+      if (lead <= '\r') {
+        if (lead == '\r' || lead == '\n') {
+          at_start = false;
+          if (lead == '\r' && at + 1 == size) decoder.after_cr = true;
+          at += lead == '\r' && at + 1 < size && bytes[at + 1] == '\n' ? 2 : 1;
+          ++line;
+          column = 1;
+          continue;
+        }
+        if (lead == 0) {
+          // No text holds a NUL: a file of them (a device, a binary) is
+          // refused at once rather than read to its end, which may never
+          // come.
+          error = "a NUL byte at " + text_place(line, column) + ": not a text";
+          keep();
+          return false;
+        }
+      }
+    } else {
+      length = 0;
+    }
+    if (length == 0) {
+      length = get_utf8_char(block.substr(at), code_point);
+      if (length == 0) {
+        keep();
+        if (last || !is_utf8_start(block.substr(at))) return refuse();
+        decoder.cut = block.substr(at);  // a character the block's end cuts
+        return true;
+      }
+    }
+    at += length;
+    if (!put(code_point)) {
+      keep();
+      return stopped = true;
+    }
+  }
+  keep();
+  return true;
+}
+
+/// decode_utf8_block() with every character given to `take`.
+template <class Take>
+bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, Take&& take,
+                       bool& stopped, std::string& error) {
+  return decode_utf8_block(
+      decoder, block, last, [](std::uint32_t) { return false; }, take, stopped, error);
+}
+
+/// Decodes `block` as decode_utf8_block() does, its characters appended to
+/// `chars`.
 bool read_utf8_block(TextDecoder& decoder, std::string_view block, bool last,
                      std::vector<TextChar>& chars, std::string& error);
 
 /// The whole UTF-8 text `bytes` into `chars`, as read_utf8_block() reads it.
 bool read_utf8_text(std::string_view bytes, std::vector<TextChar>& chars, std::string& error);
 
-/// Reads the UTF-8 text file at `path` ("-": standard input) a block at a
-/// time, giving each character to `take` in turn; a `take` that returns
-/// false stops the reading, and read_text_chars() returns true. Memory
-/// stays that of a block, however long the text. Returns false and fills
-/// in `error` with the system's reason ("cannot open: ...", "read error:
-/// ...") or read_utf8_block()'s.
-bool read_text_chars(const std::string& path, const std::function<bool(const TextChar&)>& take,
-                     std::string& error);
+/// A text file ("-": standard input) read a block at a time.
+class TextBlocks {
+ public:
+  TextBlocks() = default;
+  TextBlocks(const TextBlocks&) = delete;
+  TextBlocks& operator=(const TextBlocks&) = delete;
+  ~TextBlocks();
+  /// Opens `path`; false with the system's reason in `error` ("cannot
+  /// open: ...").
+  bool open(const std::string& path, std::string& error);
+  /// The next block into `block`, `last` set when it ends the text; false
+  /// with the system's reason in `error` ("read error: ...").
+  bool read(std::string_view& block, bool& last, std::string& error);
 
-/// The line and column of a report, "line L, column C".
-std::string text_place(std::int64_t line, std::int64_t column);
+ private:
+  std::FILE* file_ = nullptr;
+  bool standard_input_ = false;
+  std::vector<char> block_;
+};
+
+/// Reads the UTF-8 text file at `path` ("-": standard input) a block at a
+/// time, giving each character to `take` (a call of a TextChar that returns
+/// whether to go on) in turn, but those `known` is done with, as
+/// decode_utf8_block() gives them; a `take` that returns false stops the
+/// reading, and read_text_chars() returns true. Memory stays that of a
+/// block, however long the text. Returns false and fills in `error` with
+/// the system's reason ("cannot open: ...", "read error: ...") or
+/// decode_utf8_block()'s.
+template <class Known, class Take>
+bool read_text_chars(const std::string& path, Known&& known, Take&& take, std::string& error) {
+  TextBlocks text;
+  if (!text.open(path, error)) return false;
+  TextDecoder decoder;
+  for (bool last = false, stopped = false; !last && !stopped;) {
+    std::string_view block;
+    if (!text.read(block, last, error) ||
+        !decode_utf8_block(decoder, block, last, known, take, stopped, error))
+      return false;
+  }
+  return true;
+}
+
+/// read_text_chars() with every character given to `take`.
+template <class Take>
+bool read_text_chars(const std::string& path, Take&& take, std::string& error) {
+  return read_text_chars(
+      path, [](std::uint32_t) { return false; }, take, error);
+}
 
 /// Sets `code` to the Shift-JIS code of `code_point` as code page 932 maps
 /// it, the inverse of the converter's decoding: the system's converter
