@@ -246,13 +246,17 @@ bool end_glyph(GlyphText& glyph, YaffFont& font, std::string& error) {
   out.shift = static_cast<std::int16_t>(shift);
   out.advance = static_cast<std::int16_t>(advance);
   // Its labels; its name where no code label gives it a code.
-  out.labels = font.labels.size();
+  const bool named = labels.codes.empty() && !labels.chars.empty();
+  if (font.labels.size() + labels.codes.size() + labels.chars.size() > MAX_FONT_LABELS ||
+      (named && font.names.size() + labels.name.size() + 1 > MAX_FONT_LABELS))
+    return fail_at(labels.line, "more labels than a font of yaff text may have (4 G)", error);
+  out.labels = static_cast<std::uint32_t>(font.labels.size());
   out.code_count = static_cast<std::uint16_t>(labels.codes.size());
   out.char_count = static_cast<std::uint16_t>(labels.chars.size());
   font.labels.insert(font.labels.end(), labels.codes.begin(), labels.codes.end());
   font.labels.insert(font.labels.end(), labels.chars.begin(), labels.chars.end());
-  if (labels.codes.empty() && !labels.chars.empty()) {
-    out.name = font.names.size();
+  if (named) {
+    out.name = static_cast<std::uint32_t>(font.names.size());
     font.names += labels.name;
     font.names += '\0';
   } else if (labels.codes.empty() && font.unlabelled.empty()) {

@@ -145,14 +145,14 @@ struct GlyphLabels {
 };
 
 /// A glyph read: where its labels and dots are kept in the font, and where
-/// they stand. Small, so that a text of many glyphs takes a few times its
-/// size.
+/// they stand. Small, 40 bytes, so that a text of many glyphs takes a few
+/// times its size: a text of three million blank glyphs is 36 MiB.
 struct YaffGlyph {
   std::int64_t line = 0;        // of its first label
-  std::size_t labels = 0;       // its codes, then its characters, in YaffFont::labels
-  std::size_t name = 0;         // its first label in YaffFont::names, ended by a NUL;
-                                // kept only for a glyph of no code label
   std::size_t dots = 0;         // its first dot, a bit of YaffFont::dots; NO_DOTS: none set
+  std::uint32_t labels = 0;     // its codes, then its characters, in YaffFont::labels
+  std::uint32_t name = 0;       // its first label in YaffFont::names, ended by a NUL;
+                                // kept only for a glyph of no code label
   std::uint16_t code_count = 0, char_count = 0;
   std::int16_t width = 0, height = 0;  // of its rows; 0 x 0 for "-"
   std::int16_t left = 0;               // columns from the pen to its first
@@ -165,6 +165,11 @@ constexpr std::size_t NO_DOTS = ~std::size_t{0};
 
 /// The most labels a glyph may have of each kind: codes, characters.
 constexpr std::size_t MAX_GLYPH_LABELS = 0xFFFF;
+
+/// The most labels of all glyphs, and the most bytes of the names the font
+/// keeps: what YaffGlyph's places count. Either takes a text of more than
+/// 4 GiB.
+constexpr std::size_t MAX_FONT_LABELS = 0xFFFFFFFF;
 
 /// A yaff text read: one font of it.
 struct YaffFont {
