@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <span>
 
 namespace {
 
@@ -121,8 +121,10 @@ FontError add_code_range(const CodeRange& range, AreaTable& table) {
 namespace {
 
 // Bytes of glyphs moved at a time: whole glyphs, at least one of the largest
-// (255 x 255 dots, 8160 bytes).
-constexpr std::size_t GLYPH_BLOCK_SIZE = std::size_t{64} << 10;
+// (255 x 255 dots, 8160 bytes). Four times a stream's buffer, so that the
+// streams read and write most of a large font's glyphs in place, in a quarter
+// of the calls, while a small font touches a page of it.
+constexpr std::size_t GLYPH_BLOCK_SIZE = std::size_t{256} << 10;
 
 // How many glyphs from `code` on, up to `last`, lie one after another in a
 // font from where the glyph of `code` lies: the codes that the area holding
@@ -150,7 +152,7 @@ std::uint32_t count_glyph_run(std::uint16_t code, std::uint16_t last, const Font
 // block by block, as get_font_glyph() would find them one at a time.
 FontError move_glyphs(std::FILE* file, std::FILE* out_file, std::uint16_t first,
                       std::uint16_t last, const FontHeader& header, const AreaTable& table,
-                      std::vector<unsigned char>& block) {
+                      std::span<unsigned char> block) {
   const std::size_t size = header.glyph_size;
   const std::size_t room = size == 0 ? 1 : block.size() / size;
   for (std::uint32_t code = first; code <= last;) {
@@ -184,7 +186,9 @@ FontError wrt_font_glyphs(std::FILE* file1, std::FILE* file2,
                           const FontHeader& header1, const FontHeader& header2,
                           const AreaTable& table1, const AreaTable& table2,
                           const AreaTable& table_out) {
-  std::vector<unsigned char> block(GLYPH_BLOCK_SIZE);
+  // Static, as the streams' buffers are: no heap, and no byte of it cleared
+  // or even touched beyond what the glyphs fill.
+  static unsigned char block[GLYPH_BLOCK_SIZE];
   // The codes `first` to `last`, each from the first font when the range
   // holds it, else from the second: a part at a time.
   auto merge_glyphs = [&](std::uint32_t first, std::uint32_t last) {
