@@ -247,14 +247,24 @@ static int match_code(void *state, uint16_t start, uint16_t end, uint32_t first)
 #define NO_GLYPH 0xFFFFFFFFu
 
 static uint32_t find_in_memory(const unsigned char *table, unsigned areas, uint32_t code) {
-  const unsigned char *stop = table + AREA_BYTES * areas;
   uint32_t first = 0, start, end;
-  for (; table < stop; table += AREA_BYTES) {
+  /* Two areas a turn, which halves the loop's own work; the areas before
+   * the code's end below it, so that test first. An empty area holds no
+   * glyph, as get_area_glyphs() counts. */
+  for (; areas >= 2; areas -= 2, table += 2 * AREA_BYTES) {
     start = LE16(table);
     end = LE16(table + 2);
-    /* The areas before the code's end below it: that test first. */
     if (code <= end && code >= start) return first + (code - start);
-    first += end + 1u - start; /* none in an empty area, as get_area_glyphs() */
+    first += end + 1u - start;
+    start = LE16(table + AREA_BYTES);
+    end = LE16(table + AREA_BYTES + 2);
+    if (code <= end && code >= start) return first + (code - start);
+    first += end + 1u - start;
+  }
+  if (areas != 0) {
+    start = LE16(table);
+    end = LE16(table + 2);
+    if (code <= end && code >= start) return first + (code - start);
   }
   return NO_GLYPH;
 }
