@@ -247,24 +247,26 @@ static int match_code(void *state, uint16_t start, uint16_t end, uint32_t first)
 #define NO_GLYPH 0xFFFFFFFFu
 
 static uint32_t find_in_memory(const unsigned char *table, unsigned areas, uint32_t code) {
-  uint32_t first = 0, start, end;
-  /* Two areas a turn, which halves the loop's own work; the areas before
-   * the code's end below it, so that test first. An empty area holds no
-   * glyph, as get_area_glyphs() counts. */
+  /* The glyphs before the code's area, summed in two halves, the areas
+   * at even places and at odd ones: two sums that do not wait on each
+   * other, each added to once a turn of two areas. */
+  uint32_t even = 0, odd = 0, start, end;
+  /* The areas before the code's end below it, so that test first. An
+   * empty area holds no glyph, as get_area_glyphs() counts. */
   for (; areas >= 2; areas -= 2, table += 2 * AREA_BYTES) {
     start = LE16(table);
     end = LE16(table + 2);
-    if (code <= end && code >= start) return first + (code - start);
-    first += end + 1u - start;
+    if (code <= end && code >= start) return even + odd + (code - start);
+    even += end + 1u - start;
     start = LE16(table + AREA_BYTES);
     end = LE16(table + AREA_BYTES + 2);
-    if (code <= end && code >= start) return first + (code - start);
-    first += end + 1u - start;
+    if (code <= end && code >= start) return even + odd + (code - start);
+    odd += end + 1u - start;
   }
   if (areas != 0) {
     start = LE16(table);
     end = LE16(table + 2);
-    if (code <= end && code >= start) return first + (code - start);
+    if (code <= end && code >= start) return even + odd + (code - start);
   }
   return NO_GLYPH;
 }
