@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -619,27 +620,58 @@ double lookups_per_second(const std::vector<std::uint16_t>& codes, int runs, Fin
   return median(rates);
 }
 
-// The instructions a lookup on qemu's micro:bit (-icount shift=0), from
-// the line of firmware/sim/lookup_cost.c, which semihosting writes on
-// qemu's stderr; -1 when it cannot be run.
-long m0_instructions() {
+// The figures of firmware/sim/lookup_cost.c on qemu's micro:bit (-icount
+// shift=0), instructions a lookup, by the text before their ": " (as
+// "glyph lookup, JIS12 in memory, with the index, shuffled codes"), which
+// semihosting writes on qemu's stderr; none when it cannot be run.
+std::map<std::string, long> m0_figures() {
+  std::map<std::string, long> figures;
   const std::string qemu = VFONTX_SIM_QEMU, program = VFONTX_SIM_M0_COST;
-  if (qemu.empty() || !fs::exists(program)) return -1;
+  if (qemu.empty() || !fs::exists(program)) return figures;
   std::fflush(stdout);
   std::FILE* out = popen(("timeout 60 '" + qemu + "' -M microbit -nographic -monitor none " +
                           "-serial none -semihosting-config enable=on,target=native " +
                           "-icount shift=0 -kernel '" + program + "' </dev/null 2>&1")
                              .c_str(),
                          "r");
-  if (out == nullptr) return -1;
-  const std::string wanted = "glyph lookup, JIS12 in memory, with the index, shuffled codes: ";
-  long instructions = -1;
+  if (out == nullptr) return figures;
   char line[512];
-  while (std::fgets(line, sizeof line, out) != nullptr)
-    if (std::strncmp(line, wanted.c_str(), wanted.size()) == 0)
-      instructions = std::atol(line + wanted.size());
-  pclose(out);  // the figure stands whatever the program's later checks found
-  return instructions;
+  while (std::fgets(line, sizeof line, out) != nullptr) {
+    const char* colon = std::strstr(line, ": ");
+    if (colon != nullptr && std::strstr(colon, " instructions (") != nullptr)
+      figures[std::string(line, static_cast<std::size_t>(colon - line))] = std::atol(colon + 2);
+  }
+  pclose(out);  // the figures stand whatever the program's later checks found
+  return figures;
+}
+
+// Instructions a lookup on the simulated Cortex-M0, where vfontx.c is built
+// at -Os as firmware is: with the index, without it and by a walk of the
+// areas, and their ratios to the walk. An in-order core and a count of
+// instructions: the same figures every run, on the device the library is
+// for.
+void put_m0_lookups(const std::map<std::string, long>& figures) {
+  auto figure = [&figures](const std::string& name) {
+    auto found = figures.find(name);
+    return found == figures.end() ? -1.0 : static_cast<double>(found->second);
+  };
+  std::printf("\ninstructions a glyph lookup on a simulated Cortex-M0 (vfontx.c at -Os, JIS12 in "
+              "memory,\n88 areas; qemu -icount)\n\n");
+  std::printf("  %-52s %16s %16s\n", "", "shuffled codes", "a Japanese line");
+  const char* rows[][2] = {
+      {"vfontx, with its index", "glyph lookup, JIS12 in memory, with the index"},
+      {"vfontx without an index", "glyph lookup, JIS12 in memory, without the index"},
+      {"a walk of the areas from the first", "a walk of the areas, JIS12 in memory"}};
+  double cells[3][2];
+  for (int r = 0; r < 3; ++r) {
+    cells[r][0] = figure(std::string(rows[r][1]) + ", shuffled codes");
+    cells[r][1] = figure(std::string(rows[r][1]) + ", a Japanese line");
+    std::printf("  %-52s %16.0f %16.0f\n", rows[r][0], cells[r][0], cells[r][1]);
+  }
+  std::printf("  %-52s %16.2f %16.2f\n", "ratio walk / index", cells[2][0] / cells[0][0],
+              cells[2][1] / cells[0][1]);
+  std::printf("  %-52s %16.2f %16.2f\n", "ratio walk / unindexed", cells[2][0] / cells[1][0],
+              cells[2][1] / cells[1][1]);
 }
 
 // Reads through the callback: of a glyph lookup with the index, of a map's
@@ -698,10 +730,15 @@ void reads_figures(const unsigned char* font, std::size_t size,
   put_reads("reads to open a map", open_reads, "%.0f", 1);
   put_reads("reads a map lookup, the most of any character", lookup_reads, "%.0f", 3);
   if (map_bytes.empty()) std::printf("(no map: firmware/sim not built)\n");
-  long instructions = m0_instructions();
+  const std::map<std::string, long> figures = m0_figures();
+  auto indexed = figures.find("glyph lookup, JIS12 in memory, with the index, shuffled codes");
   put_reads("instructions a lookup on a simulated Cortex-M0, with the index",
-            static_cast<double>(instructions), "%.0f", 250);
-  if (instructions < 0) std::printf("(no qemu-system-arm or arm-none-eabi-gcc: not run)\n");
+            indexed == figures.end() ? -1.0 : static_cast<double>(indexed->second), "%.0f", 250);
+  if (figures.empty()) {
+    std::printf("(no qemu-system-arm or arm-none-eabi-gcc: not run)\n");
+  } else {
+    put_m0_lookups(figures);
+  }
 }
 
 // Lookups a second at -O2 and at -Os over the codes of one set: with the
@@ -877,7 +914,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string vindrel = fs::absolute(argv[1]).string();
-  int runs = std::max(argc > 2 ? std::atoi(argv[2]) : 11, 1);
+  int runs = std::max(argc > 2 ? std::atoi(argv[2]) : 21, 1);
   std::string floor = argc > 4 ? fs::absolute(argv[4]).string()
                                : (fs::path(argv[0]).parent_path() / "vindrel_bench_floor").string();
   fs::path dir = fs::current_path() / "bench-fonts";

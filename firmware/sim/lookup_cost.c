@@ -2,7 +2,8 @@
  * qemu -icount shift=0) or cycles (ATmega2560, simavr) of vfx_glyph on the
  * JIS X 0208 font JIS12.FNT in flash, with the index and without it, on
  * the font's codes in a shuffled order and on the characters of a line of
- * Japanese, and of vfx_map_code on that line. Each figure is the clock
+ * Japanese, and of vfx_map_code on that line; on the Cortex-M0, also of a
+ * plain walk of the areas, which the lookups are measured against. Each figure is the clock
  * over a batch of lookups less the clock over the same loop calling an
  * empty function of the same shape, divided by the lookups. It prints
  * the figures and "ok"; ctest checks that it ran, not what it measured.
@@ -17,8 +18,8 @@
 #include "sim.h"
 #include "vfontx.h"
 
-/* $Header: firmware/sim/lookup_cost.c 2.1 $
- * $Revision: 2.1 $ */
+/* $Header: firmware/sim/lookup_cost.c 2.2 $
+ * $Revision: 2.2 $ */
 
 #ifdef __AVR__
 #include <avr/pgmspace.h>
@@ -63,9 +64,38 @@ static int get_nothing(const vfx_font *font, uint16_t code, const unsigned char 
   return VFX_OK;
 }
 
+#ifndef __AVR__
+/* The way readers commonly find a glyph, for the lookups to be measured
+ * against: area after area of the table in memory from the first,
+ * counting the glyphs before the code's. */
+static int walk_glyph(const vfx_font *font, uint16_t code, const unsigned char **glyph,
+                      unsigned char *buffer_, size_t size) {
+  const unsigned char *data = font->data;
+  const unsigned areas = data[17];
+  uint32_t before = 0;
+  unsigned i;
+  (void)buffer_;
+  (void)size;
+  for (i = 0; i < areas; ++i) {
+    const unsigned char *record = data + 18 + 4 * i;
+    uint32_t start = record[0] | (uint32_t)record[1] << 8;
+    uint32_t end = record[2] | (uint32_t)record[3] << 8;
+    if (start <= code && code <= end) {
+      *glyph = data + 18 + 4 * areas + (before + code - start) * font->glyph_bytes;
+      return VFX_OK;
+    }
+    before += end - start + 1;
+  }
+  return VFX_MISSING;
+}
+#endif
+
 /* Called through these, so that neither loop is the compiler's to fold. */
 static glyph_fn volatile lookup = vfx_glyph;
 static glyph_fn volatile nothing = get_nothing;
+#ifndef __AVR__
+static glyph_fn volatile walk = walk_glyph;
+#endif
 
 /* The clock over `count` codes looked up by `find`. */
 static uint32_t time_batch(glyph_fn volatile *find, const vfx_font *font, const uint16_t *codes,
@@ -85,10 +115,13 @@ static uint32_t time_batch(glyph_fn volatile *find, const vfx_font *font, const 
   return start;
 }
 
+/* The lookup a batch is timed with: vfx_glyph, else the walk. */
+static glyph_fn volatile *measured = &lookup;
+
 /* Adds the time of a batch, less the empty loop's, to `*ticks`. */
 static void add_batch(const vfx_font *font, const uint16_t *codes, unsigned count,
                       uint32_t *ticks) {
-  uint32_t spent = time_batch(&lookup, font, codes, count);
+  uint32_t spent = time_batch(measured, font, codes, count);
   uint32_t empty = time_batch(&nothing, font, codes, count);
   *ticks += spent > empty ? spent - empty : 0;
 }
@@ -206,6 +239,11 @@ int main(void) {
       measure_line("glyph lookup, JIS12 in memory, with the index, a Japanese line", &indexed);
       measure_shuffled("glyph lookup, JIS12 in memory, without the index, shuffled codes", &plain,
                        0xFFFFu);
+      measure_line("glyph lookup, JIS12 in memory, without the index, a Japanese line", &plain);
+      measured = &walk;
+      measure_shuffled("a walk of the areas, JIS12 in memory, shuffled codes", &plain, 0xFFFFu);
+      measure_line("a walk of the areas, JIS12 in memory, a Japanese line", &plain);
+      measured = &lookup;
       measure_shuffled("glyph lookup, JIS12 through the callback, with the index, shuffled codes",
                        &read, 0xFFFFu);
     }
