@@ -225,14 +225,16 @@ FontError add_code_range(const CodeRange& range, AreaTable& table);
 /// Writes the merged glyph data to `out_file`: for each code the output holds,
 /// the glyph of `file1` when the code is in `range`, else that of `file2`.
 /// For a double-byte font prints "." after each area of table_out and "\n"
-/// after the last; prints no "\n" after a failure. Returns the first failure
-/// that get_font_glyph would give for a code, or ERR_WRITE. Glyphs that lie
-/// one after another in a source are read and written as one block.
+/// after the last; prints no "\n" after a failure. With `progress` each "."
+/// is flushed as it is printed, for a terminal to show the merge going on;
+/// the bytes are the same either way. Returns the first failure that
+/// get_font_glyph would give for a code, or ERR_WRITE. Glyphs that lie one
+/// after another in a source are read and written as one block.
 FontError wrt_font_glyphs(std::FILE* file1, std::FILE* file2,
                           std::FILE* out_file, const CodeRange& range,
                           const FontHeader& header1, const FontHeader& header2,
                           const AreaTable& table1, const AreaTable& table2,
-                          const AreaTable& table_out);
+                          const AreaTable& table_out, bool progress = false);
 
 // Checking the code argument (chk_font.cpp).
 

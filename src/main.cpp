@@ -102,7 +102,7 @@ int vindrel_main(int argc, char** argv) {
     if (err != ERR_NONE) return fail(__LINE__, err, WORK_FILE);
   }
   err = wrt_font_glyphs(font1, font2, work, merge_code, header1, header2,
-                        table1, table2, table_out);
+                        table1, table2, table_out, is_terminal(stdout));
   if (err != ERR_NONE) return fail(__LINE__, err, WORK_FILE);
 
   // The merged font is whole on the disk, with the second font's owner and

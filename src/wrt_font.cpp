@@ -185,7 +185,7 @@ FontError wrt_font_glyphs(std::FILE* file1, std::FILE* file2,
                           std::FILE* out_file, const CodeRange& range,
                           const FontHeader& header1, const FontHeader& header2,
                           const AreaTable& table1, const AreaTable& table2,
-                          const AreaTable& table_out) {
+                          const AreaTable& table_out, bool progress) {
   // Static, as the streams' buffers are: no heap, and no byte of it cleared
   // or even touched beyond what the glyphs fill.
   static unsigned char block[GLYPH_BLOCK_SIZE];
@@ -217,7 +217,7 @@ FontError wrt_font_glyphs(std::FILE* file1, std::FILE* file2,
       if (err != ERR_NONE) return err;
     }
     std::fputs(".", stdout);
-    std::fflush(stdout);
+    if (progress) std::fflush(stdout);
   }
   std::fputs("\n", stdout);
   return ERR_NONE;

@@ -233,12 +233,12 @@ struct Merge {
     }
   }
   FontError run(CodeRange range, const Areas& out_areas, std::string& written,
-                std::string& printed) {
+                std::string& printed, bool progress = false) {
     AreaTable table_out = table_of(out_areas);
     std::FILE* out = fixture::open_bytes("");
     testing::internal::CaptureStdout();
     FontError err = wrt_font_glyphs(file1, file2, out, range, header1, header2,
-                                    table1, table2, table_out);
+                                    table1, table2, table_out, progress);
     printed = testing::internal::GetCapturedStdout();
     written = fixture::stream_bytes(out);
     std::fclose(out);
@@ -288,6 +288,10 @@ TEST(WrtFontGlyphs, DoubleByteFollowsOutputTable) {
   CodeRange range{0x817F, 0x8181};
   ASSERT_EQ(ERR_NONE, merge.run(range, out, written, printed));
   EXPECT_EQ(203u * 32, written.size());
+  EXPECT_EQ(expected_glyphs(out, range, glyph1, glyph2), written);
+  EXPECT_EQ("..\n", printed);
+  // Shown as it goes, for a terminal: the same bytes.
+  ASSERT_EQ(ERR_NONE, merge.run(range, out, written, printed, true));
   EXPECT_EQ(expected_glyphs(out, range, glyph1, glyph2), written);
   EXPECT_EQ("..\n", printed);
 

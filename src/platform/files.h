@@ -215,6 +215,10 @@ std::string last_system_error();
 /// not reopened.
 void guard_process_output();
 
+/// Whether `file` is a terminal (a console on Windows), which shows what is
+/// written to it as it comes.
+bool is_terminal(std::FILE* file);
+
 /// Puts `file` in untranslated mode, so that "\n" is written as one byte:
 /// on Windows, where standard streams start in text mode; nothing on POSIX.
 void set_binary_mode(std::FILE* file);

@@ -467,4 +467,6 @@ void guard_process_output() {
 }
 
 // Streams have no text mode here.
+bool is_terminal(std::FILE* file) { return isatty(fileno(file)) == 1; }
+
 void set_binary_mode(std::FILE*) {}

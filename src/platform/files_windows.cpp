@@ -292,4 +292,6 @@ std::string last_system_error() {
 // write there. Closed standard streams are left closed.
 void guard_process_output() {}
 
+bool is_terminal(std::FILE* file) { return _isatty(_fileno(file)) != 0; }
+
 void set_binary_mode(std::FILE* file) { _setmode(_fileno(file), _O_BINARY); }
