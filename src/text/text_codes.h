@@ -96,8 +96,8 @@ bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, 
     joined_taken = true;
   }
   // The loop keeps the decoder's state in locals: a store of the caller's
-  // could change any byte, and the decoder's fields would be read again
-  // after each character.
+  // `known` or `take` could change any byte, and the decoder's fields would
+  // be read again after each character.
   const char* const bytes = block.data();
   const std::size_t size = block.size();
   std::int64_t line = decoder.line, column = decoder.column;
@@ -128,7 +128,9 @@ bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, 
     decoder.after_cr = false;
     if (bytes[0] == '\n') at = 1;
   }
-  auto byte = [bytes](std::size_t k) -> std::uint32_t { return static_cast<unsigned char>(bytes[k]); };
+  auto byte = [bytes](std::size_t k) -> std::uint32_t {
+    return static_cast<unsigned char>(bytes[k]);
+  };
   while (at < size) {
     // A run of characters of three bytes, as most of a Japanese text is:
     // the lead E0-EF, two continuation bytes 80-BF (whose low six bits are
@@ -151,44 +153,12 @@ bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, 
       }
     }
     if (at >= size) break;
+    // A character at the text's start, of another length, a line's end or
+    // a fault.
     const auto lead = static_cast<unsigned char>(bytes[at]);
     std::uint32_t code_point = lead;
     std::size_t length = 1;
-    if ((lead & 0xF0) == 0xE0 && at + 3 <= size) {
-      // Three bytes, the characters of Japanese text, decoded here first:
-      // two continuation bytes (80-BF), neither an overlong form nor a
-      // surrogate. A fault, as every other length, goes to get_utf8_char()
-      // below.
-      const auto second = static_cast<unsigned char>(bytes[at + 1]);
-      const auto third = static_cast<unsigned char>(bytes[at + 2]);
-      code_point = (lead & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu);
-      length = ((second ^ 0x80u) | (third ^ 0x80u)) < 0x40 && code_point >= 0x800 &&
-                       code_point - 0xD800 >= 0x800
-                   ? 3
-                   : 0;
-    } else if (lead < 0x80) {
-      if (lead <= '\r') {
-        if (lead == '\r' || lead == '\n') {
-          at_start = false;
-          if (lead == '\r' && at + 1 == size) decoder.after_cr = true;
-          at += lead == '\r' && at + 1 < size && bytes[at + 1] == '\n' ? 2 : 1;
-          ++line;
-          column = 1;
-          continue;
-        }
-        if (lead == 0) {
-          // No text holds a NUL: a file of them (a device, a binary) is
-          // refused at once rather than read to its end, which may never
-          // come.
-          error = "a NUL byte at " + text_place(line, column) + ": not a text";
-          keep();
-          return false;
-        }
-      }
-    } else {
-      length = 0;
-    }
-    if (length == 0) {
+    if (lead >= 0x80) {
       length = get_utf8_char(block.substr(at), code_point);
       if (length == 0) {
         keep();
@@ -196,6 +166,19 @@ bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, 
         decoder.cut = block.substr(at);  // a character the block's end cuts
         return true;
       }
+    } else if (lead == '\r' || lead == '\n') {
+      at_start = false;
+      if (lead == '\r' && at + 1 == size) decoder.after_cr = true;
+      at += lead == '\r' && at + 1 < size && bytes[at + 1] == '\n' ? 2 : 1;
+      ++line;
+      column = 1;
+      continue;
+    } else if (lead == 0) {
+      // No text holds a NUL: a file of them (a device, a binary) is refused
+      // at once rather than read to its end, which may never come.
+      error = "a NUL byte at " + text_place(line, column) + ": not a text";
+      keep();
+      return false;
     }
     at += length;
     if (!put(code_point)) {
