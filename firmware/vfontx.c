@@ -271,29 +271,55 @@ static uint32_t find_in_memory(const unsigned char *table, unsigned areas, uint3
   return NO_GLYPH;
 }
 
-int vfx_find(const vfx_font *font, uint16_t code, uint32_t *offset) {
-  struct code_search search;
-  uint32_t glyph;
-  int result;
-  if (font->type == 0) {
-    if (code > 0xFF) return VFX_MISSING;
-    glyph = code;
-  } else if (font->index != NULL) {
-    result = find_indexed(font, code, &glyph);
-    if (result != VFX_OK) return result;
-  } else if (font->data != NULL) {
-    glyph = find_in_memory(font->data + FONT_HEADER_BYTES + 1, font->areas, code);
-    if (glyph == NO_GLYPH) return VFX_MISSING;
-  } else {
-    search.code = code;
-    result = walk_areas(font, match_code, &search);
-    if (result != VFX_OK) return result;
-    glyph = search.glyph;
-  }
-  /* A table read now may not be the one checked at open. */
+/* The offset of glyph number `glyph` into `*offset`, checked against the
+ * font's length: a table read now may not be the one checked at open. */
+static int put_offset(const vfx_font *font, uint32_t glyph, uint32_t *offset) {
   if (glyph >= font->room) return VFX_ERR_SHORT;
   *offset = get_data_offset(font) + glyph * font->glyph_bytes;
   return VFX_OK;
+}
+
+/* The two walks in functions of their own, which vfx_find() hands the
+ * lookup on to: each keeps the registers and stack it needs to itself,
+ * where one function of all the ways would save and restore the most any
+ * of them needs on every lookup, the indexed ones too (the sums of a walk
+ * cost an AVR eight registers). Kept apart where the compiler allows. */
+#if defined(__GNUC__)
+#define VFX_NOINLINE __attribute__((noinline))
+#else
+#define VFX_NOINLINE
+#endif
+
+static VFX_NOINLINE int find_in_place(const vfx_font *font, uint16_t code, uint32_t *offset) {
+  uint32_t glyph = find_in_memory(font->data + FONT_HEADER_BYTES + 1, font->areas, code);
+  return glyph == NO_GLYPH ? VFX_MISSING : put_offset(font, glyph, offset);
+}
+
+static VFX_NOINLINE int find_by_reading(const vfx_font *font, uint16_t code, uint32_t *offset) {
+  struct code_search search;
+  int result;
+  search.code = code;
+  result = walk_areas(font, match_code, &search);
+  return result == VFX_OK ? put_offset(font, search.glyph, offset) : result;
+}
+
+int vfx_find(const vfx_font *font, uint16_t code, uint32_t *offset) {
+  uint32_t glyph;
+  int result;
+  /* An index is only ever given a double-byte font: the lookups with one
+   * are the most, and ask first. */
+  if (font->index != NULL) {
+    result = find_indexed(font, code, &glyph);
+    if (result != VFX_OK) return result;
+  } else if (font->type == 0) {
+    if (code > 0xFF) return VFX_MISSING;
+    glyph = code;
+  } else if (font->data != NULL) {
+    return find_in_place(font, code, offset);
+  } else {
+    return find_by_reading(font, code, offset);
+  }
+  return put_offset(font, glyph, offset);
 }
 
 int vfx_glyph(const vfx_font *font, uint16_t code, const unsigned char **glyph,
