@@ -529,6 +529,17 @@ TEST(ShowCoverage, ListsWhatAPairCannotDraw) {
   r = fonts.run({"--coverage", "FULL.FNT", "kanji.txt"});
   EXPECT_EQ(0, r.status);
   EXPECT_EQ("kanji.txt: all 3 characters drawn\n", r.out);
+  // A character the font lacks is told at every place it stands, among
+  // one it draws, which is counted each time too.
+  fixture::write_file(fonts.dir / "again.txt",
+                      "\xE5\xAD\x97\xE6\xBC\xA2\xE5\xAD\x97\n\xE6\xBC\xA2\xE5\xAD\x97");  // 字漢字 漢字
+  r = fonts.run({"--coverage", "FULL.FNT", "again.txt"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("again.txt:1:1: '\xE5\xAD\x97' U+5B57: 8E9A not in FULL.FNT\n"
+            "again.txt:1:3: '\xE5\xAD\x97' U+5B57: 8E9A not in FULL.FNT\n"
+            "again.txt:2:2: '\xE5\xAD\x97' U+5B57: 8E9A not in FULL.FNT\n"
+            "again.txt: 3 of 5 characters missing\n",
+            r.out);
   r = fonts.run({"--coverage", "FULL.FNT", "ui.txt"});
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(0u, r.out.find("ui.txt:1:1: 'A' U+0041: 41 not in FULL.FNT, a double-byte font\n"))

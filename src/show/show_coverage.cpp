@@ -151,6 +151,15 @@ int show_coverage(int argc, char** argv) {
   std::uint64_t count = 0;
   std::string error, glyph_failure;
   const CoverFont* failed_font = nullptr;
+  // A character of the basic plane that is drawn, with nothing to tell, is
+  // marked the first time it stands; the loop of the reading counts it
+  // after that and passes over it.
+  std::vector<unsigned char> drawn(0x10000);
+  auto known = [&count, drawn_at = drawn.data()](std::uint32_t code_point) {
+    if (code_point > 0xFFFF || drawn_at[code_point] == 0) return false;
+    ++count;
+    return true;
+  };
   auto take = [&](const TextChar& c) {
     ++count;
     if (failed_font != nullptr || is_not_drawn(c.code_point)) return true;
@@ -177,11 +186,16 @@ int show_coverage(int argc, char** argv) {
       }
       found = lacks.emplace(c.code_point, lack).first;
     }
-    if (!found->second.line.empty()) add_text_char(listed, c);
+    if (!found->second.line.empty()) {
+      add_text_char(listed, c);
+    } else if (c.code_point <= 0xFFFF) {
+      drawn[c.code_point] = 1;
+    }
     missing += found->second.missing;
     return true;
   };
-  if (status == 0 && !read_text_chars(text_path, take, error)) status = failed(text_path, error);
+  if (status == 0 && !read_text_chars(text_path, known, take, error))
+    status = failed(text_path, error);
   if (status == 0)
     get_text_chars(listed, [&](const TextChar& c) {
       if (chk_output_lost()) return;  // the rest would be lost as well
