@@ -8,7 +8,8 @@
 // pairs is reported; a single figure is the median of as many runs. Last,
 // the firmware library: its code size as cross-built for a Cortex-M0 and an
 // AVR, its glyph lookups a second at -O2 and -Os on shuffled codes and on a
-// Japanese text against a walk of the areas, and what it reads. With
+// Japanese text against a walk of the areas, what it reads, and the
+// instructions of a lookup and of the walk on a simulated Cortex-M0. With
 // VINDREL_CONV, the converter's and the viewer's peak memory on inputs far
 // larger than fonts. The last line lists the goals not met.
 //

@@ -306,8 +306,8 @@ static VFX_NOINLINE int find_by_reading(const vfx_font *font, uint16_t code, uin
 int vfx_find(const vfx_font *font, uint16_t code, uint32_t *offset) {
   uint32_t glyph;
   int result;
-  /* An index is only ever given a double-byte font: the lookups with one
-   * are the most, and ask first. */
+  /* The open gives an index to a double-byte font only, and lookups with
+   * one are the most common: that is asked first. */
   if (font->index != NULL) {
     result = find_indexed(font, code, &glyph);
     if (result != VFX_OK) return result;

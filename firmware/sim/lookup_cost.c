@@ -3,10 +3,11 @@
  * JIS X 0208 font JIS12.FNT in flash, with the index and without it, on
  * the font's codes in a shuffled order and on the characters of a line of
  * Japanese, and of vfx_map_code on that line; on the Cortex-M0, also of a
- * plain walk of the areas, which the lookups are measured against. Each figure is the clock
- * over a batch of lookups less the clock over the same loop calling an
- * empty function of the same shape, divided by the lookups. It prints
- * the figures and "ok"; ctest checks that it ran, not what it measured.
+ * plain walk of the areas, which the lookups are measured against. Each
+ * figure is the clock over a batch of lookups less the clock over the same
+ * loop calling an empty function of the same shape, divided by the
+ * lookups. It prints the figures and "ok"; ctest checks that it ran, not
+ * what it measured.
  *
  * Fonts and the map come as reader_check.c takes them: C arrays read in
  * memory and through a callback on the Cortex-M0, objects of the .FNT
