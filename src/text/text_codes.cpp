@@ -67,7 +67,7 @@ bool read_utf8_block(TextDecoder& decoder, std::string_view block, bool last,
                      std::vector<TextChar>& chars, std::string& error) {
   bool stopped = false;
   return decode_utf8_block(
-      decoder, block, last,
+      decoder, block, last, [](std::uint32_t) { return false; },
       [&](const TextChar& c) {
         chars.push_back(c);
         return true;

@@ -145,9 +145,7 @@ bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, 
       const std::uint32_t code_point = (lead & 0x0F) << 12 | second << 6 | third;
       if (code_point < 0x800 || code_point - 0xD800 < 0x800) break;
       at += 3;
-      if (known(code_point)) {
-        ++column;
-      } else if (!take(TextChar{code_point, line, column++})) {
+      if (!put(code_point)) {
         keep();
         return stopped = true;
       }
@@ -188,14 +186,6 @@ bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, 
   }
   keep();
   return true;
-}
-
-/// decode_utf8_block() with every character given to `take`.
-template <class Take>
-bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, Take&& take,
-                       bool& stopped, std::string& error) {
-  return decode_utf8_block(
-      decoder, block, last, [](std::uint32_t) { return false; }, take, stopped, error);
 }
 
 /// Decodes `block` as decode_utf8_block() does, its characters appended to
@@ -246,13 +236,6 @@ bool read_text_chars(const std::string& path, Known&& known, Take&& take, std::s
       return false;
   }
   return true;
-}
-
-/// read_text_chars() with every character given to `take`.
-template <class Take>
-bool read_text_chars(const std::string& path, Take&& take, std::string& error) {
-  return read_text_chars(
-      path, [](std::uint32_t) { return false; }, take, error);
 }
 
 /// Sets `code` to the Shift-JIS code of `code_point` as code page 932 maps

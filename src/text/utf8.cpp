@@ -1,7 +1,5 @@
-// UTF-8, both ways; the decoder itself is in utf8.h. It takes only the well-formed sequences: the
-// range of the byte after the lead depends on the lead, so that no
-// character has two forms, none is a surrogate and none lies above
-// U+10FFFF; every later byte is a continuation byte, 80-BF.
+// UTF-8, both ways: what a cut character is, and the encoder. The decoder
+// itself is defined in utf8.h.
 #include "text/utf8.h"
 
 #include "text/escape.h"
