@@ -18,24 +18,13 @@
 #define vfx_draw_char VFX_PASTE(vfx_draw_char, VFX_SUFFIX)
 #define vfx_draw_text VFX_PASTE(vfx_draw_text, VFX_SUFFIX)
 #include "vfontx.c"
+#include "sim/plain_walk.h"
 
 #define bench_walk_areas VFX_PASTE(bench_walk_areas, VFX_SUFFIX)
 
 uint32_t bench_walk_areas(const unsigned char *font, uint16_t code);
 
-/* The way readers commonly find a glyph: area after area from the first,
- * counting the glyphs before the code's; the glyph's offset, 0 for none. */
+/* The walk of the areas, as lookup_cost.c measures it on the devices. */
 uint32_t bench_walk_areas(const unsigned char *font, uint16_t code) {
-  const unsigned areas = font[17];
-  const uint32_t glyph_bytes = (font[14] + 7u) / 8u * font[15];
-  uint32_t before = 0;
-  unsigned i;
-  for (i = 0; i < areas; ++i) {
-    const unsigned char *record = font + 18 + 4 * i;
-    uint32_t start = record[0] | (uint32_t)record[1] << 8;
-    uint32_t end = record[2] | (uint32_t)record[3] << 8;
-    if (start <= code && code <= end) return 18 + 4 * areas + (before + code - start) * glyph_bytes;
-    before += end - start + 1;
-  }
-  return 0;
+  return walk_areas_plainly(font, code);
 }

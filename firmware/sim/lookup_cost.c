@@ -16,6 +16,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "plain_walk.h"
 #include "sim.h"
 #include "vfontx.h"
 
@@ -66,28 +67,16 @@ static int get_nothing(const vfx_font *font, uint16_t code, const unsigned char 
 }
 
 #ifndef __AVR__
-/* The way readers commonly find a glyph, for the lookups to be measured
- * against: area after area of the table in memory from the first,
- * counting the glyphs before the code's. */
+/* A plain walk of the areas (plain_walk.h), for the lookups to be measured
+ * against, in the shape of vfx_glyph. */
 static int walk_glyph(const vfx_font *font, uint16_t code, const unsigned char **glyph,
                       unsigned char *buffer_, size_t size) {
-  const unsigned char *data = font->data;
-  const unsigned areas = data[17];
-  uint32_t before = 0;
-  unsigned i;
+  uint32_t offset = walk_areas_plainly(font->data, code);
   (void)buffer_;
   (void)size;
-  for (i = 0; i < areas; ++i) {
-    const unsigned char *record = data + 18 + 4 * i;
-    uint32_t start = record[0] | (uint32_t)record[1] << 8;
-    uint32_t end = record[2] | (uint32_t)record[3] << 8;
-    if (start <= code && code <= end) {
-      *glyph = data + 18 + 4 * areas + (before + code - start) * font->glyph_bytes;
-      return VFX_OK;
-    }
-    before += end - start + 1;
-  }
-  return VFX_MISSING;
+  if (offset == 0) return VFX_MISSING;
+  *glyph = font->data + offset;
+  return VFX_OK;
 }
 #endif
 
