@@ -166,6 +166,8 @@ std::FILE* open_bytes(const std::string& bytes) {
 
 std::string stream_bytes(std::FILE* file) {
   std::fflush(file);
+  // All the file holds, wherever the stream was left.
+  std::fseek(file, 0, SEEK_END);
   long end = std::ftell(file);
   std::string bytes(static_cast<std::size_t>(end), '\0');
   std::rewind(file);

@@ -89,7 +89,7 @@ std::string read_file(const std::filesystem::path& path);
 
 /// A temporary stream holding `bytes`, positioned at its start.
 std::FILE* open_bytes(const std::string& bytes);
-/// Everything written to a stream so far.
+/// Everything the file of a stream holds, wherever the stream stands.
 std::string stream_bytes(std::FILE* file);
 
 /// A fresh folder under the system's temporary folder, removed with the

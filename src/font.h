@@ -228,8 +228,11 @@ FontError add_code_range(const CodeRange& range, AreaTable& table);
 /// after the last; prints no "\n" after a failure. With `progress` each "."
 /// is flushed as it is printed, for a terminal to show the merge going on;
 /// the bytes are the same either way. Returns the first failure that
-/// get_font_glyph would give for a code, or ERR_WRITE. Glyphs that lie one
-/// after another in a source are read and written as one block.
+/// get_font_glyph would give for a code, or ERR_WRITE; the glyphs before it
+/// are in `out_file` then, and the marks of the areas they complete are
+/// printed. Glyphs that lie one after another in a source are read as one
+/// piece, and the output is written in blocks; `out_file` must be a file
+/// that can be sought, and is left at the end of what it holds.
 FontError wrt_font_glyphs(std::FILE* file1, std::FILE* file2,
                           std::FILE* out_file, const CodeRange& range,
                           const FontHeader& header1, const FontHeader& header2,

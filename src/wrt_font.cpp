@@ -3,9 +3,10 @@
 // described in font.h.
 #include "font.h"
 
+#include "platform/files.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <span>
 
 namespace {
 
@@ -120,11 +121,139 @@ FontError add_code_range(const CodeRange& range, AreaTable& table) {
 
 namespace {
 
-// Bytes of glyphs moved at a time: whole glyphs, at least one of the largest
-// (255 x 255 dots, 8160 bytes). Four times a stream's buffer, so that the
-// streams read and write most of a large font's glyphs in place, in a quarter
-// of the calls, while a small font touches a page of it.
+// Bytes of the work file that the glyph merge gathers before it writes them.
 constexpr std::size_t GLYPH_BLOCK_SIZE = std::size_t{256} << 10;
+// The pages that the system copies files in and out of memory by.
+constexpr std::size_t FILE_PAGE_SIZE = 4096;
+
+// The glyphs of the merge on their way to the work file. The block stands
+// for the GLYPH_BLOCK_SIZE bytes of the work file from a multiple of that
+// size, each byte at its place in its page, and the fonts are read straight
+// into it: the system copies page onto page, once in and once out, and the
+// block is written whole at its place, where the system can keep it in
+// pages as large as it is. Glyphs that follow one another in a font are read
+// as one piece, whatever areas they span. An area's mark is printed once its
+// glyphs are written, and a read that fails leaves the work file with the
+// whole glyphs before it, so that a failure leaves the file and the marks as
+// a merge that moves one glyph at a time would leave them. What is left of
+// the last block goes out through the stream, with the header and table it
+// still holds when the font is small.
+class GlyphOutput {
+ public:
+  GlyphOutput(std::FILE* out, std::uint64_t start, bool progress)
+      : out_(out), progress_(progress), base_(start - start % GLYPH_BLOCK_SIZE),
+        from_(start), end_(start), whole_(start) {}
+
+  // Queues the `bytes` bytes of whole glyphs of `size` at `offset` of `in`,
+  // behind those queued before.
+  FontError queue(std::FILE* in, std::uint64_t offset, std::uint64_t bytes, std::size_t size) {
+    if (in == piece_.in && piece_.offset + piece_.bytes == offset && piece_.size == size) {
+      piece_.bytes += bytes;
+      return ERR_NONE;
+    }
+    FontError err = take_piece();
+    if (err != ERR_NONE) return err;
+    piece_ = {in, offset, bytes, size, end_};
+    return ERR_NONE;
+  }
+
+  // Queues the mark of an area whose glyphs are all queued.
+  void mark() {
+    if (mark_count_ < MAX_AREAS) marks_[mark_count_++] = end_ + piece_.bytes - piece_.done;
+  }
+
+  // Reads what is queued, writes out every whole glyph and the marks, and
+  // gives `err`, or the first failure of a glyph before. With `err` ERR_NONE
+  // this completes the glyphs.
+  FontError stop(FontError err) {
+    FontError read = take_piece();
+    if (read == ERR_WRITE || broken_) return ERR_WRITE;
+    if (read != ERR_NONE) err = read;
+    if (whole_ < from_) {
+      // The block written last ends in the glyph that could not be read.
+      if (!truncate_file(out_, whole_)) return ERR_WRITE;
+      from_ = whole_;
+    }
+    // The stream is where it was left only while no block went past it.
+    if (moved_ && std::fseek(out_, static_cast<long>(from_), SEEK_SET) != 0) return ERR_WRITE;
+    const std::size_t size = static_cast<std::size_t>(whole_ - from_);
+    if (size > 0 && std::fwrite(at(from_), 1, size, out_) != size) return ERR_WRITE;
+    from_ = whole_;
+    put_marks();
+    return err;
+  }
+
+ private:
+  struct Piece {
+    std::FILE* in = nullptr;
+    std::uint64_t offset = 0, bytes = 0;
+    std::size_t size = 0;
+    std::uint64_t start = 0;  // where in the work file it goes
+    std::uint64_t done = 0;   // how much of it is read
+  };
+
+  unsigned char* at(std::uint64_t place) { return block_ + (place - base_); }
+
+  // Reads the queued piece, writing out each block it fills.
+  FontError take_piece() {
+    Piece& p = piece_;
+    while (p.done < p.bytes) {
+      if (end_ == base_ + GLYPH_BLOCK_SIZE) {
+        FontError err = put_block();
+        if (err != ERR_NONE) return err;
+      }
+      const std::size_t want = static_cast<std::size_t>(
+          std::min<std::uint64_t>(p.bytes - p.done, base_ + GLYPH_BLOCK_SIZE - end_));
+      const std::size_t got = read_at(p.in, p.offset + p.done, at(end_), want);
+      p.done += got;
+      end_ += got;
+      whole_ = p.start + p.done - p.done % p.size;
+      if (got < want) {
+        p = {};
+        return ERR_READ;
+      }
+    }
+    p = {};
+    return ERR_NONE;
+  }
+
+  // Writes the full block at its place and starts the next one.
+  FontError put_block() {
+    if (!write_at(out_, from_, at(from_), static_cast<std::size_t>(end_ - from_))) {
+      broken_ = true;
+      return ERR_WRITE;
+    }
+    moved_ = true;
+    from_ = base_ = end_;
+    put_marks();
+    return ERR_NONE;
+  }
+
+  // Prints the marks of the areas whose glyphs are all written.
+  void put_marks() {
+    for (; marks_put_ < mark_count_ && marks_[marks_put_] <= from_; ++marks_put_) {
+      std::fputs(".", stdout);
+      if (progress_) std::fflush(stdout);
+    }
+  }
+
+  // Static, as the streams' buffers are: no heap, and no byte of it cleared
+  // or even touched beyond what the glyphs fill.
+  alignas(FILE_PAGE_SIZE) static unsigned char block_[GLYPH_BLOCK_SIZE];
+  std::FILE* out_;
+  bool progress_;
+  bool moved_ = false;   // whether a block went out past the stream
+  bool broken_ = false;  // whether a write failed
+  std::uint64_t base_;   // where in the work file the block starts
+  std::uint64_t from_;   // what is written up to
+  std::uint64_t end_;    // what the block holds up to
+  std::uint64_t whole_;  // the end of the last whole glyph it holds
+  Piece piece_;
+  std::uint64_t marks_[MAX_AREAS] = {};
+  int mark_count_ = 0, marks_put_ = 0;
+};
+
+alignas(FILE_PAGE_SIZE) unsigned char GlyphOutput::block_[GLYPH_BLOCK_SIZE];
 
 // How many glyphs from `code` on, up to `last`, lie one after another in a
 // font from where the glyph of `code` lies: the codes that the area holding
@@ -148,32 +277,21 @@ std::uint32_t count_glyph_run(std::uint16_t code, std::uint16_t last, const Font
   return end - code + 1;
 }
 
-// Moves the glyphs of the codes `first` to `last` from `file` to `out_file`,
-// block by block, as get_font_glyph() would find them one at a time.
-FontError move_glyphs(std::FILE* file, std::FILE* out_file, std::uint16_t first,
-                      std::uint16_t last, const FontHeader& header, const AreaTable& table,
-                      std::span<unsigned char> block) {
+// Queues the glyphs of the codes `first` to `last` of `file`, as
+// get_font_glyph() would find them one at a time.
+FontError move_glyphs(std::FILE* file, GlyphOutput& output, std::uint16_t first,
+                      std::uint16_t last, const FontHeader& header, const AreaTable& table) {
   const std::size_t size = header.glyph_size;
-  const std::size_t room = size == 0 ? 1 : block.size() / size;
   for (std::uint32_t code = first; code <= last;) {
     std::uint32_t offset = 0;
     FontError err = find_glyph_offset(static_cast<std::uint16_t>(code), header, table, offset);
     if (err != ERR_NONE) return err;
-    std::uint32_t run = count_glyph_run(static_cast<std::uint16_t>(code),
-                                        static_cast<std::uint16_t>(last), header, table);
-    // The largest offset a header can ask for is below 2^31, so it fits
-    // fseek's long everywhere. A stream already there is not sought again.
-    auto position = static_cast<long>(offset);
-    if (std::ftell(file) != position && std::fseek(file, position, SEEK_SET) != 0) return ERR_SEEK;
     // A glyph of no bytes is never read, as get_font_glyph counts it.
     if (size == 0) return ERR_READ;
-    for (std::uint32_t left = run; left > 0;) {
-      const std::size_t want = std::min<std::size_t>(left, room);
-      const std::size_t got = std::fread(block.data(), size, want, file);
-      if (got > 0 && std::fwrite(block.data(), size, got, out_file) != got) return ERR_WRITE;
-      if (got < want) return ERR_READ;
-      left -= static_cast<std::uint32_t>(got);
-    }
+    std::uint32_t run = count_glyph_run(static_cast<std::uint16_t>(code),
+                                        static_cast<std::uint16_t>(last), header, table);
+    err = output.queue(file, offset, std::uint64_t{run} * size, size);
+    if (err != ERR_NONE) return err;
     code += run;
   }
   return ERR_NONE;
@@ -186,9 +304,9 @@ FontError wrt_font_glyphs(std::FILE* file1, std::FILE* file2,
                           const FontHeader& header1, const FontHeader& header2,
                           const AreaTable& table1, const AreaTable& table2,
                           const AreaTable& table_out, bool progress) {
-  // Static, as the streams' buffers are: no heap, and no byte of it cleared
-  // or even touched beyond what the glyphs fill.
-  static unsigned char block[GLYPH_BLOCK_SIZE];
+  const long start = std::ftell(out_file);
+  if (start < 0) return ERR_WRITE;
+  GlyphOutput output(out_file, static_cast<std::uint64_t>(start), progress);
   // The codes `first` to `last`, each from the first font when the range
   // holds it, else from the second: a part at a time.
   auto merge_glyphs = [&](std::uint32_t first, std::uint32_t last) {
@@ -198,27 +316,28 @@ FontError wrt_font_glyphs(std::FILE* file1, std::FILE* file2,
                           : code < range.start_code && range.start_code <= range.end_code
                               ? std::min<std::uint32_t>(last, range.start_code - 1u)
                               : last;
-      FontError err = merged ? move_glyphs(file1, out_file, static_cast<std::uint16_t>(code),
-                                           static_cast<std::uint16_t>(end), header1, table1, block)
-                             : move_glyphs(file2, out_file, static_cast<std::uint16_t>(code),
-                                           static_cast<std::uint16_t>(end), header2, table2, block);
+      FontError err = merged ? move_glyphs(file1, output, static_cast<std::uint16_t>(code),
+                                           static_cast<std::uint16_t>(end), header1, table1)
+                             : move_glyphs(file2, output, static_cast<std::uint16_t>(code),
+                                           static_cast<std::uint16_t>(end), header2, table2);
       if (err != ERR_NONE) return err;
       code = end + 1;
     }
     return ERR_NONE;
   };
 
-  if (header1.font_type != FONT_TYPE_DOUBLE) return merge_glyphs(0x00, 0xFF);
+  if (header1.font_type != FONT_TYPE_DOUBLE) return output.stop(merge_glyphs(0x00, 0xFF));
 
   for (int i = 0; i < table_out.area_count; ++i) {
     const CodeRange& area = table_out.areas[i];
     if (area.start_code <= area.end_code) {
       FontError err = merge_glyphs(area.start_code, area.end_code);
-      if (err != ERR_NONE) return err;
+      if (err != ERR_NONE) return output.stop(err);
     }
-    std::fputs(".", stdout);
-    if (progress) std::fflush(stdout);
+    output.mark();
   }
+  FontError err = output.stop(ERR_NONE);
+  if (err != ERR_NONE) return err;
   std::fputs("\n", stdout);
   return ERR_NONE;
 }

@@ -12,9 +12,10 @@
 //   CALL FD MODE OFFSET PATH
 //
 // the function, the descriptor (-1 for rename), "r" for a descriptor open
-// for reading only and "w" else, the stream's position before the call (-1
-// for calls on descriptors), and the file the descriptor names (the old
-// name for rename), in the order of the calls. A run that makes fewer than
+// for reading only and "w" else, the stream's position before the call (the
+// offset asked for by pwrite, -1 for other calls on descriptors), and the
+// file the descriptor names (the old name for rename), in the order of the
+// calls. A run that makes fewer than
 // N calls writes nothing.
 //
 // With VINDREL_CLOCK_SCALE=N set, the system's steady clock (CLOCK_MONOTONIC)
@@ -166,6 +167,21 @@ ssize_t write(int fd, const void* data, std::size_t size) {
     return -1;
   }
   return real(fd, data, size);
+}
+
+ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) {
+  static auto real = next<ssize_t (*)(int, const void*, std::size_t, off_t)>("pwrite");
+  if (fail_this_call()) {
+    tell("pwrite", fd, static_cast<long>(offset), nullptr);
+    errno = ENOSPC;
+    return -1;
+  }
+  return real(fd, data, size, offset);
+}
+
+// The same call, by the name that programs built for large files use.
+ssize_t pwrite64(int fd, const void* data, std::size_t size, off_t offset) {
+  return pwrite(fd, data, size, offset);
 }
 
 int fsync(int fd) {

@@ -20,13 +20,39 @@ namespace {
 
 using namespace run_tool;
 
+// A merge to sweep: the two fonts, the range and the areas of the merged
+// font.
+struct Merge {
+  Font font1, font2;
+  std::uint16_t start, end;
+  std::vector<Area> merged_areas;
+  std::string code() const { return hex(start) + "-" + hex(end); }
+  static std::string hex(std::uint16_t code) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", code);
+    return text;
+  }
+  // Where the merged font's parts lie in the work file.
+  long header_end() const { return 17; }
+  long table_end() const { return header_end() + 1 + 4 * static_cast<long>(merged_areas.size()); }
+  long first_area_end() const {
+    return table_end() + 32 * (merged_areas[0].second - merged_areas[0].first + 1);
+  }
+};
+
 // One area grown by the merge, another kept: the merged font has a header,
 // a table of two areas and the glyphs of both.
-const Font BOLD{.name = "BOLD", .x_size = 16, .type = 1, .areas = {{0x8140, 0x8145}, {0x8150, 0x8152}}};
-const Font REGULAR{.name = "REGULAR", .x_size = 16, .type = 1,
-                   .areas = {{0x8140, 0x8142}, {0x8150, 0x8152}}};
-const std::vector<Area> MERGED_AREAS = {{0x8140, 0x8144}, {0x8150, 0x8152}};
-constexpr char CODE[] = "8143-8144";
+const Merge SMALL{{.name = "BOLD", .x_size = 16, .type = 1, .areas = {{0x8140, 0x8145}, {0x8150, 0x8152}}},
+                  {.name = "REGULAR", .x_size = 16, .type = 1,
+                   .areas = {{0x8140, 0x8142}, {0x8150, 0x8152}}},
+                  0x8143, 0x8144, {{0x8140, 0x8144}, {0x8150, 0x8152}}};
+
+// Glyphs of 384 KiB, which the merge writes in more than one block: the
+// first area ends inside the first block.
+const Merge LARGE{{.name = "BOLD", .x_size = 16, .type = 1, .areas = {{0x1000, 0x1FFF}, {0x3000, 0x4FFF}}},
+                  {.name = "REGULAR", .x_size = 16, .type = 1,
+                   .areas = {{0x1000, 0x1FFF}, {0x3000, 0x4FFF}}},
+                  0x1000, 0x1001, {{0x1000, 0x1FFF}, {0x3000, 0x4FFF}}};
 
 // The call that failed, as fault_inject.cpp tells it.
 struct Fault {
@@ -50,22 +76,19 @@ struct Outcome {
   std::string marks;       // and the area marks before the report
 };
 
-// Where the merged font's parts lie in the work file.
-constexpr long HEADER_END = 17;
-const long TABLE_END = HEADER_END + 1 + 4 * static_cast<long>(MERGED_AREAS.size());
-const long FIRST_AREA_END = TABLE_END + 32 * (MERGED_AREAS[0].second - MERGED_AREAS[0].first + 1);
-
 bool is_copy_beside(const fs::path& path, const fs::path& fonts) {
   std::string name = path.filename().string();
   return path.parent_path() == fonts && name.starts_with("~vindrel.") && name.ends_with(".$t$") &&
          name != WORK;
 }
 
-// The outcome the merge must give for a failed call: `work` is the work
+// The outcome `merge` must give for a failed call: `work` is the work
 // file, `fonts` the folder of the fonts.
-std::optional<Outcome> outcome_of(const Fault& f, const fs::path& work, const fs::path& fonts) {
+std::optional<Outcome> outcome_of(const Merge& merge, const Fault& f, const fs::path& work,
+                                  const fs::path& fonts) {
   Outcome o;
-  bool writes = f.call == "fwrite" || f.call == "fputc" || f.call == "fputs" || f.call == "write";
+  bool writes = f.call == "fwrite" || f.call == "fputc" || f.call == "fputs" ||
+                f.call == "write" || f.call == "pwrite";
   if (f.fd == 1 || f.call == "fchown") {
     // Output that cannot be written does not stop the merge; the owner is
     // kept where the system allows it.
@@ -82,13 +105,13 @@ std::optional<Outcome> outcome_of(const Fault& f, const fs::path& work, const fs
   } else if (f.read_only) {
     o.completes = true;  // a font read, a lock, a folder: nothing written
   } else if (f.path == work) {
-    if (writes && f.offset >= 0 && f.offset < HEADER_END) {
+    if (writes && f.offset >= 0 && f.offset < merge.header_end()) {
       o.line = line::HEADER_WRITE;
-    } else if (writes && f.offset >= 0 && f.offset < TABLE_END) {
+    } else if (writes && f.offset >= 0 && f.offset < merge.table_end()) {
       o.line = line::TABLE_WRITE;
     } else if (writes && f.offset >= 0) {
       o.line = line::GLYPHS;
-      o.marks = f.offset < FIRST_AREA_END ? "" : ".";
+      o.marks = f.offset < merge.first_area_end() ? "" : ".";
     } else if (f.call == "fflush" || f.call == "fsync" || f.call == "fdatasync" ||
                f.call == "fchmod") {
       o.line = line::FINISH;
@@ -111,15 +134,16 @@ std::optional<Outcome> outcome_of(const Fault& f, const fs::path& work, const fs
 // Runs the merge in `cwd` on the fonts in `fonts` as `font1` and `font2`
 // (the names it is given), with the Nth call failed, for every N, and
 // returns the report numbers seen.
-std::set<int> sweep(const fs::path& cwd, const fs::path& fonts, const std::string& font1,
-                    const std::string& font2) {
-  Fonts expected(BOLD, REGULAR);
+std::set<int> sweep(const Merge& merge, const fs::path& cwd, const fs::path& fonts,
+                    const std::string& font1, const std::string& font2) {
+  Fonts expected(merge.font1, merge.font2);
   const std::string before = expected.before;
-  const std::string merged = expected.merged(0x8143, 0x8144, MERGED_AREAS);
-  const std::string printed = banner() + listing(BOLD, REGULAR) + range_lines("8143", "8144");
+  const std::string merged = expected.merged(merge.start, merge.end, merge.merged_areas);
+  const std::string printed = banner() + listing(merge.font1, merge.font2) +
+                              range_lines(Merge::hex(merge.start).c_str(), Merge::hex(merge.end).c_str());
   const fs::path work = fs::canonical(cwd) / WORK;
   const fs::path fonts_folder = fs::canonical(fonts);
-  fixture::write_file(fonts / "1.FNT", fixture::font_bytes(BOLD, 1));
+  fixture::write_file(fonts / "1.FNT", fixture::font_bytes(merge.font1, 1));
   TempDir logs;
   std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
   std::set<int> lines;
@@ -138,7 +162,7 @@ std::set<int> sweep(const fs::path& cwd, const fs::path& fonts, const std::strin
     how.env = {"LD_PRELOAD=" FAULT_INJECT_PATH, "VINDREL_FAULT_AT=" + std::to_string(n),
                "VINDREL_FAULT_LOG=" + log.string(),
                "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"};
-    Child child = start_in(cwd, {font1, font2, CODE}, how);
+    Child child = start_in(cwd, {font1, font2, merge.code()}, how);
     Result r = finish(child);
     std::string now = fixture::read_file(fonts / "2.FNT");
     EXPECT_EQ("", r.err);
@@ -159,7 +183,7 @@ std::set<int> sweep(const fs::path& cwd, const fs::path& fonts, const std::strin
     f.read_only = mode == "r";
     f.path = path;
     SCOPED_TRACE(describe(f));
-    std::optional<Outcome> o = outcome_of(f, work, fonts_folder);
+    std::optional<Outcome> o = outcome_of(merge, f, work, fonts_folder);
     if (!o) {
       ADD_FAILURE() << "a call the sweep knows nothing of";
       continue;
@@ -188,11 +212,22 @@ std::set<int> sweep(const fs::path& cwd, const fs::path& fonts, const std::strin
 TEST(FaultSweep, MergeIntoAFontBeside) {
   // The work file beside the fonts, renamed over the second one.
   TempDir dir;
-  std::set<int> lines = sweep(dir.path(), dir.path(), "1.FNT", "2.FNT");
+  std::set<int> lines = sweep(SMALL, dir.path(), dir.path(), "1.FNT", "2.FNT");
   EXPECT_EQ((std::set<int>{line::HEADER_WRITE, line::TABLE_WRITE, line::GLYPHS, line::FINISH,
                            line::CLOSE, line::REPLACE}),
             lines)
       << "every stage of writing and placing the font failed once";
+}
+
+TEST(FaultSweep, MergeOfGlyphsInBlocks) {
+  // The glyphs go out a block at a time past the stream, the last part
+  // through it: a failed write of either is a failed glyph write, after the
+  // marks of the areas written whole.
+  TempDir dir;
+  std::set<int> lines = sweep(LARGE, dir.path(), dir.path(), "1.FNT", "2.FNT");
+  EXPECT_EQ((std::set<int>{line::HEADER_WRITE, line::TABLE_WRITE, line::GLYPHS, line::FINISH,
+                           line::CLOSE, line::REPLACE}),
+            lines);
 }
 
 TEST(FaultSweep, CopyFromAnotherFileSystem) {
@@ -203,7 +238,7 @@ TEST(FaultSweep, CopyFromAnotherFileSystem) {
   OtherFileSystem cwd(dir / "cwd");
   if (!cwd.ok()) GTEST_SKIP() << "no second file system here";
   fs::create_directory(dir / "fonts");
-  std::set<int> lines = sweep(cwd.path, dir / "fonts", (dir / "fonts" / "1.FNT").string(),
+  std::set<int> lines = sweep(SMALL, cwd.path, dir / "fonts", (dir / "fonts" / "1.FNT").string(),
                               (dir / "fonts" / "2.FNT").string());
   EXPECT_EQ((std::set<int>{line::HEADER_WRITE, line::TABLE_WRITE, line::GLYPHS, line::FINISH,
                            line::CLOSE, line::REPLACE}),

@@ -33,14 +33,16 @@ struct FontsAndTmpfs {
 };
 
 TEST(Faults, WorkFileSystemFills) {
-  // 16 x 16 glyphs of 32 bytes. The large output fails while glyphs are
+  // 16 x 16 glyphs of 32 bytes. The large outputs fail while glyphs are
+  // written, with no mark for an area whose glyphs were read but not
   // written; the smaller one fits all but its last buffered data, which
   // fails when the work file is made durable.
-  struct { int glyphs; int line; const char* marks; } cases[] = {
-      {8192, line::GLYPHS, ""}, {3000, line::FINISH, ".\n"}};
-  for (auto c : cases) {
-    Font font{.name = "BIG", .x_size = 16, .type = 1,
-              .areas = {{0x1000, static_cast<std::uint16_t>(0x1000 + c.glyphs - 1)}}};
+  struct { std::vector<Area> areas; int line; const char* marks; } cases[] = {
+      {{{0x1000, 0x2FFF}}, line::GLYPHS, ""},
+      {{{0x1000, 0x1FFF}, {0x3000, 0x4FFF}}, line::GLYPHS, ""},
+      {{{0x1000, 0x1000 + 3000 - 1}}, line::FINISH, ".\n"}};
+  for (const auto& c : cases) {
+    Font font{.name = "BIG", .x_size = 16, .type = 1, .areas = c.areas};
     FontsAndTmpfs run(font, font, "size=64k");
     if (!run.cwd.ok) GTEST_SKIP() << "cannot mount a tmpfs here";
     run.fonts.expect_failed(run.run("1000"), banner() + listing(font, font) +

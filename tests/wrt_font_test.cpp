@@ -390,12 +390,14 @@ FontError merge_one_at_a_time(Merge& merge, CodeRange range, const Areas& out_ar
 
 // A glyph of its own for every glyph a font stores, in file order: two
 // bytes of its number counted in 251s, so that glyph 65536 + k differs from
-// glyph k too.
-fixture::Glyph numbered(int seed) {
+// glyph k too, then bytes of its place in it, up to `size` bytes.
+fixture::Glyph numbered(int seed, std::size_t size = 2) {
   auto count = std::make_shared<unsigned>(static_cast<unsigned>(seed) << 20);
-  return [count](std::uint16_t) {
+  return [count, size](std::uint16_t) {
     unsigned n = (*count)++;
-    return std::string{static_cast<char>(n % 251), static_cast<char>(n / 251 % 256)};
+    std::string glyph{static_cast<char>(n % 251), static_cast<char>(n / 251 % 256)};
+    for (std::size_t i = 2; i < size; ++i) glyph += static_cast<char>(i);
+    return glyph;
   };
 }
 
@@ -408,7 +410,12 @@ TEST(WrtFontGlyphs, MovesTheGlyphsThatOneAtATimeWould) {
     CodeRange range;
     Areas out;
     std::size_t cut2;  // bytes of the second font kept; 0: all
+    std::uint8_t x_size = 16, y_size = 1;
   };
+  // 24 x 3 dots, 9 bytes: glyph 29127 lies across the end of the first
+  // 256 KiB of glyphs, where the merge writes its first block, and begins
+  // at ACROSS in a font of one area.
+  constexpr std::size_t ACROSS = 22 + 9 * 29127;
   const Case cases[] = {
       {"the first font's table out of order, an earlier area starting inside a later one",
        {{0x8150, 0x8160}, {0x8140, 0x817E}, {0x8170, 0x8171}}, {{0x8140, 0x817E}},
@@ -427,14 +434,24 @@ TEST(WrtFontGlyphs, MovesTheGlyphsThatOneAtATimeWould) {
        18 + 4 + 2 * 0x70 + 1},
       {"a code neither font holds",
        {{0x8140, 0x817E}}, {{0x8140, 0x817E}}, {0x8150, 0x8151}, {{0x8140, 0x8180}}, 0},
+      {"glyphs of several blocks, the range across a block's end, areas across the next",
+       {{0x0000, 0xFFFF}}, {{0x0000, 0x6FFF}, {0x7000, 0x7001}, {0x7002, 0xFFFF}},
+       {0x7100, 0x7200}, {{0x0000, 0x6FFF}, {0x7000, 0x7001}, {0x7002, 0xFFFF}}, 0, 24, 3},
+      {"the second font cut inside the glyph across a block's end",
+       {{0x0000, 0xFFFF}}, {{0x0000, 0xFFFF}}, {0xFFFF, 0xFFFF}, {{0x0000, 0xFFFF}},
+       ACROSS + 5, 24, 3},
+      {"the second font cut at the end of the glyph across a block's end",
+       {{0x0000, 0xFFFF}}, {{0x0000, 0x70FF}, {0x7100, 0xFFFF}}, {0xFFFF, 0xFFFF},
+       {{0x0000, 0x70FF}, {0x7100, 0xFFFF}}, ACROSS + 4 + 9 + 4, 24, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fixture::Font font1{.x_size = 16, .y_size = 1, .type = 1, .areas = c.areas1};
-    fixture::Font font2{.x_size = 16, .y_size = 1, .type = 1, .areas = c.areas2};
-    std::string bytes2 = fixture::font_bytes(font2, numbered(2));
+    fixture::Font font1{.x_size = c.x_size, .y_size = c.y_size, .type = 1, .areas = c.areas1};
+    fixture::Font font2{.x_size = c.x_size, .y_size = c.y_size, .type = 1, .areas = c.areas2};
+    const std::size_t size = fixture::glyph_size(font1);
+    std::string bytes2 = fixture::font_bytes(font2, numbered(2, size));
     if (c.cut2 != 0) bytes2.resize(c.cut2);
-    Merge merge(fixture::font_bytes(font1, numbered(1)), bytes2);
+    Merge merge(fixture::font_bytes(font1, numbered(1, size)), bytes2);
     std::string written, printed, expected, expected_printed;
     FontError expected_err = merge_one_at_a_time(merge, c.range, c.out, expected, expected_printed);
     EXPECT_EQ(expected_err, merge.run(c.range, c.out, written, printed));

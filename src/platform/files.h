@@ -215,6 +215,27 @@ std::string last_system_error();
 /// not reopened.
 void guard_process_output();
 
+/// Reads up to `size` bytes at `offset` of `file`'s file into `dst`, past the
+/// stream's buffer: a positioned read (pread) on POSIX, where the stream is
+/// left as it was; a seek and a read of the stream on Windows, where its
+/// position moves. Returns the count read: short only at the file's end or
+/// on a failure.
+std::size_t read_at(std::FILE* file, std::uint64_t offset, unsigned char* dst,
+                    std::size_t size);
+
+/// Writes the `size` bytes of `src` at `offset` of `file`'s file, past the
+/// stream's buffer: a positioned write (pwrite) on POSIX, which neither
+/// writes out what the stream holds nor moves it, so that the stream must
+/// be sought (fseek) before it writes again; a seek and a write of the
+/// stream on Windows. Returns whether all were written.
+bool write_at(std::FILE* file, std::uint64_t offset, const unsigned char* src,
+              std::size_t size);
+
+/// Cuts `file`'s file to its first `size` bytes, past the stream's buffer,
+/// which must hold nothing to write (ftruncate on POSIX, _chsize_s on
+/// Windows). Returns whether it did.
+bool truncate_file(std::FILE* file, std::uint64_t size);
+
 /// Whether `file` is a terminal (a console on Windows), which shows what is
 /// written to it as it comes.
 bool is_terminal(std::FILE* file);

@@ -467,6 +467,40 @@ void guard_process_output() {
 }
 
 // Streams have no text mode here.
+std::size_t read_at(std::FILE* file, std::uint64_t offset, unsigned char* dst,
+                    std::size_t size) {
+  const int fd = fileno(file);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = pread(fd, dst + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+bool write_at(std::FILE* file, std::uint64_t offset, const unsigned char* src,
+              std::size_t size) {
+  const int fd = fileno(file);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put = pwrite(fd, src + done, size - done, static_cast<off_t>(offset + done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+bool truncate_file(std::FILE* file, std::uint64_t size) {
+  int result;
+  do {
+    result = ftruncate(fileno(file), static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
 bool is_terminal(std::FILE* file) { return isatty(fileno(file)) == 1; }
 
 void set_binary_mode(std::FILE*) {}

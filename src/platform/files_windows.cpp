@@ -292,6 +292,22 @@ std::string last_system_error() {
 // write there. Closed standard streams are left closed.
 void guard_process_output() {}
 
+std::size_t read_at(std::FILE* file, std::uint64_t offset, unsigned char* dst,
+                    std::size_t size) {
+  if (_fseeki64(file, static_cast<__int64>(offset), SEEK_SET) != 0) return 0;
+  return std::fread(dst, 1, size, file);
+}
+
+bool write_at(std::FILE* file, std::uint64_t offset, const unsigned char* src,
+              std::size_t size) {
+  return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0 &&
+         std::fwrite(src, 1, size, file) == size;
+}
+
+bool truncate_file(std::FILE* file, std::uint64_t size) {
+  return _chsize_s(_fileno(file), static_cast<__int64>(size)) == 0;
+}
+
 bool is_terminal(std::FILE* file) { return _isatty(_fileno(file)) != 0; }
 
 void set_binary_mode(std::FILE* file) { _setmode(_fileno(file), _O_BINARY); }
