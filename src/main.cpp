@@ -44,7 +44,7 @@ int vindrel_main(int argc, char** argv) {
   }
 
   // Check both fonts and list them side by side.
-  font1 = open_font(argv[1]);
+  font1 = open_font(argv[1], HEADER_STREAM_BUFFER_SIZE);
   if (font1 == nullptr) return fail(__LINE__, ERR_OPEN, argv[1]);
   font2 = open_second_font(argv[2], replace_error);
   if (font2 == nullptr) return fail(__LINE__, ERR_OPEN, argv[2]);

@@ -32,20 +32,25 @@ constexpr std::size_t STREAM_BUFFER_SIZE = 1 << 16;
 /// How many such buffers there are; a stream opened while all are lent
 /// keeps the C library's own, smaller buffer.
 constexpr int STREAM_BUFFER_COUNT = 4;
+/// Bytes of a stream's buffer for a font whose header and table are all
+/// that is read through it (at most 1038 bytes), its glyphs being read past
+/// it (read_at()): a page, so that the first read fills no more.
+constexpr std::size_t HEADER_STREAM_BUFFER_SIZE = 4096;
 
 /// Opens the font file `path` for reading in untranslated mode, with a
-/// buffer of its own (see buffer_stream()). Refuses anything but a regular
-/// file (a folder, a FIFO, a device), without waiting on it. Returns nullptr
-/// on refusal or failure.
-std::FILE* open_font(const char* path);
+/// buffer of its own of `buffer_size` bytes (see buffer_stream()). Refuses
+/// anything but a regular file (a folder, a FIFO, a device), without
+/// waiting on it. Returns nullptr on refusal or failure.
+std::FILE* open_font(const char* path, std::size_t buffer_size = STREAM_BUFFER_SIZE);
 
-/// Gives a stream at the start of its file a buffer of STREAM_BUFFER_SIZE
-/// bytes that no other stream uses, lent until close_file(); when every
+/// Gives a stream at the start of its file a buffer of `size` bytes, at
+/// most STREAM_BUFFER_SIZE, that no other stream uses, lent until
+/// close_file(); when every
 /// buffer is lent, the stream keeps the C library's buffering. The seek to
 /// the start, where the stream already is, tells the C library the file
 /// offset, so that the position checks of get_font_glyph need no system
 /// call; it is only a hint. The functions here that open a stream call it.
-void buffer_stream(std::FILE* file);
+void buffer_stream(std::FILE* file, std::size_t size = STREAM_BUFFER_SIZE);
 
 /// Closes `file`, an open stream, with fclose() and gives back the buffer
 /// buffer_stream() lent it, if any. Every stream opened by the functions
@@ -74,9 +79,9 @@ inline constexpr char LOCK_GIVEN_UP[] = "another run has held its lock for 60 s:
 /// wait (a run replaced the font), that file is opened and locked instead,
 /// so the font is read as the last run left it. Sets `lock` (NO_LOCK where
 /// the file system has no locks). Returns nullptr when the font cannot be
-/// opened, `given_up` false.
+/// opened, `given_up` false. The stream's buffer is of `buffer_size` bytes.
 std::FILE* open_locked_font(const char* path, Lock& lock, const std::string& note,
-                            bool& given_up);
+                            bool& given_up, std::size_t buffer_size = STREAM_BUFFER_SIZE);
 
 /// Takes the exclusive lock of the folder that holds `path`, waiting while
 /// another run holds it as open_locked_font() waits (`note`, and false with

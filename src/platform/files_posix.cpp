@@ -117,7 +117,7 @@ void remove_and_end(int signal_number) {
 
 }  // namespace
 
-std::FILE* open_font(const char* path) {
+std::FILE* open_font(const char* path, std::size_t buffer_size) {
   // O_NONBLOCK keeps a FIFO from holding the open until a writer comes.
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -127,16 +127,16 @@ std::FILE* open_font(const char* path) {
     return nullptr;
   }
   std::FILE* file = stream_of(fd, "rb");
-  if (file != nullptr) buffer_stream(file);
+  if (file != nullptr) buffer_stream(file, buffer_size);
   return file;
 }
 
 std::FILE* open_locked_font(const char* path, Lock& lock, const std::string& note,
-                            bool& given_up) {
+                            bool& given_up, std::size_t buffer_size) {
   lock = NO_LOCK;
   given_up = false;
   for (;;) {
-    std::FILE* file = open_font(path);
+    std::FILE* file = open_font(path, buffer_size);
     if (file == nullptr) return nullptr;
     // The lock lives on its own descriptor of the same open file, so that it
     // is held until released, whenever the stream is closed.

@@ -105,21 +105,21 @@ void remove_and_end(int signal_number) {
 
 }  // namespace
 
-std::FILE* open_font(const char* path) {
+std::FILE* open_font(const char* path, std::size_t buffer_size) {
   std::FILE* file = std::fopen(path, "rb");
   if (file != nullptr && GetFileType(handle_of(file)) != FILE_TYPE_DISK) {
     std::fclose(file);
     return nullptr;
   }
-  if (file != nullptr) buffer_stream(file);
+  if (file != nullptr) buffer_stream(file, buffer_size);
   return file;
 }
 
 std::FILE* open_locked_font(const char* path, Lock& lock, const std::string& note,
-                            bool& given_up) {
+                            bool& given_up, std::size_t buffer_size) {
   lock = lock_name("font", path, note, given_up);
   if (given_up) return nullptr;
-  return open_font(path);
+  return open_font(path, buffer_size);
 }
 
 bool lock_folder_of(const char* path, Lock& lock, const std::string& note, bool& given_up) {

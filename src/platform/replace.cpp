@@ -268,7 +268,8 @@ std::FILE* open_second_font(const char* path, std::string& error) {
   bool given_up = false;
   std::FILE* file = open_locked_font(
       target.c_str(), font_lock,
-      std::string("vindrel: waiting for another run to finish with ") + path, given_up);
+      std::string("vindrel: waiting for another run to finish with ") + path, given_up,
+      HEADER_STREAM_BUFFER_SIZE);
   if (file == nullptr) error = "cannot open: " + (given_up ? std::string(LOCK_GIVEN_UP) : last_system_error());
   return file;
 }

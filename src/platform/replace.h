@@ -26,8 +26,10 @@ inline constexpr char REPLACE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// LOCK_BOUND_SECONDS it gives up. Through a symbolic link, the file it
 /// names is the one read and later replaced; a link that the system's rule
 /// for shared folders would not follow is refused (see resolve_output()).
-/// Returns nullptr when the font cannot be opened, with "cannot open: ..."
-/// in `error` (LOCK_GIVEN_UP or FOREIGN_LINK among the reasons).
+/// The stream's buffer is of HEADER_STREAM_BUFFER_SIZE bytes, since the
+/// merge reads the glyphs past it. Returns nullptr when the font cannot be
+/// opened, with "cannot open: ..." in `error` (LOCK_GIVEN_UP or
+/// FOREIGN_LINK among the reasons).
 std::FILE* open_second_font(const char* path, std::string& error);
 
 /// Takes the lock of the folder of `path` (a lock file beside `path` where

@@ -5,6 +5,8 @@
 // its streams. The tools run one thread.
 #include "platform/files.h"
 
+#include <algorithm>
+
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/platform/streams.cpp 1.1 $";
@@ -16,10 +18,10 @@ std::FILE* borrowers[STREAM_BUFFER_COUNT];
 
 }  // namespace
 
-void buffer_stream(std::FILE* file) {
+void buffer_stream(std::FILE* file, std::size_t size) {
   for (int i = 0; i < STREAM_BUFFER_COUNT; ++i) {
     if (borrowers[i] != nullptr) continue;
-    if (std::setvbuf(file, buffers[i], _IOFBF, STREAM_BUFFER_SIZE) == 0) borrowers[i] = file;
+    if (std::setvbuf(file, buffers[i], _IOFBF, std::min(size, STREAM_BUFFER_SIZE)) == 0) borrowers[i] = file;
     break;
   }
   static_cast<void>(std::fseek(file, 0, SEEK_SET));
