@@ -5,7 +5,8 @@
 // 94-row font to BDF and yaff text and back, and unifont's BDF, with their
 // peak memory. Two commands compared run in pairs that alternate them, the
 // caches synced before each run, and the ratio's median and spread over the
-// pairs is reported; a single figure is the median of as many runs. Last,
+// pairs is reported (the merges run more pairs while they take less than 2 s
+// a shape); a single figure is the median of as many runs. Last,
 // the firmware library: its code size as cross-built for a Cortex-M0 and an
 // AVR, its glyph lookups a second at -O2 and -Os on shuffled codes and on a
 // Japanese text against a walk of the areas, what it reads, and the
@@ -98,12 +99,26 @@ struct Command {
 struct Pairs {
   Sample a, b;                          // the medians of each
   double ratio, ratio_low, ratio_high;  // A's time over B's: median, least and most of the pairs
+  int count;                            // the pairs run
 };
 
-Pairs run_pairs(const fs::path& dir, const Command& a, const Command& b, int pairs) {
+// The most pairs a comparison runs to fill its seconds.
+constexpr int MAX_PAIRS = 301;
+
+// Runs `pairs` pairs, and more while all of them have taken less than
+// `seconds`, up to MAX_PAIRS: the ratio of two short runs varies by more
+// than that of long ones, and the median of more pairs tells it closer.
+Pairs run_pairs(const fs::path& dir, const Command& a, const Command& b, int pairs,
+                double seconds = 0) {
   std::vector<double> a_ms, b_ms, ratios;
   std::vector<long> a_kib, b_kib;
-  for (int i = 0; i < pairs; ++i) {
+  const auto start = std::chrono::steady_clock::now();
+  auto more = [&](int i) {
+    if (i < pairs) return true;
+    return i < MAX_PAIRS && std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                          start).count() < seconds;
+  };
+  for (int i = 0; more(i); ++i) {
     sync();
     Sample first = run(dir, a.args, a.expected);
     sync();
@@ -116,7 +131,7 @@ Pairs run_pairs(const fs::path& dir, const Command& a, const Command& b, int pai
   }
   return {{median(a_ms), median(a_kib)}, {median(b_ms), median(b_kib)}, median(ratios),
           *std::min_element(ratios.begin(), ratios.end()),
-          *std::max_element(ratios.begin(), ratios.end())};
+          *std::max_element(ratios.begin(), ratios.end()), static_cast<int>(ratios.size())};
 }
 
 // The goals the figures are held to, as their lines print them, for the
@@ -147,7 +162,13 @@ struct Figures {
   double merge_ms, floor_ms;
   double ratio, ratio_low, ratio_high;  // median, least and most of the pairs
   long merge_kib;
+  int pairs;
 };
+
+// How long each shape's pairs run at the least: a merge of a small font
+// takes a few milliseconds, and its ratio to the floor varies by half
+// from pair to pair.
+constexpr double MERGE_SECONDS = 2.0;
 
 Figures measure(const fs::path& dir, const std::string& vindrel, const std::string& floor,
                 const Font& font, const std::string& code, int pairs) {
@@ -157,9 +178,9 @@ Figures measure(const fs::path& dir, const std::string& vindrel, const std::stri
   // The first merge makes 2.FNT what every later one writes again.
   run(dir, {vindrel, "1.FNT", "2.FNT", code});
   Pairs p = run_pairs(dir, {{vindrel, "1.FNT", "2.FNT", code}}, {{floor, "2.FNT", "copy.FNT"}},
-                      pairs);
+                      pairs, MERGE_SECONDS);
   return {fs::file_size(dir / "2.FNT"), static_cast<int>(font.areas.size()), p.a.ms, p.b.ms,
-          p.ratio, p.ratio_low, p.ratio_high, p.a.max_rss_kib};
+          p.ratio, p.ratio_low, p.ratio_high, p.a.max_rss_kib, p.count};
 }
 
 // The codes of every cell of JIS X 0208's 94 rows in Shift-JIS, two areas a
@@ -940,18 +961,20 @@ int main(int argc, char** argv) {
                                           .areas = many}, "8000-80FF"},
   };
   std::printf("vindrel against a durable replace of the same bytes (copy, fsync, rename, folder\n"
-              "fsync: bench/floor.c), %d pairs of whole processes run in turn, caches synced\n\n",
-              runs);
-  std::printf("%-28s %9s %5s %10s %10s %7s %13s %9s\n", "font", "bytes", "areas", "merge ms",
-              "floor ms", "ratio", "least-most", "peak KiB");
+              "fsync: bench/floor.c), in pairs of whole processes run in turn, caches synced:\n"
+              "at least %d pairs a shape, and more while they take less than %.0f s, up to %d\n\n",
+              runs, MERGE_SECONDS, MAX_PAIRS);
+  std::printf("%-28s %9s %5s %10s %10s %7s %13s %9s %5s\n", "font", "bytes", "areas", "merge ms",
+              "floor ms", "ratio", "least-most", "peak KiB", "pairs");
   int index = 0;
   std::string missed;
   long least_kib = 0, most_kib = 0;
   for (const Shape& shape : shapes) {
     Figures f = measure(dir / ("merge" + std::to_string(index++)), vindrel, floor, shape.font,
                         shape.code, runs);
-    std::printf("%-28s %9ju %5d %10.2f %10.2f %7.2f %6.2f-%-6.2f %9ld\n", shape.what, f.bytes,
-                f.areas, f.merge_ms, f.floor_ms, f.ratio, f.ratio_low, f.ratio_high, f.merge_kib);
+    std::printf("%-28s %9ju %5d %10.2f %10.2f %7.2f %6.2f-%-6.2f %9ld %5d\n", shape.what,
+                f.bytes, f.areas, f.merge_ms, f.floor_ms, f.ratio, f.ratio_low, f.ratio_high,
+                f.merge_kib, f.pairs);
     if (std::string(chk_goal(std::string("merge ratio, ") + shape.what,
                              f.ratio <= 1.1)) != "met")
       missed += std::string(missed.empty() ? "" : "; ") + shape.what;
