@@ -13,8 +13,9 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The merge holds a glyph at a time and allocates only names and reports;
-  // should even those find no memory, it says so rather than aborting.
+  // The merge moves its glyphs through static storage and allocates only
+  // names and reports; should even those find no memory, it says so rather
+  // than aborting.
   try {
     return vindrel_main(argc, argv);
   } catch (const std::bad_alloc&) {
