@@ -237,8 +237,8 @@ bool write_at(std::FILE* file, std::uint64_t offset, const unsigned char* src,
               std::size_t size);
 
 /// Cuts `file`'s file to its first `size` bytes, past the stream's buffer,
-/// which must hold nothing to write (ftruncate on POSIX, _chsize_s on
-/// Windows). Returns whether it did.
+/// which must hold nothing to write beyond them (ftruncate on POSIX,
+/// _chsize_s on Windows). Returns whether it did.
 bool truncate_file(std::FILE* file, std::uint64_t size);
 
 /// Whether `file` is a terminal (a console on Windows), which shows what is

@@ -296,11 +296,15 @@ bool copy_owner_and_mode(std::FILE* like, std::FILE* file) {
     umask(mask);
     return fchmod(fileno(file), 0666 & ~mask) == 0;
   }
-  struct stat st;
+  struct stat st, now;
   if (fstat(fileno(like), &st) != 0) return false;
   // Root may give the file its owner; a user may give it a group it is in.
-  // Where neither is allowed the file stays the running user's.
-  if (fchown(fileno(file), st.st_uid, st.st_gid) != 0)
+  // Where neither is allowed the file stays the running user's. A file that
+  // has them already is left alone: a change of owner is a change of the
+  // file the system must journal, even to the same owner.
+  const bool owned = fstat(fileno(file), &now) == 0 && now.st_uid == st.st_uid &&
+                     now.st_gid == st.st_gid;
+  if (!owned && fchown(fileno(file), st.st_uid, st.st_gid) != 0)
     static_cast<void>(fchown(fileno(file), static_cast<uid_t>(-1), st.st_gid));
   return fchmod(fileno(file), st.st_mode & 0777) == 0 &&
          copy_attributes(fileno(like), fileno(file));
