@@ -157,9 +157,11 @@ class GlyphOutput {
     return ERR_NONE;
   }
 
-  // Queues the mark of an area whose glyphs are all queued.
+  // Queues the mark of an area whose glyphs are all queued: behind what the
+  // block holds and the piece queued, which is read only when the next one
+  // comes or the glyphs stop.
   void mark() {
-    if (mark_count_ < MAX_AREAS) marks_[mark_count_++] = end_ + piece_.bytes - piece_.done;
+    if (mark_count_ < MAX_AREAS) marks_[mark_count_++] = end_ + piece_.bytes;
   }
 
   // Reads what is queued, writes out every whole glyph and the marks, and

@@ -15,8 +15,7 @@
 // for reading only and "w" else, the stream's position before the call (the
 // offset asked for by pwrite, -1 for other calls on descriptors), and the
 // file the descriptor names (the old name for rename), in the order of the
-// calls. A run that makes fewer than
-// N calls writes nothing.
+// calls. A run that makes fewer than N calls writes nothing.
 //
 // With VINDREL_CLOCK_SCALE=N set, the system's steady clock (CLOCK_MONOTONIC)
 // runs N times as fast from the run's first look at it, so that a wait the

@@ -45,8 +45,8 @@ std::FILE* open_font(const char* path, std::size_t buffer_size = STREAM_BUFFER_S
 
 /// Gives a stream at the start of its file a buffer of `size` bytes, at
 /// most STREAM_BUFFER_SIZE, that no other stream uses, lent until
-/// close_file(); when every
-/// buffer is lent, the stream keeps the C library's buffering. The seek to
+/// close_file(); when every buffer is lent, the stream keeps the C
+/// library's buffering. The seek to
 /// the start, where the stream already is, tells the C library the file
 /// offset, so that the position checks of get_font_glyph need no system
 /// call; it is only a hint. The functions here that open a stream call it.

@@ -470,7 +470,6 @@ void guard_process_output() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
-// Streams have no text mode here.
 std::size_t read_at(std::FILE* file, std::uint64_t offset, unsigned char* dst,
                     std::size_t size) {
   const int fd = fileno(file);
@@ -507,4 +506,5 @@ bool truncate_file(std::FILE* file, std::uint64_t size) {
 
 bool is_terminal(std::FILE* file) { return isatty(fileno(file)) == 1; }
 
+// Streams have no text mode here.
 void set_binary_mode(std::FILE*) {}

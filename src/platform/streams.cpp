@@ -21,7 +21,8 @@ std::FILE* borrowers[STREAM_BUFFER_COUNT];
 void buffer_stream(std::FILE* file, std::size_t size) {
   for (int i = 0; i < STREAM_BUFFER_COUNT; ++i) {
     if (borrowers[i] != nullptr) continue;
-    if (std::setvbuf(file, buffers[i], _IOFBF, std::min(size, STREAM_BUFFER_SIZE)) == 0) borrowers[i] = file;
+    if (std::setvbuf(file, buffers[i], _IOFBF, std::min(size, STREAM_BUFFER_SIZE)) == 0)
+      borrowers[i] = file;
     break;
   }
   static_cast<void>(std::fseek(file, 0, SEEK_SET));
