@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "conv/conv_font.h"
+#include "conv/model/conv_font.h"
 #include "conv/conv_layout.h"
 #include "conv/input/source.h"
 #include "conv/output/yaff_writer.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "conv/conv_codes.h"
+#include "conv/model/conv_codes.h"
 #include "font_builder.h"
 #include "text/charsets.h"
 #include "text/cp932.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conv/conv_font.h"
+#include "conv/model/conv_font.h"
 
 namespace {
 

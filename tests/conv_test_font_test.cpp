@@ -2,7 +2,7 @@
 // are its code, and its corners are set.
 #include <gtest/gtest.h>
 
-#include "conv/conv_digits.h"
+#include "conv/model/conv_digits.h"
 #include "conv_tool.h"
 #include "vfontx.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "conv/conv.h"
-#include "conv/conv_codes.h"
+#include "conv/model/conv_codes.h"
 #include "font.h"
 #include "vindrel.h"
 #include "show/vindrel_show.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "conv/input/source.h"
+#include "conv/model/source.h"
 
 // Version keywords of this header.
 inline constexpr char CONV_LAYOUT_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_layout.h 1.1 $";

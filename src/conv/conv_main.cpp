@@ -11,8 +11,8 @@
 
 #include "common.h"
 #include "conv/conv.h"
-#include "conv/conv_codes.h"
-#include "conv/conv_font.h"
+#include "conv/model/conv_codes.h"
+#include "conv/model/conv_font.h"
 #include "conv/conv_map.h"
 #include "conv/conv_options.h"
 #include "conv/conv_plan.h"

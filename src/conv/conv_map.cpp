@@ -1,12 +1,11 @@
 // The map of a font or a pair: its codes read through the same input as a
-// conversion's, their characters by code page 932, and its bytes.
+// conversion's, their characters by code page 932.
 #include "conv/conv_map.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "conv/conv_codes.h"
-#include "conv/output/csource_writer.h"
+#include "conv/model/conv_codes.h"
 #include "conv/input/source.h"
 #include "font.h"
 #include "text/lookalikes.h"
@@ -17,9 +16,9 @@ namespace {
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 // The codes of the FONTX2 font at `path`, which must be of `type` unless it
-// is -1, and its description for the comment.
+// is -1, and its name and type.
 bool read_font_codes(const std::string& path, int type, std::vector<std::uint32_t>& codes,
-                     std::string& described, std::string& error) {
+                     MapFont& font, std::string& error) {
   std::unique_ptr<Source> source = open_source(path, 0, error);
   if (source == nullptr) {
     error = path + ": " + error;
@@ -39,14 +38,11 @@ bool read_font_codes(const std::string& path, int type, std::vector<std::uint32_
     return false;
   }
   codes = source->codes();
-  described = "\"" + c_comment_name(info.family) + "\" (" +
-              (info.fontx2_type == FONT_TYPE_DOUBLE ? "double-byte" : "single-byte") + ")";
+  font.name = info.family;
+  font.double_byte = info.fontx2_type == FONT_TYPE_DOUBLE;
   return true;
 }
 
-void put_le(std::string& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
-}
 
 }  // namespace
 
@@ -54,13 +50,11 @@ bool make_conv_map(const std::string& path, const std::string& full, ConvMap& ma
                    std::string& error) {
   const bool pair = !full.empty();
   std::vector<std::uint32_t> half_codes, full_codes;
-  std::string half_described, full_described;
-  if (!read_font_codes(path, pair ? FONT_TYPE_SINGLE : -1, half_codes, half_described, error))
+  map.fonts.assign(pair ? 2 : 1, MapFont{});
+  if (!read_font_codes(path, pair ? FONT_TYPE_SINGLE : -1, half_codes, map.fonts[0], error))
     return false;
-  if (pair && !read_font_codes(full, FONT_TYPE_DOUBLE, full_codes, full_described, error))
+  if (pair && !read_font_codes(full, FONT_TYPE_DOUBLE, full_codes, map.fonts[1], error))
     return false;
-  map.fonts = pair ? "fonts\n * " + half_described + " and " + full_described
-                   : "font\n * " + half_described;
   // Every code with its character, the lowest code of a character first.
   std::vector<MapEntry> all;
   for (const std::vector<std::uint32_t>* codes : {&half_codes, &full_codes}) {
@@ -103,32 +97,4 @@ bool make_conv_map(const std::string& path, const std::string& full, ConvMap& ma
   std::sort(map.entries.begin(), map.entries.end(),
             [](const MapEntry& a, const MapEntry& b) { return a.code_point < b.code_point; });
   return true;
-}
-
-std::string encode_conv_map(const std::vector<MapEntry>& entries) {
-  const std::uint32_t pages = entries.empty() ? 0 : entries.back().code_point / 256 + 1;
-  std::string out = "FXMP";
-  put_le(out, MAP_VERSION, 2);
-  put_le(out, pages, 2);
-  put_le(out, static_cast<std::uint32_t>(entries.size()), 4);
-  put_le(out, 0, 4);
-  // The page table, its offsets filled in as the records follow it.
-  const std::size_t table = out.size();
-  out.append(4 * static_cast<std::size_t>(pages), '\0');
-  for (std::size_t i = 0; i < entries.size();) {
-    const std::uint32_t page = entries[i].code_point / 256;
-    std::size_t end = i;
-    while (end < entries.size() && entries[end].code_point / 256 == page) ++end;
-    const auto offset = static_cast<std::uint32_t>(out.size());
-    for (int b = 0; b < 4; ++b) out[table + 4 * page + b] = static_cast<char>(offset >> (8 * b) & 0xFF);
-    std::string bitmap(MAP_BITMAP_SIZE, '\0');
-    for (std::size_t e = i; e < end; ++e) {
-      const std::uint32_t bit = entries[e].code_point % 256;
-      bitmap[bit / 8] = static_cast<char>(bitmap[bit / 8] | 1 << (bit % 8));
-    }
-    out += bitmap;
-    for (std::size_t e = i; e < end; ++e) put_le(out, entries[e].code, 2);
-    i = end;
-  }
-  return out;
 }

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "conv/conv_codes.h"
-#include "conv/output/csource_writer.h"
+#include "conv/model/conv_codes.h"
+#include "conv/model/c_names.h"
 #include "conv/output/writers.h"
 #include "text/escape.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conv/conv_types.h"
+#include "conv/model/conv_types.h"
 #include "font.h"
 
 // Version keywords of this header.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "conv/conv_codes.h"
+#include "conv/model/conv_codes.h"
 #include "text/ascii.h"
 #include "text/charsets.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "conv/conv_font.h"
+#include "conv/model/conv_font.h"
 #include "conv/conv_layout.h"
 #include "conv/conv_plan.h"
-#include "conv/input/source.h"
+#include "conv/model/source.h"
 
 // Version keywords of this header.
 inline constexpr char CONV_RENDER_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_render.h 1.1 $";

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conv/conv_types.h"
+#include "conv/model/conv_types.h"
 #include "font.h"
 #include "text/text_codes.h"
 

@@ -16,9 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "conv/conv_digits.h"
+#include "conv/model/conv_digits.h"
 #include "conv/input/readers.h"
-#include "conv/output/sheet_writer.h"
+#include "conv/model/conv_types.h"
+#include "conv/model/sheet_format.h"
 
 namespace {
 
@@ -36,11 +37,15 @@ constexpr png_alloc_size_t MAX_CHUNK_BYTES = 8000000;
 constexpr png_uint_32 MAX_CHUNKS = 1000;
 
 // The labels' digits, as the writer draws them.
-constexpr DigitSize LABEL_DIGITS = DIGIT_SIZES[0];
+constexpr DigitSize LABEL_DIGITS = SHEET_LABEL_DIGITS;
 
-// The greys of the sheet's colours (ink 0, lines 160, shaded cells 224,
-// ground 255), each pixel taken as the nearest; in a cell, a pixel nearer
-// black than white is ink.
+// The greys of the sheet's colours, each pixel taken as the nearest; in a
+// cell, a pixel nearer black than white is ink.
+constexpr int midway(int a, int b) { return (a + b) / 2; }
+static_assert(midway(SHEET_INK_GREY, SHEET_GROUND_GREY) == 127);
+static_assert(midway(SHEET_INK_GREY, SHEET_LINE_GREY) == 80);
+static_assert(midway(SHEET_LINE_GREY, SHEET_LACKING_GREY) == 192);
+static_assert(midway(SHEET_LACKING_GREY, SHEET_GROUND_GREY) == 239);
 bool is_ink(unsigned char grey) { return grey < 128; }
 bool is_line(unsigned char grey) { return grey >= 80 && grey < 192; }
 bool is_lacking(unsigned char grey) { return grey >= 192 && grey < 240; }

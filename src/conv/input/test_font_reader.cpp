@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "conv/conv_digits.h"
+#include "conv/model/conv_digits.h"
 #include "conv/input/source.h"
 
 namespace {

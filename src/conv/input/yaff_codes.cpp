@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "conv/conv_codes.h"
+#include "conv/model/conv_codes.h"
 #include "text/charsets.h"
 
 namespace {

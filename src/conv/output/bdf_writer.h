@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "conv/conv_font.h"
+#include "conv/model/conv_font.h"
 
 // Version keywords of this header.
 inline constexpr char BDF_WRITER_H_HEADER_KEYWORD[] = "$Header: src/conv/output/bdf_writer.h 1.1 $";

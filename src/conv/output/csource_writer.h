@@ -8,26 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "conv/conv_font.h"
+#include "conv/model/c_names.h"
+#include "conv/model/conv_font.h"
 
 // Version keywords of this header.
 inline constexpr char CSOURCE_WRITER_H_HEADER_KEYWORD[] = "$Header: src/conv/output/csource_writer.h 1.1 $";
 inline constexpr char CSOURCE_WRITER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-/// Whether `name` is a keyword of C (to C23) or C++ (to C++20), such
-/// alternative tokens as `and` included.
-bool is_c_keyword(std::string_view name);
-
-/// A C and C++ identifier from a file name: its last part without the final
-/// extension, other characters than letters, digits and '_' made '_',
-/// `font_` before a leading digit, `_font` after a keyword.
-std::string c_symbol_of(const std::string& path);
-
-/// Whether a header's file name `name` (without its folder) can stand in
-/// the quotes of an #include line alike for every C and C++ compiler: no
-/// control character, quote, backslash or apostrophe, and no trigraph.
-/// Returns false and fills in `error` with what it holds.
-bool chk_include_name(const std::string& name, std::string& error);
 
 /// Gives the bytes of a C array to `put` in order; stops at the first `put`
 /// that returns false (a failed write), and returns false then.
@@ -42,11 +28,6 @@ struct CArray {
   long long size = 0;
   CArrayBytes bytes;
 };
-
-/// `name` as a C comment holds it: printable ASCII as it stands, but a
-/// backslash, a quote, any other byte and a '/' next to a '*' as \xHH, so
-/// that no name ends the comment (or opens one inside it).
-std::string c_comment_name(std::string_view name);
 
 /// What shapes C files: the file to write, and --symbol, --attribute and
 /// --header.

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "conv/conv_font.h"
+#include "conv/model/conv_font.h"
 
 // Version keywords of this header.
 inline constexpr char FONTX2_WRITER_H_HEADER_KEYWORD[] = "$Header: src/conv/output/fontx2_writer.h 1.1 $";

@@ -12,9 +12,19 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/output/map_writer.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
+// A font of the map as the comment names it: "NAME" (single-byte).
+std::string described(const MapFont& font) {
+  return "\"" + c_comment_name(font.name) + "\" (" +
+         (font.double_byte ? "double-byte" : "single-byte") + ")";
+}
+
 // The comment that heads the C files.
 std::string map_comment(const ConvMap& map, const std::string& symbol, std::size_t size) {
-  return "/* " + symbol + ": the map from Unicode to the codes of the FONTX2 " + map.fonts +
+  const std::string fonts =
+      map.fonts.size() == 2
+          ? "fonts\n * " + described(map.fonts[0]) + " and " + described(map.fonts[1])
+          : "font\n * " + described(map.fonts.at(0));
+  return "/* " + symbol + ": the map from Unicode to the codes of the FONTX2 " + fonts +
          ":\n * " + std::to_string(map.entries.size()) + " characters by code page 932, " +
          std::to_string(size) +
          " bytes.\n * vfontx.h lays it out; vfx_map_open_memory() opens it. Made by vindrel-conv. */\n";

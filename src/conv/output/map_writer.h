@@ -1,11 +1,11 @@
-// The map of a font or a pair (conv_map.h) as the file OUTPUT names: its
+// The map of a font or a pair (conv/model/map_format.h) as the file OUTPUT names: its
 // bytes, or C source of them made as a font's C source is.
 #ifndef VINDREL_CONV_OUTPUT_MAP_WRITER_H_
 #define VINDREL_CONV_OUTPUT_MAP_WRITER_H_
 
 #include <string>
 
-#include "conv/conv_map.h"
+#include "conv/model/map_format.h"
 #include "conv/output/csource_writer.h"
 
 // Version keywords of this header.

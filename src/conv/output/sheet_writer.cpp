@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "conv/conv_digits.h"
+#include "conv/model/conv_digits.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ namespace {
 
 enum Colour : unsigned char { GROUND = 0, INK = 1, LINE = 2, LACKING = 3 };
 
-// The labels' digits: the 5 x 7 ones of the test font (conv_digits.h), B
-// and D drawn as b and d and 0 slashed, so that no digit can be taken for
-// another.
-constexpr DigitSize LABEL_DIGITS = DIGIT_SIZES[0];
+// The labels' digits (SHEET_LABEL_DIGITS): the 5 x 7 ones of the test font
+// (conv_digits.h), B and D drawn as b and d and 0 slashed, so that no digit
+// can be taken for another.
+constexpr DigitSize LABEL_DIGITS = SHEET_LABEL_DIGITS;
 constexpr int DIGIT_WIDTH = LABEL_DIGITS.width, DIGIT_HEIGHT = LABEL_DIGITS.height;
 
 struct Layout {
@@ -77,10 +77,6 @@ void write_to_file(png_structp png, png_bytep data, png_size_t length) {
 void flush_file(png_structp png) { std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))); }
 
 }  // namespace
-
-int get_sheet_label_scale(int cell_height) {
-  return std::clamp(cell_height / (DIGIT_HEIGHT + 2), 1, 4);
-}
 
 std::string make_sheet_text(const SheetFont& sheet, const SheetSettings& settings) {
   const FontHeader& header = sheet.header;
@@ -196,7 +192,12 @@ bool put_sheet_png(png_structp png, png_infop info, std::FILE* file, const Sheet
   png_set_IHDR(png, info, static_cast<png_uint_32>(l.width), static_cast<png_uint_32>(l.height), 2,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                PNG_FILTER_TYPE_BASE);
-  png_color palette[4] = {{255, 255, 255}, {0, 0, 0}, {160, 160, 160}, {224, 224, 224}};
+  png_color palette[4];  // in the order of Colour
+  for (int i = 0; i < 4; ++i) {
+    const unsigned char grey[4] = {SHEET_GROUND_GREY, SHEET_INK_GREY, SHEET_LINE_GREY,
+                                   SHEET_LACKING_GREY};
+    palette[i] = {grey[i], grey[i], grey[i]};
+  }
   png_set_PLTE(png, info, palette, 4);
   png_text chunk{};
   chunk.compression = PNG_TEXT_COMPRESSION_NONE;

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "conv/conv_font.h"
-#include "conv/conv_types.h"
+#include "conv/model/conv_font.h"
+#include "conv/model/sheet_format.h"
+#include "conv/model/conv_types.h"
 
 // Version keywords of this header.
 inline constexpr char SHEET_WRITER_H_HEADER_KEYWORD[] = "$Header: src/conv/output/sheet_writer.h 1.1 $";
@@ -44,19 +45,6 @@ struct SheetFont {
   bool whole_rows = true;
   std::vector<CodeRange> shown;
 };
-
-/// The keyword of the sheet's one text chunk, which holds what the picture
-/// cannot show of the font: "name=HEX width=W height=H type=T scale=S
-/// columns=C encoding=sjis|unicode|raw areas=SSSS-EEEE,... codes=...", the
-/// name's bytes in hexadecimal digits, the areas' codes in four (none for a
-/// single-byte font), the runs of the codes shown alike (only in a sheet
-/// not of whole rows), every number else in decimal.
-inline constexpr char SHEET_TEXT_KEYWORD[] = "vindrel-conv";
-
-/// The size of a dot of a row's label, in pixels, for cells `cell_height`
-/// pixels tall: as large as leaves a dot of room above and below the label
-/// in the cell, 1 to 4.
-int get_sheet_label_scale(int cell_height);
 
 /// The text of the sheet's text chunk, drawn as `settings` ask.
 std::string make_sheet_text(const SheetFont& sheet, const SheetSettings& settings);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "conv/conv_font.h"
-#include "conv/conv_map.h"
-#include "conv/conv_plan.h"
+#include "conv/model/conv_font.h"
+#include "conv/model/map_format.h"
+#include "conv/model/code_plan.h"
 #include "conv/output/csource_writer.h"
 #include "conv/output/sheet_writer.h"
 

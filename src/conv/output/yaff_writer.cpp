@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <string>
 
-#include "conv/conv_codes.h"
+#include "conv/model/conv_codes.h"
 #include "conv/output/output.h"
 #include "font.h"
 #include "text/text_codes.h"

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "conv/conv_font.h"
-#include "conv/conv_types.h"
+#include "conv/model/conv_font.h"
+#include "conv/model/conv_types.h"
 
 // Version keywords of this header.
 inline constexpr char YAFF_WRITER_H_HEADER_KEYWORD[] = "$Header: src/conv/output/yaff_writer.h 1.1 $";

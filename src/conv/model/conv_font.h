@@ -1,8 +1,8 @@
 // A converted font in memory: its FONTX2 header, its glyphs by code and, for
 // a double-byte font, its code areas. Every output is written from it: the
 // FONTX2 bytes (also those of the C source), BDF, and the glyph sheet.
-#ifndef VINDREL_CONV_CONV_FONT_H_
-#define VINDREL_CONV_CONV_FONT_H_
+#ifndef VINDREL_CONV_MODEL_CONV_FONT_H_
+#define VINDREL_CONV_MODEL_CONV_FONT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "font.h"
 
 // Version keywords of this header.
-inline constexpr char CONV_FONT_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_font.h 1.1 $";
+inline constexpr char CONV_FONT_H_HEADER_KEYWORD[] = "$Header: src/conv/model/conv_font.h 1.1 $";
 inline constexpr char CONV_FONT_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 struct ConvFont {
@@ -68,4 +68,4 @@ void put_conv_fontx2(std::string& dst, const ConvFont& font);
 bool put_conv_fontx2_parts(const ConvFont& font,
                            const std::function<bool(const unsigned char*, std::size_t)>& put);
 
-#endif  // VINDREL_CONV_CONV_FONT_H_
+#endif  // VINDREL_CONV_MODEL_CONV_FONT_H_

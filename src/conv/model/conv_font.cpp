@@ -1,15 +1,15 @@
 // A converted font in memory, and its FONTX2 bytes through the core's own
 // encoder.
-#include "conv/conv_font.h"
+#include "conv/model/conv_font.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "conv/conv_codes.h"
+#include "conv/model/conv_codes.h"
 
 namespace {
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_font.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/model/conv_font.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 // The areas of `codes` (ascending) made from `stored`, as set_conv_areas()

@@ -1,8 +1,8 @@
 // Output codes: Shift-JIS as Windows code page 932 maps it, the JIS row and
 // cell arithmetic that gives Shift-JIS codes, and the code areas of a
 // double-byte font.
-#ifndef VINDREL_CONV_CONV_CODES_H_
-#define VINDREL_CONV_CONV_CODES_H_
+#ifndef VINDREL_CONV_MODEL_CONV_CODES_H_
+#define VINDREL_CONV_MODEL_CONV_CODES_H_
 
 #include <cstdint>
 #include <string_view>
@@ -11,7 +11,7 @@
 #include "font.h"
 
 // Version keywords of this header.
-inline constexpr char CONV_CODES_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_codes.h 1.1 $";
+inline constexpr char CONV_CODES_H_HEADER_KEYWORD[] = "$Header: src/conv/model/conv_codes.h 1.1 $";
 inline constexpr char CONV_CODES_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// The Unicode code point of a Shift-JIS code as Windows code page 932 maps
@@ -64,4 +64,4 @@ bool get_code_set(std::string_view name, std::vector<CodeRange>& ranges);
 /// not, as Shift-JIS runs: the 94 x 94 codes of a double-byte test font.
 void get_jis_grid(std::vector<CodeRange>& ranges);
 
-#endif  // VINDREL_CONV_CONV_CODES_H_
+#endif  // VINDREL_CONV_MODEL_CONV_CODES_H_

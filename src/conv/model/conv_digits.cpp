@@ -1,11 +1,11 @@
 // Hexadecimal digits in dots, 3 x 5 and 5 x 7, of our own.
-#include "conv/conv_digits.h"
+#include "conv/model/conv_digits.h"
 
 #include <initializer_list>
 
 namespace {
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_digits.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/model/conv_digits.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 // B and D are drawn as b and d, so that no digit can be taken for 8 or 0.

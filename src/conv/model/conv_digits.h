@@ -1,13 +1,13 @@
 // Hexadecimal digits drawn in dots, and where a code's digits go in a cell:
 // the glyphs of the test font (input/test_font_reader.cpp); the 5 x 7
 // digits also label the rows of a glyph sheet (output/sheet_writer.cpp).
-#ifndef VINDREL_CONV_CONV_DIGITS_H_
-#define VINDREL_CONV_CONV_DIGITS_H_
+#ifndef VINDREL_CONV_MODEL_CONV_DIGITS_H_
+#define VINDREL_CONV_MODEL_CONV_DIGITS_H_
 
 #include <cstdint>
 
 // Version keywords of this header.
-inline constexpr char CONV_DIGITS_H_HEADER_KEYWORD[] = "$Header: src/conv/conv_digits.h 1.1 $";
+inline constexpr char CONV_DIGITS_H_HEADER_KEYWORD[] = "$Header: src/conv/model/conv_digits.h 1.1 $";
 inline constexpr char CONV_DIGITS_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// The size of the digits of one digit font, in dots.
@@ -40,4 +40,4 @@ bool get_digit_layout(int width, int height, int digits, DigitLayout& layout);
 /// The minimum cell of a test font, in dots each way.
 constexpr int MIN_TEST_CELL = 8;
 
-#endif  // VINDREL_CONV_CONV_DIGITS_H_
+#endif  // VINDREL_CONV_MODEL_CONV_DIGITS_H_

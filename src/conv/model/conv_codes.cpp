@@ -2,7 +2,7 @@
 // system's converter, see text/charsets.h, but for the user-defined area, whose
 // characters the systems do not agree on), the JIS arithmetic, and the code
 // areas of a double-byte font.
-#include "conv/conv_codes.h"
+#include "conv/model/conv_codes.h"
 
 #include <algorithm>
 #include <string>
@@ -15,7 +15,7 @@
 
 namespace {
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_codes.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/model/conv_codes.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 bool is_private_use(std::uint32_t code_point) {
