@@ -34,7 +34,7 @@ void check(bool holds) {
 ConvFont font_of(Source& source) {
   const SourceInfo info = source.info();
   std::vector<std::uint32_t> codes = source.codes();
-  bool double_byte = info.fontx2 ? info.fontx2_type == FONT_TYPE_DOUBLE
+  bool double_byte = info.sjis_as_stored ? info.stored_type == FONT_TYPE_DOUBLE
                                  : !codes.empty() && codes.back() > 0xFF;
   ConvFont font = new_conv_font(info.width, info.height, double_byte, info.family);
   std::string error;
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const SourceInfo info = source->info();
-  check(info.yaff && info.width >= 1 && info.width <= 255 && info.height >= 1 && info.height <= 255);
+  check(info.areas_stand && info.width >= 1 && info.width <= 255 && info.height >= 1 && info.height <= 255);
   std::vector<std::uint32_t> codes = source->codes();
   for (std::size_t i = 1; i < codes.size(); ++i) check(codes[i - 1] < codes[i]);
   ConvFont font = font_of(*source);
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!name.empty() && name.back() == '\0') name.pop_back();
   check(back.family == name && back.width == info.width &&
         back.height == info.height &&
-        (written.empty() || (back.fontx2 && back.fontx2_type == font.header.font_type)));
+        (written.empty() || (back.sjis_as_stored && back.stored_type == font.header.font_type)));
   check(back.areas.size() == font.areas.size());
   for (std::size_t i = 0; i < font.areas.size(); ++i)
     check(back.areas[i].start_code == font.areas[i].start_code &&

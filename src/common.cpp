@@ -22,6 +22,8 @@ bool is_sjis_trail(unsigned char c) {
   return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
 }
 
+bool is_sjis_single(unsigned code) { return code <= 0x7F || (code >= 0xA1 && code <= 0xDF); }
+
 std::string prog_name;
 std::string prog_rev;
 

@@ -24,6 +24,10 @@ bool is_sjis_lead(unsigned char c);
 /// 80-FC.
 bool is_sjis_trail(unsigned char c);
 
+/// True for a single-byte Shift-JIS code, as JIS X 0201 has them: ASCII
+/// (00-7F) and the half-width katakana (A1-DF).
+bool is_sjis_single(unsigned code);
+
 /// Sets `name` to the program name in `path`: the last component after a
 /// drive prefix and the last '\' or '/', cut at its first '.' (a Shift-JIS
 /// double-byte character is stepped over whole), with A-Z lower-cased.

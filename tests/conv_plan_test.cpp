@@ -12,8 +12,9 @@ namespace {
 
 SourceInfo fontx2_input(int type) {
   SourceInfo info;
-  info.fontx2 = true;
-  info.fontx2_type = type;
+  info.sjis_as_stored = true;
+  info.stored_type = type;
+  info.cell_stands = true;
   info.unicode = false;
   return info;
 }
@@ -233,7 +234,7 @@ TEST(PlanCodes, TheInputsAreasWhereItsCodesAreTheOutputs) {
   // where codes are mapped or the output is single-byte.
   const std::vector<CodeRange> areas = {{0x8240, 0x8250}, {0x8140, 0x8150}};
   SourceInfo text = fontx2_input(1), font = fontx2_input(1);
-  text.yaff = true;
+  text.areas_stand = true;
   text.areas = font.areas = areas;
   struct Case {
     const char* what;

@@ -61,14 +61,14 @@ TEST(SourceYaff, WhatItsLabelsMakeOfTheCodes) {
     std::unique_ptr<Source> source = open_text(c.text, error);
     ASSERT_NE(nullptr, source) << error;
     SourceInfo info = source->info();
-    EXPECT_TRUE(info.yaff);
-    EXPECT_EQ(c.fontx2, info.fontx2);
+    EXPECT_TRUE(info.areas_stand);
+    EXPECT_EQ(c.fontx2, info.sjis_as_stored);
     EXPECT_EQ(!c.fontx2 && c.charset.empty(), info.unicode);
     EXPECT_EQ(c.charset, info.charset_registry.empty()
                              ? ""
                              : info.charset_registry + "-" + info.charset_encoding);
     if (c.fontx2) {
-      EXPECT_EQ(c.type, info.fontx2_type);
+      EXPECT_EQ(c.type, info.stored_type);
     }
     EXPECT_EQ(c.codes, source->codes());
     EXPECT_EQ(c.warning, info.warning);
@@ -268,7 +268,7 @@ TEST(SourceYaff, TheEncodingNamesTheCharsetOfTheCodes) {
         std::string("yaff: 1.0\ncell-size: 1x1\nencoding: ") + c.encoding + "\n0x41:\n    @\n", error);
     ASSERT_NE(nullptr, source) << error;
     SourceInfo info = source->info();
-    EXPECT_EQ(c.fontx2, info.fontx2);
+    EXPECT_EQ(c.fontx2, info.sjis_as_stored);
     EXPECT_EQ(!c.fontx2 && c.charset.empty(), info.unicode);
     EXPECT_EQ(c.charset, info.charset_registry.empty()
                              ? ""

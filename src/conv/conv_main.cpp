@@ -142,7 +142,7 @@ int convert(int argc, char** argv) {
   RenderSize size;
   if (!set_render_size(*source, plan, options.pixel_size, width, height, size, error))
     return fail(options.input + ": " + error);
-  if (options.cell_width == 0 && !info.fontx2)
+  if (options.cell_width == 0 && !info.cell_stands)
     if (int widest = get_widest_advance(*source, plan); widest > 0) width = widest;
   const int baseline = size.baseline;
   ConvFont font = new_conv_font(width, height, plan.double_byte,

@@ -25,21 +25,21 @@ bool read_font_codes(const std::string& path, int type, std::vector<std::uint32_
     return false;
   }
   SourceInfo info = source->info();
-  if (!info.fontx2) {
+  if (!info.sjis_as_stored) {
     error = path + ": not a FONTX2 font: a map is made of the FONTX2 font it is for";
     return false;
   }
-  if (type == FONT_TYPE_SINGLE && info.fontx2_type != FONT_TYPE_SINGLE) {
+  if (type == FONT_TYPE_SINGLE && info.stored_type != FONT_TYPE_SINGLE) {
     error = path + ": the half-width font of a pair is a single-byte font";
     return false;
   }
-  if (type == FONT_TYPE_DOUBLE && info.fontx2_type != FONT_TYPE_DOUBLE) {
+  if (type == FONT_TYPE_DOUBLE && info.stored_type != FONT_TYPE_DOUBLE) {
     error = path + ": the full-width font of a pair is a double-byte font";
     return false;
   }
   codes = source->codes();
   font.name = info.family;
-  font.double_byte = info.fontx2_type == FONT_TYPE_DOUBLE;
+  font.double_byte = info.stored_type == FONT_TYPE_DOUBLE;
   return true;
 }
 

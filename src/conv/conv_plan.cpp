@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <map>
 
+#include "conv/model/charset.h"
 #include "conv/model/conv_codes.h"
-#include "text/ascii.h"
-#include "text/charsets.h"
 
 namespace {
 
@@ -34,95 +33,6 @@ bool in_ranges(std::uint32_t code, const std::vector<CodeRange>& ranges) {
   return after != ranges.begin() && code <= std::prev(after)->end_code;
 }
 
-// What an input's codes are: Shift-JIS codes, as they stand or by the JIS
-// arithmetic, or characters, Unicode, of a charset the system decodes or of
-// the input's own list.
-enum class InputCodes {
-  SHIFT_JIS,
-  JIS_X0208,
-  JIS_X0213,
-  JIS_X0201,
-  UNICODE,
-  CHARSET,
-  LISTED,
-  UNKNOWN
-};
-
-struct InputCharset {
-  InputCodes codes = InputCodes::UNKNOWN;
-  std::string name;  // CHARSET: the system converter's name of it
-};
-
-bool starts_with(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-// The names the system's converter may know an XLFD charset by: ISO8859-n
-// as ISO-8859-n, MICROSOFT-CPnnnn and IBM-CPnnn by the code page, MAC-ROMAN
-// as MACINTOSH, and the pair joined (KOI8-R). None for a name with
-// characters no charset name has.
-std::vector<std::string> converter_names(const std::string& registry, const std::string& encoding) {
-  for (char c : registry + encoding)
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'))
-      return {};
-  std::vector<std::string> names;
-  if (registry == "ISO8859") names.push_back("ISO-8859-" + encoding);
-  if ((registry == "MICROSOFT" || registry == "IBM") && starts_with(encoding, "CP"))
-    names.push_back(encoding);
-  if (registry == "MAC" && encoding == "ROMAN") names.push_back("MACINTOSH");
-  names.push_back(registry + "-" + encoding);
-  return names;
-}
-
-InputCharset input_charset(const SourceInfo& info) {
-  if (info.fontx2) return {InputCodes::SHIFT_JIS, ""};
-  if (info.unicode) return {InputCodes::UNICODE, ""};
-  if (!info.characters.empty()) return {InputCodes::LISTED, ""};
-  const std::string registry = to_ascii_upper(info.charset_registry);
-  const std::string encoding = to_ascii_upper(info.charset_encoding);
-  if (registry.empty()) return {};
-  if (registry == "MICROSOFT" && encoding == "CP932") return {InputCodes::SHIFT_JIS, ""};
-  if ((starts_with(registry, "JISX0208.") || registry == "JISC6226.1978") && encoding == "0")
-    return {InputCodes::JIS_X0208, ""};
-  if (starts_with(registry, "JISX0213.") && encoding == "1") return {InputCodes::JIS_X0213, ""};
-  if (starts_with(registry, "JISX0201.") && encoding == "0") return {InputCodes::JIS_X0201, ""};
-  for (const std::string& name : converter_names(registry, encoding))
-    if (has_charset(name.c_str())) return {InputCodes::CHARSET, name};
-  return {};
-}
-
-// The Shift-JIS code of an input's code that is one: JIS X 0201 codes
-// stand as ASCII (00-7F) and katakana (A1-DF).
-bool get_input_sjis(InputCodes codes, std::uint32_t code, std::uint16_t& sjis) {
-  switch (codes) {
-    case InputCodes::SHIFT_JIS:
-      if (code > 0xFFFF) return false;
-      sjis = static_cast<std::uint16_t>(code);
-      return true;
-    case InputCodes::JIS_X0208:
-    case InputCodes::JIS_X0213:
-      return jis_to_sjis(code, sjis);
-    case InputCodes::JIS_X0201:
-      if (!(code <= 0x7F || (code >= 0xA1 && code <= 0xDF))) return false;
-      sjis = static_cast<std::uint16_t>(code);
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The character of a Shift-JIS code made from the input's `code`: code page
-// 932's, but for JIS X 0213 outside the rows it shares with JIS X 0208 (1-8
-// and 16-84), and where code page 932 has none, the system's Shift_JIS-2004.
-bool get_input_sjis_char(InputCodes codes, std::uint32_t code, std::uint16_t sjis,
-                         std::uint32_t& code_point) {
-  if (codes != InputCodes::JIS_X0213) return get_cp932_char(sjis, code_point);
-  const std::uint32_t row = (code >> 8) - 0x20;
-  if ((row <= 8 || (row >= 16 && row <= 84)) && get_cp932_char(sjis, code_point)) return true;
-  const char bytes[2] = {static_cast<char>(sjis >> 8), static_cast<char>(sjis & 0xFF)};
-  return decode_charset("SHIFT_JISX0213", bytes, 2, code_point);
-}
-
 // The output codes the encoding gives the input's codes, each with the
 // input's code for it, in output code order; the first entry stays where
 // two input codes give one output code. Adds to `no_code` the input's codes
@@ -141,24 +51,24 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
     for (std::uint32_t code : input_codes) add(code, code);
     return true;
   }
-  const InputCharset charset = input_charset(info);
-  switch (charset.codes) {
-    case InputCodes::UNKNOWN:
+  const Charset charset = get_source_charset(info);
+  switch (charset.kind) {
+    case CharsetKind::UNKNOWN:
       error = "the input's codes are not Unicode; give --encoding raw to keep them";
       return false;
-    case InputCodes::UNICODE:
-    case InputCodes::CHARSET:
-    case InputCodes::LISTED:
+    case CharsetKind::UNICODE:
+    case CharsetKind::CONVERTER:
+    case CharsetKind::LISTED:
       break;
     default:  // Shift-JIS codes: kept, or mapped through code page 932
       for (std::uint32_t code : input_codes) {
         std::uint16_t sjis;
         std::uint32_t code_point;
-        if (!get_input_sjis(charset.codes, code, sjis))
+        if (!get_charset_sjis(charset, code, sjis))
           ++no_code;
         else if (encoding == Encoding::SJIS)
           add(sjis, code);
-        else if (get_input_sjis_char(charset.codes, code, sjis, code_point))
+        else if (get_charset_char(charset, code, code_point))
           add(code_point, code);
         else
           ++no_code;
@@ -167,15 +77,13 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
   }
   // Characters: each one's lowest input code. A charset's codes are bytes.
   std::map<std::uint32_t, std::uint32_t> input_of;
-  if (charset.codes == InputCodes::LISTED)
+  if (charset.kind == CharsetKind::LISTED)
     // A character a font lists for two glyphs is the first one's.
     for (const SourceChar& c : info.characters) input_of.emplace(c.code_point, c.code);
   else
     for (std::uint32_t code : input_codes) {
       std::uint32_t code_point = code;
-      const char byte = static_cast<char>(code);
-      if (charset.codes == InputCodes::CHARSET &&
-          (code > 0xFF || !decode_charset(charset.name.c_str(), &byte, 1, code_point))) {
+      if (!get_charset_char(charset, code, code_point)) {
         ++no_code;
         continue;
       }
@@ -194,7 +102,7 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
       }
     std::sort(coded.begin(), coded.end());
   }
-  if (charset.codes == InputCodes::LISTED) {
+  if (charset.kind == CharsetKind::LISTED) {
     // A glyph the font lists several characters for is left out only when
     // none of them is kept, and so is a glyph it lists none for.
     std::vector<std::uint32_t> kept;
@@ -240,8 +148,8 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
 
   if (ask.type != CodeType::DEFAULT)
     plan.double_byte = ask.type == CodeType::DOUBLE;
-  else if (info.fontx2)
-    plan.double_byte = info.fontx2_type == FONT_TYPE_DOUBLE;
+  else if (info.sjis_as_stored)
+    plan.double_byte = info.stored_type == FONT_TYPE_DOUBLE;
   else if (!info.scalable && is_half_width(info.width, info.height))
     plan.double_byte = false;  // a font of half-width glyphs
   else
@@ -249,7 +157,7 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
 
   // An output of mixed widths (BDF) holds codes of every type unless
   // --type asks for one.
-  const bool sjis_of_another_font = plan.encoding == Encoding::SJIS && !info.fontx2;
+  const bool sjis_of_another_font = plan.encoding == Encoding::SJIS && !info.sjis_as_stored;
   auto in_space = [&](std::uint32_t code) {
     if (ask.output.mixed_widths && ask.type == CodeType::DEFAULT) return true;
     return plan.double_byte ? code > 0xFF || !sjis_of_another_font : code <= 0xFF;
@@ -292,7 +200,7 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
   if (plan.encoding == Encoding::SJIS) {
     plan.charset_registry = "MICROSOFT";
     plan.charset_encoding = "CP932";
-  } else if (plan.encoding == Encoding::RAW && info.fontx2) {
+  } else if (plan.encoding == Encoding::RAW && info.sjis_as_stored) {
     plan.charset_registry = "FONTX2";
     plan.charset_encoding = "RAW";
   } else if (plan.encoding == Encoding::RAW && !info.charset_registry.empty()) {
@@ -300,10 +208,11 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
     plan.charset_encoding = info.charset_encoding;
   }
 
-  // The input's areas, of its own codes: a yaff text's for every output, a
-  // FONTX2 font's for an output that keeps them, its text (its other
-  // outputs have the runs of its codes, as they always had).
-  if (plan.double_byte && (info.yaff || ask.output.keeps_areas) &&
+  // The input's areas, of its own codes: for every output where they stand
+  // (a yaff text's), else (a FONTX2 font's) for an output that keeps them,
+  // its text (its other outputs have the runs of its codes, as they always
+  // had).
+  if (plan.double_byte && (info.areas_stand || ask.output.keeps_areas) &&
       std::all_of(plan.codes.begin(), plan.codes.end(),
                   [](const CodePair& pair) { return pair.out == pair.in; }))
     plan.areas = info.areas;
@@ -318,7 +227,8 @@ bool get_wanted_input_codes(const PlanAsk& ask, const SourceInfo& info,
   // only codes whose output code is asked for can stay.
   const Encoding encoding = get_output_encoding(ask);
   const std::vector<CodeRange> asked = merged(ask.codes);
-  if (encoding != Encoding::RAW && input_charset(info).codes != InputCodes::UNICODE) return false;
+  if (encoding != Encoding::RAW && get_source_charset(info).kind != CharsetKind::UNICODE)
+    return false;
   if (encoding == Encoding::SJIS) {
     for (bool double_byte : {false, true})
       for (const CodeChar& c : get_cp932_table(double_byte))

@@ -122,7 +122,7 @@ bool get_cp932_code(std::uint32_t code_point, std::uint16_t& code) {
     return false;
   const auto first = static_cast<unsigned char>(bytes[0]);
   if (length == 1) {
-    if (!(first <= 0x7F || (first >= 0xA1 && first <= 0xDF))) return false;
+    if (!is_sjis_single(first)) return false;
     code = first;
     return true;
   }

@@ -53,8 +53,9 @@ class Fontx2Source : public Source {
 
   SourceInfo info() const override {
     SourceInfo info;
-    info.fontx2 = true;
-    info.fontx2_type = header_.font_type;
+    info.sjis_as_stored = true;
+    info.stored_type = header_.font_type;
+    info.cell_stands = true;
     info.width = header_.x_size;
     info.height = header_.y_size;
     info.family = name_;

@@ -624,8 +624,9 @@ std::unique_ptr<Source> open_picture(const Picture& picture, std::string& error)
   SheetGlyphs glyphs;
   if (!SheetParse(picture, picture.has_text ? &text : nullptr).parse(glyphs, error)) return nullptr;
   SourceInfo info;
-  info.fontx2 = text.encoding == Encoding::SJIS;
-  info.fontx2_type = glyphs.double_byte ? FONT_TYPE_DOUBLE : FONT_TYPE_SINGLE;
+  info.sjis_as_stored = text.encoding == Encoding::SJIS;
+  info.stored_type = glyphs.double_byte ? FONT_TYPE_DOUBLE : FONT_TYPE_SINGLE;
+  info.cell_stands = info.sjis_as_stored;
   info.unicode = text.encoding == Encoding::UNICODE;
   info.width = glyphs.width;
   info.height = glyphs.height;

@@ -7,27 +7,11 @@
 #include <map>
 
 #include "conv/model/conv_codes.h"
-#include "text/charsets.h"
 
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/input/yaff_codes.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-// The character of the code `code` of a charset of X11 fonts, as the plan
-// reads it: JIS X 0208 and 0213 by their Shift-JIS codes, JIS X 0201 as
-// ASCII and katakana, any other charset a byte a code.
-bool get_charset_char(const YaffProperties& properties, std::uint32_t code,
-                      std::uint32_t& code_point) {
-  if (!properties.charset_name.empty()) {
-    const char byte = static_cast<char>(code);
-    return code <= 0xFF && decode_charset(properties.charset_name.c_str(), &byte, 1, code_point);
-  }
-  std::uint16_t sjis = static_cast<std::uint16_t>(code);
-  if (properties.charset_registry.starts_with("JISX0201"))
-    return (code <= 0x7F || (code >= 0xA1 && code <= 0xDF)) && get_cp932_char(sjis, code_point);
-  return jis_to_sjis(code, sjis) && get_cp932_char(sjis, code_point);
-}
 
 // The lowest code of each character in the encoding, for glyphs of
 // character labels only in a text of codes; empty where none needs it.
@@ -43,12 +27,12 @@ std::map<std::uint32_t, std::uint32_t> codes_for_chars(const YaffFont& font, boo
       if (!double_byte || properties.stated_type != FONT_TYPE_SINGLE)
         for (const CodeChar& c : get_cp932_table(double_byte)) codes.emplace(c.code_point, c.code);
   } else if (properties.encoding == TextEncoding::CHARSET) {
-    const bool jis =
-        properties.charset_name.empty() && !properties.charset_registry.starts_with("JISX0201");
+    const bool jis = properties.charset.kind == CharsetKind::JIS_X0208 ||
+                     properties.charset.kind == CharsetKind::JIS_X0213;
     const std::uint32_t last = jis ? 0x7E7E : 0xFF;
     for (std::uint32_t code = jis ? 0x2121 : 0; code <= last; ++code) {
       std::uint32_t code_point = 0;
-      if (get_charset_char(properties, code, code_point)) codes.emplace(code_point, code);
+      if (get_charset_char(properties.charset, code, code_point)) codes.emplace(code_point, code);
     }
   }
   return codes;

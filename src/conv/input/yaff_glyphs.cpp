@@ -69,8 +69,8 @@ bool take_code_label(std::string_view text, const std::string& label, std::int64
     return fail_at(
         line, "code " + label + " does not fit fontx2.type single, whose codes end at 0xff", error);
   const YaffProperties& properties = font.properties;
-  if (properties.encoding == TextEncoding::CHARSET && !properties.charset_name.empty() &&
-      code > 0xFF)
+  if (properties.encoding == TextEncoding::CHARSET &&
+      properties.charset.kind == CharsetKind::CONVERTER && code > 0xFF)
     return fail_at(line,
                    "code " + label + " is no code of encoding '" + properties.encoding_name +
                        "', which the converter reads a byte a code (0 to 0xff)",

@@ -92,6 +92,7 @@
 #include <vector>
 
 #include "conv/input/yaff_lexer.h"
+#include "conv/model/charset.h"
 #include "font.h"
 
 // Version keywords of this header.
@@ -119,8 +120,7 @@ struct YaffProperties {
   TextEncoding encoding = TextEncoding::NONE;
   std::string encoding_name;                       // as written
   std::string charset_registry, charset_encoding;  // CHARSET: as BDF names it
-  std::string charset_name;                        // CHARSET: the system converter's name, or
-                                                   // "" for JIS X 0208, 0213 and 0201
+  Charset charset;                                 // CHARSET: what its codes stand for
   Spacing spacing = Spacing::CELL;
   int stated_type = -1;  // fontx2.type; -1 unstated
   bool has_fontx2_name = false;

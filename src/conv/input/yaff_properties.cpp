@@ -7,7 +7,6 @@
 #include "conv/input/yaff_grammar.h"
 #include "conv/input/yaff_lexer.h"
 #include "text/ascii.h"
-#include "text/charsets.h"
 
 namespace {
 
@@ -33,15 +32,16 @@ bool is_digits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Sets the charset as BDF names it, if the system's converter knows it
-// under the name the plan gives it (`converter`).
+// Sets the charset as BDF names it, if the plan reads its codes (the JIS
+// sets by their arithmetic, another through the system's converter).
 bool set_charset(YaffProperties& properties, const std::string& registry,
-                 const std::string& encoding, const std::string& converter) {
-  if (!converter.empty() && !has_charset(converter.c_str())) return false;
+                 const std::string& encoding) {
+  const Charset charset = get_xlfd_charset(registry, encoding);
+  if (charset.kind == CharsetKind::UNKNOWN) return false;
   properties.encoding = TextEncoding::CHARSET;
   properties.charset_registry = registry;
   properties.charset_encoding = encoding;
-  properties.charset_name = converter;
+  properties.charset = charset;
   return true;
 }
 
@@ -65,22 +65,21 @@ bool take_encoding(std::string_view value, YaffProperties& properties) {
     }
   // JIS X 0208, 0213 and 0201 by the plan's own arithmetic.
   if (bare == "jis" || bare.starts_with("jisx0208"))
-    return set_charset(properties, "JISX0208.1983", "0", "");
-  if (bare.starts_with("jisx0213")) return set_charset(properties, "JISX0213.2004", "1", "");
-  if (bare.starts_with("jisx0201")) return set_charset(properties, "JISX0201.1976", "0", "");
-  // The charsets the plan names by their numbers.
+    return set_charset(properties, "JISX0208.1983", "0");
+  if (bare.starts_with("jisx0213")) return set_charset(properties, "JISX0213.2004", "1");
+  if (bare.starts_with("jisx0201")) return set_charset(properties, "JISX0201.1976", "0");
+  // The charsets named by their numbers.
   if (bare.starts_with("iso8859") && is_digits(bare.substr(7)))
-    return set_charset(properties, "ISO8859", bare.substr(7), "ISO-8859-" + bare.substr(7));
+    return set_charset(properties, "ISO8859", bare.substr(7));
   for (const char* prefix : {"cp", "ibm"})
     if (bare.starts_with(prefix) && is_digits(bare.substr(std::strlen(prefix)))) {
       const std::string page = "CP" + bare.substr(std::strlen(prefix));
-      return set_charset(properties, page.size() > 5 ? "MICROSOFT" : "IBM", page, page);
+      return set_charset(properties, page.size() > 5 ? "MICROSOFT" : "IBM", page);
     }
   if (bare.starts_with("windows") && is_digits(bare.substr(7)))
-    return set_charset(properties, "MICROSOFT", "CP" + bare.substr(7), "CP" + bare.substr(7));
-  if (name == "ascii" || name == "us-ascii")
-    return set_charset(properties, "US", "ASCII", "US-ASCII");
-  if (name == "mac-roman") return set_charset(properties, "MAC", "ROMAN", "MACINTOSH");
+    return set_charset(properties, "MICROSOFT", "CP" + bare.substr(7));
+  if (name == "ascii" || name == "us-ascii") return set_charset(properties, "US", "ASCII");
+  if (name == "mac-roman") return set_charset(properties, "MAC", "ROMAN");
   // Another the system knows, its name split at its last '-' as X11 fonts
   // name theirs (koi8-r as KOI8-R).
   const std::size_t dash = name.rfind('-');
@@ -89,7 +88,7 @@ bool take_encoding(std::string_view value, YaffProperties& properties) {
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) return false;
   const std::string registry = to_ascii_upper(name.substr(0, dash));
   const std::string encoding = to_ascii_upper(name.substr(dash + 1));
-  return set_charset(properties, registry, encoding, registry + "-" + encoding);
+  return set_charset(properties, registry, encoding);
 }
 
 // A number of rows from 0 to 255.

@@ -80,7 +80,7 @@ class YaffSource : public Source {
   void set_info(int face) {
     const YaffProperties& properties = font_.properties;
     const bool code_labels = codes_.code_labels;
-    info_.yaff = true;
+    info_.areas_stand = true;
     info_.width = font_.width;
     info_.height = font_.height;
     // A FONTX2 name holds 8 bytes: a name of the text's, cut where a
@@ -89,14 +89,15 @@ class YaffSource : public Source {
                                               : std::string(cut_at_char(properties.family, 8));
     // Code labels are a FONTX2 font's codes, but in Unicode or a charset.
     const TextEncoding encoding = properties.encoding;
-    info_.fontx2 =
+    info_.sjis_as_stored =
         code_labels && encoding != TextEncoding::UNICODE && encoding != TextEncoding::CHARSET;
+    info_.cell_stands = info_.sjis_as_stored;
     info_.unicode = !code_labels || encoding == TextEncoding::UNICODE;
     if (code_labels && encoding == TextEncoding::CHARSET) {
       info_.charset_registry = properties.charset_registry;
       info_.charset_encoding = properties.charset_encoding;
     }
-    info_.fontx2_type = properties.stated_type >= 0 ? properties.stated_type
+    info_.stored_type = properties.stated_type >= 0 ? properties.stated_type
                         : !codes_.entries.empty() && codes_.entries.back().code > 0xFF
                             ? FONT_TYPE_DOUBLE
                             : FONT_TYPE_SINGLE;

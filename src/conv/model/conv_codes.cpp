@@ -29,7 +29,7 @@ bool get_cp932_char(std::uint16_t code, std::uint32_t& code_point) {
   char bytes[2];
   std::size_t length;
   if (code <= 0xFF) {
-    if (!(code <= 0x7F || (code >= 0xA1 && code <= 0xDF))) return false;
+    if (!is_sjis_single(code)) return false;
     bytes[0] = static_cast<char>(code);
     length = 1;
   } else {

@@ -27,16 +27,22 @@ struct SourceChar {
 
 /// What an input font says of itself.
 struct SourceInfo {
-  // Its codes are a FONTX2 font's: a FONTX2 font, or a yaff text of code
-  // labels in windows-932 or of no stated encoding.
-  bool fontx2 = false;
+  // Its codes are Shift-JIS as stored, and of the code type `stored_type`
+  // (FONT_TYPE_SINGLE or FONT_TYPE_DOUBLE): a FONTX2 font's, a yaff text's
+  // code labels in windows-932 or of no stated encoding, a Shift-JIS sheet's.
+  bool sjis_as_stored = false;
+  int stored_type = FONT_TYPE_SINGLE;
+  // Its cell holds every glyph as it stands: a font of fixed cells with
+  // Shift-JIS codes as stored, whose cell is not widened to its widest advance.
+  bool cell_stands = false;
   bool scalable = false;      // an outline font, which needs a cell size
-  int fontx2_type = 0;        // FONTX2 codes: their code type
   // Bitmap and FONTX2 fonts: the largest advance of any glyph, and the
   // height of a line (ascent and descent).
   int width = 0, height = 0;
   std::string family;
-  std::string charset_registry, charset_encoding;  // BDF and PCF input
+  // The charset its codes are of, as X11 fonts name it (CHARSET_REGISTRY
+  // and CHARSET_ENCODING); empty where it states none.
+  std::string charset_registry, charset_encoding;
   bool unicode = true;  // the input's codes are Unicode code points
   // The characters of the input's own codes, where it lists them itself
   // (a PC Screen Font's Unicode table): ascending by code, a code standing
@@ -45,8 +51,10 @@ struct SourceInfo {
   // The code areas the input lists, in its order: a FONTX2 font's table, a
   // yaff text's fontx2.areas (empty when it lists none).
   std::vector<CodeRange> areas;
-  bool yaff = false;    // read from yaff text
-  std::string warning;  // yaff: what it left out, one line "line N: ..."
+  // Its areas stand for every output, chosen by whoever wrote it (a yaff
+  // text's); else an output keeps them only where it keeps areas.
+  bool areas_stand = false;
+  std::string warning;  // what reading it left out, one line ("line N: ...")
 };
 
 /// A glyph as a font gives it: `width` x `rows` dots, one byte each (0 or
