@@ -293,7 +293,7 @@ class PageTest(unittest.TestCase):
                 native("vindrel-conv", *options, font.name, out, cwd=folder)
                 self.assertEqual(saved, (folder / out).read_bytes())
                 if font == IPA_GOTHIC and "16" in options:
-                    page.goto("88A0")  # the README's picture of the page
+                    page.goto("88A0")  # the picture of the page web/README.md names
                     page.screenshot(WEB / "screenshot.png")
                 page.set_options([])
 
