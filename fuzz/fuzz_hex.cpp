@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string_view head = std::string_view(bytes).substr(0, INPUT_HEAD_SIZE);
   // A claim by the bytes holds under the name too.
-  check(!claims_hex(head, "font.txt") || claims_hex(head, "font.HEX"));
+  check(!find_reader("unifont .hex")->claims(head, "font.txt") || find_reader("unifont .hex")->claims(head, "font.HEX"));
   Input input{"font.hex", "font.hex", nullptr, bytes};
   std::string error;
-  std::unique_ptr<Source> source = open_hex_input(input, 0, error);
+  std::unique_ptr<Source> source = find_reader("unifont .hex")->open(input, 0, error);
   if (source == nullptr) {
     check(error.starts_with("line "));
     return 0;

@@ -28,10 +28,10 @@ void check(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1 << 20)) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (!claims_psf(bytes, "font.psf")) return 0;
+  if (!find_reader("PC Screen Font")->claims(bytes, "font.psf")) return 0;
   Input input{"font.psf", "font.psf", nullptr, bytes};
   std::string error;
-  std::unique_ptr<Source> source = open_psf_input(input, 0, error);
+  std::unique_ptr<Source> source = find_reader("PC Screen Font")->open(input, 0, error);
   if (source == nullptr) {
     check(error.starts_with("PSF1 ") || error.starts_with("PSF2 "));
     return 0;

@@ -27,7 +27,7 @@ TEST(ConsoleReaders, PsfIsClaimedByEitherMagic) {
       {std::string("\x04\x36", 2), false},
       {std::string("\x86\x4A\xB5\x72", 4), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.claimed, claims_psf(c.head, "font.psf")) << c.head;
+  for (const Case& c : cases) EXPECT_EQ(c.claimed, find_reader("PC Screen Font")->claims(c.head, "font.psf")) << c.head;
 }
 
 TEST(ConsoleReaders, HexIsClaimedByItsFirstGlyphLineOrUnderItsName) {
@@ -56,7 +56,7 @@ TEST(ConsoleReaders, HexIsClaimedByItsFirstGlyphLineOrUnderItsName) {
       {"", "font.hex", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.claimed, claims_hex(c.head, c.name)) << c.name << ": " << c.head;
+    EXPECT_EQ(c.claimed, find_reader("unifont .hex")->claims(c.head, c.name)) << c.name << ": " << c.head;
 }
 
 // A PC Screen Font's info: glyph indices, characters from its table.

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <sstream>
 #include <string_view>
 
 #include "conv/conv_options.h"
+#include "conv/input/readers.h"
 #include "conv/output/writers.h"
+#include "fixture.h"
+#include "text/ascii.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -42,16 +49,20 @@ TEST(ConvOptions, Accepted) {
   EXPECT_EQ(2, o.offset_y);
   EXPECT_EQ("in.ttf", o.input);
   ASSERT_NE(nullptr, o.writer);
-  EXPECT_STREQ("FONTX2", o.writer->name);
+  EXPECT_STREQ("fontx2", o.writer->name);
 
   struct { std::vector<std::string> args; const char* writer; int width, height; } more[] = {
-      {{"--size", "24", "a", "b.BdF"}, "BDF", 24, 24},
-      {{"a", "-"}, "FONTX2", 0, 0},
-      {{"a", "dir.x/font.fnt"}, "FONTX2", 0, 0},
-      {{"a", "SHEET.PNG"}, "glyph sheet", 0, 0},
+      {{"--size", "24", "a", "b.BdF"}, "bdf", 24, 24},
+      {{"a", "-"}, "fontx2", 0, 0},
+      {{"a", "dir.x/font.fnt"}, "fontx2", 0, 0},
+      {{"a", "SHEET.PNG"}, "sheet", 0, 0},
       {{"a", "font.Yaff"}, "yaff", 0, 0},
-      {{"--header", "a", "font.c"}, "C source", 0, 0},
-      {{"a", "font.h"}, "C header", 0, 0},
+      {{"--header", "a", "font.c"}, "c", 0, 0},
+      {{"a", "font.h"}, "h", 0, 0},
+      // --format names the output whatever OUTPUT's name says.
+      {{"--format", "bdf", "a", "font.txt"}, "bdf", 0, 0},
+      {{"--format=h", "a", "font.c"}, "h", 0, 0},
+      {{"--format", "fontx2", "a", "-"}, "fontx2", 0, 0},
   };
   for (auto& c : more) {
     ConvOptions options;
@@ -68,8 +79,8 @@ TEST(ConvOptions, Accepted) {
       {{"--map", "H.FNT", "F.FNT", "text.MAP"}, "map", "H.FNT", "F.FNT"},
       {{"H.FNT", "--map", "F.FNT", "-"}, "map", "H.FNT", "F.FNT"},
       {{"--map", "--header", "--symbol=m", "--attribute", "PROGMEM", "H", "F", "m.c"},
-       "map C source", "H", "F"},
-      {{"--map", "F.FNT", "m.h"}, "map C header", "F.FNT", ""},
+       "c", "H", "F"},
+      {{"--map", "F.FNT", "m.h"}, "h", "F.FNT", ""},
   };
   for (auto& c : maps) {
     ConvOptions options;
@@ -85,7 +96,7 @@ TEST(ConvOptions, Accepted) {
   for (const char* symbol : {"Int", "int_", "classes", "_bool", "and_or", "font_8x16"}) {
     ConvOptions options;
     ASSERT_EQ("", parse({"--symbol", symbol, "a", "b.c"}, options)) << symbol;
-    EXPECT_EQ(symbol, options.symbol);
+    EXPECT_EQ(symbol, options.settings.c.symbol);
   }
 }
 
@@ -128,6 +139,12 @@ TEST(ConvOptions, Refused) {
       {{"--name", "NINECHARS", "a", "b.fnt"}, "bad --name 'NINECHARS': at most 8 bytes"},
       {{"--pixel-size", "0", "a", "b.fnt"}, "bad --pixel-size '0': give 1 to 1024 pixels"},
       {{"--offset", "1", "a", "b.fnt"}, "bad --offset '1': give DX,DY, each from -255 to 255"},
+      {{"--format", "gif", "a", "b.fnt"},
+       "bad --format 'gif': give fontx2, bdf, yaff, sheet, c or h"},
+      {{"--format", "map", "a", "b.map"}, "bad --format 'map': give fontx2, bdf, yaff, sheet, c or h"},
+      {{"--map", "--format", "bdf", "a", "b.map"},
+       "bad --format 'bdf': give map, c or h with --map"},
+      {{"--format", "", "a", "b.fnt"}, "bad --format '': give the name of a format"},
       {{"--colour", "red", "a", "b.fnt"}, "unknown option --colour"},
       {{"-x", "a", "b.fnt"}, "unknown option -x"},
       {{"a", "b.fnt", "--size"}, "option --size needs a value"},
@@ -207,7 +224,8 @@ TEST(ConvOptions, UsageListsEveryOptionOfTheTable) {
 
 TEST(Writers, EachExtensionPicksItsRow) {
   // In any case, after a folder with a dot; "-" is standard output.
-  for (const Writer& writer : get_writers()) {
+  for (const Writer* row : get_writers()) {
+    const Writer& writer = *row;
     SCOPED_TRACE(writer.name);
     EXPECT_NE(nullptr, writer.write);
     for (const char* extension : writer.extensions) {
@@ -220,7 +238,7 @@ TEST(Writers, EachExtensionPicksItsRow) {
                      : std::vector<std::string>{"font" + ext, "dir.x/FONT" + upper, ext};
       for (const std::string& name : names) {
         std::string error;
-        EXPECT_EQ(&writer, find_writer(name, writer.map, error)) << name << ": " << error;
+        EXPECT_EQ(&writer, find_writer(name, writer.map, "", error)) << name << ": " << error;
         ConvOptions options;
         std::vector<std::string> args = {"a", name};
         if (writer.map) args.insert(args.begin(), "--map");
@@ -232,3 +250,52 @@ TEST(Writers, EachExtensionPicksItsRow) {
 }
 
 }  // namespace
+
+// The lines of the manual page of vindrel-conv from the one that is `first`
+// to the first ".El" after it.
+std::vector<std::string> manual_list(const std::string& first) {
+  std::istringstream text(fixture::read_file(fs::path(VINDREL_SOURCE_DIR) / "man/vindrel-conv.1"));
+  std::vector<std::string> lines;
+  bool in = false;
+  for (std::string line; std::getline(text, line);) {
+    if (line == first) in = true;
+    if (in && line == ".El") break;
+    if (in) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(Writers, TheManualsTableIsTheirs) {
+  // Each format's row: its name, its extensions, and whether it is a map's.
+  std::vector<std::string> rows;
+  for (const std::string& line : manual_list(".Ss Outputs"))
+    if (line.starts_with(".It ") && !line.starts_with(".It Sy ")) {
+      std::istringstream cells(line.substr(4));
+      std::string name, extensions, of, cell;
+      std::getline(cells, name, ' ');
+      std::getline(cells, cell, ' ');  // Ta
+      for (std::string word; std::getline(cells, word, ' ') && word != "Ta";)
+        extensions += (extensions.empty() ? "" : " ") + word;
+      std::getline(cells, of, ' ');
+      rows.push_back(name + " " + extensions + " " + of);
+    }
+  std::vector<std::string> records;
+  for (const Writer* writer : get_writers()) {
+    std::string extensions;
+    for (const char* extension : writer->extensions)
+      if (extension != nullptr)
+        extensions += (extensions.empty() ? "" : ", ") + std::string(extension);
+    records.push_back(std::string(writer->name) + " " + extensions +
+                      (writer->map ? " map" : " font"));
+  }
+  EXPECT_EQ(records, rows);
+}
+
+TEST(Readers, TheManualListsThemInTheirOrder) {
+  std::vector<std::string> listed;
+  for (const std::string& line : manual_list(".Ss Inputs"))
+    if (line.starts_with(".It ")) listed.push_back(to_ascii_lower(line.substr(4)));
+  std::vector<std::string> records;
+  for (const InputReader* reader : get_readers()) records.push_back(to_ascii_lower(reader->name));
+  EXPECT_EQ(records, listed);
+}

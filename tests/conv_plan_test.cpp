@@ -34,7 +34,7 @@ SourceInfo bdf_input(const char* registry, const char* encoding, bool unicode) {
 PlanAsk options_of(const char* output, std::vector<CodeRange> codes = {},
                    CodeType type = CodeType::DEFAULT) {
   std::string error;
-  const Writer* writer = find_writer(output, false, error);
+  const Writer* writer = find_writer(output, false, "", error);
   EXPECT_NE(nullptr, writer) << error;
   PlanAsk ask;
   if (writer != nullptr) ask.output = writer->codes;
@@ -218,7 +218,8 @@ TEST(PlanCodes, EncodingAndBdfCharset) {
 TEST(PlanCodes, EachOutputsOwnEncoding) {
   // Without --encoding, BDF is Unicode and every other output Shift-JIS;
   // with it, --encoding's.
-  for (const Writer& writer : get_writers()) {
+  for (const Writer* row : get_writers()) {
+    const Writer& writer = *row;
     if (writer.map) continue;
     SCOPED_TRACE(writer.name);
     const std::string output = std::string("out") + writer.extensions[0];
@@ -433,7 +434,7 @@ TEST(PlanCodes, AnOutlineFontGivesTheCodesOfASubsetItHolds) {
   input.path = input.name = "font.ttf";
   input.bytes = builder::ttf_bytes(font);
   std::string error;
-  std::unique_ptr<Source> source = open_freetype_input(input, 0, error);
+  std::unique_ptr<Source> source = find_reader("FreeType")->open(input, 0, error);
   ASSERT_NE(nullptr, source) << error;
   const std::vector<std::uint32_t> all = source->codes();
   ASSERT_EQ(font.glyphs.size(), all.size());

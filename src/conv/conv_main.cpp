@@ -201,11 +201,7 @@ PlanAsk make_plan_ask(const ConvOptions& options) {
 OutputJob make_output_job(const ConvOptions& options) {
   OutputJob job;
   job.output = options.output;
-  job.sheet.columns = options.columns;
-  job.sheet.scale = options.scale;
-  job.c.symbol = options.symbol;
-  job.c.attribute = options.attribute;
-  job.c.header = options.header;
+  job.settings = options.settings;
   return job;
 }
 

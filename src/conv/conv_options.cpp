@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "conv/model/conv_codes.h"
-#include "conv/model/c_names.h"
+#include "conv/input/readers.h"
 #include "conv/output/writers.h"
 #include "text/escape.h"
 
@@ -19,19 +19,8 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/conv_options.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-// A whole decimal number from `low` to `high`, an optional '-' first.
 bool read_int(std::string_view text, int low, int high, int& value) {
-  if (text.empty() || text.size() > 6) return false;
-  bool negative = text[0] == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty()) return false;
-  int n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
-  }
-  value = negative ? -n : n;
-  return value >= low && value <= high;
+  return read_option_int(text, low, high, value);
 }
 
 // "A" and "B" of "AxB" or "A,B" at the separator.
@@ -44,11 +33,9 @@ bool split_pair(std::string_view text, char separator, std::string_view& a,
   return true;
 }
 
-// Refuses the value of --`name`: "bad --NAME 'VALUE': " and what to give.
 bool refuse(const char* name, std::string_view value, const std::string& what,
             std::string& error) {
-  error = "bad --" + std::string(name) + " '" + std::string(value) + "': " + what;
-  return false;
+  return refuse_option(name, value, what, error);
 }
 
 // The options' setters and checks, in the order of the table.
@@ -153,35 +140,9 @@ bool set_offset(std::string_view value, ConvOptions& options, std::string& error
          refuse("offset", value, "give DX,DY, each from -255 to 255", error);
 }
 
-bool set_columns(std::string_view value, ConvOptions& options, std::string& error) {
-  return read_int(value, 1, 256, options.columns) ||
-         refuse("columns", value, "give 1 to 256", error);
-}
-
-bool set_scale(std::string_view value, ConvOptions& options, std::string& error) {
-  return read_int(value, 1, 64, options.scale) || refuse("scale", value, "give 1 to 64", error);
-}
-
-bool set_symbol(std::string_view value, ConvOptions& options, std::string& error) {
-  bool valid = !value.empty() && !std::isdigit(static_cast<unsigned char>(value[0]));
-  for (char c : value) valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-  if (!valid) return refuse("symbol", value, "give a C identifier", error);
-  if (is_c_keyword(value)) return refuse("symbol", value, "a keyword of C or C++", error);
-  options.symbol = value;
-  return true;
-}
-
-bool set_attribute(std::string_view value, ConvOptions& options, std::string& error) {
-  if (value.find_first_of("\n\r") != std::string_view::npos) {
-    error = "bad --attribute: give it on one line";
-    return false;
-  }
-  options.attribute = value;
-  return true;
-}
-
-bool set_header(std::string_view, ConvOptions& options, std::string&) {
-  options.header = true;
+bool set_format(std::string_view value, ConvOptions& options, std::string& error) {
+  if (value.empty()) return refuse("format", value, "give the name of a format", error);
+  options.format = value;
   return true;
 }
 
@@ -202,9 +163,33 @@ bool set_version(std::string_view, ConvOptions& options, std::string&) {
 
 }  // namespace
 
-const std::vector<ConvOptionRow>& get_conv_option_table() {
+namespace {
+
+// The rows of the writers' options, each once, in the writers' order.
+std::vector<ConvOptionRow> writer_option_rows() {
+  std::vector<ConvOptionRow> rows;
+  for (const Writer* writer : get_writers())
+    for (const WriterOption& option : writer->options) {
+      bool listed = false;
+      for (const ConvOptionRow& row : rows) listed = listed || row.of_writer == &option;
+      if (!listed)
+        rows.push_back({option.name, nullptr, option.value, option.help, option.map_too, nullptr,
+                        nullptr, &option});
+    }
+  return rows;
+}
+
+// The help of --format, with the formats' names.
+const char* format_help() {
+  static const std::string help = "OUTPUT's format, where its name does not tell:\n" +
+                                  get_writer_names(false) + "; with --map " +
+                                  get_writer_names(true);
+  return help.c_str();
+}
+
+std::vector<ConvOptionRow> make_option_table() {
   //   name, alias, value, help, map_too, set, check
-  static const std::vector<ConvOptionRow> table = {
+  std::vector<ConvOptionRow> table = {
       {"size", nullptr, "WxH | H", "the cell in dots (outline fonts need it)", false, set_size,
        nullptr},
       {"type", nullptr, "single|double", "single-byte (00-FF) or double-byte (code areas)", false,
@@ -231,20 +216,23 @@ const std::vector<ConvOptionRow>& get_conv_option_table() {
        "the em of an outline font, when not the largest\nwhose line fits the cell", false,
        set_pixel_size, nullptr},
       {"offset", nullptr, "DX,DY", "moves every glyph in the cell", false, set_offset, nullptr},
-      {"columns", nullptr, "N", "the sheet: glyphs a row (16), pixels a dot (3)", false,
-       set_columns, nullptr},
-      {"scale", nullptr, "N", nullptr, false, set_scale, nullptr},
-      {"symbol", nullptr, "NAME", "the C array's name (default: from OUTPUT)", true, set_symbol,
-       nullptr},
-      {"attribute", nullptr, "TEXT", "a qualifier before the C array, such as PROGMEM", true,
-       set_attribute, nullptr},
-      {"header", nullptr, nullptr, "with OUTPUT.c, also write OUTPUT.h", true, set_header,
-       nullptr},
+      {"format", nullptr, "NAME", format_help(), true, set_format, nullptr},
+  };
+  const std::vector<ConvOptionRow> writers = writer_option_rows();
+  table.insert(table.end(), writers.begin(), writers.end());
+  table.insert(table.end(), {
       {"map", nullptr, nullptr, "make the map of FONT, or of HALF and FULL", true, set_map,
        nullptr},
       {"help", "-h", nullptr, "", true, set_help, nullptr},
       {"version", nullptr, nullptr, nullptr, true, set_version, nullptr},
-  };
+  });
+  return table;
+}
+
+}  // namespace
+
+const std::vector<ConvOptionRow>& get_conv_option_table() {
+  static const std::vector<ConvOptionRow> table = make_option_table();
   return table;
 }
 
@@ -298,6 +286,13 @@ const ConvOptionRow* find_option(std::string_view name) {
   return nullptr;
 }
 
+// Sets the option of `row` from `value`.
+bool set_option(const ConvOptionRow& row, std::string_view value, ConvOptions& options,
+                std::string& error) {
+  return row.of_writer != nullptr ? row.of_writer->set(value, options.settings, error)
+                                  : row.set(value, options, error);
+}
+
 // Reads the option `argv[i]` ("--NAME", "--NAME=VALUE" or an alias), and its
 // value from the next argument where it takes one and has no '='; marks it
 // in `given`. An unknown option that could take a value takes one first.
@@ -312,7 +307,7 @@ bool read_option(int argc, char** argv, int& i, ConvOptions& options,
   if (row == nullptr) row = find_option(name.substr(0, equals));
   if (row != nullptr && row->value == nullptr && equals == std::string_view::npos) {
     given.push_back(row);
-    return row->set("", options, error);
+    return set_option(*row, "", options, error);
   }
   if (equals != std::string_view::npos) {
     value = name.substr(equals + 1);
@@ -328,7 +323,7 @@ bool read_option(int argc, char** argv, int& i, ConvOptions& options,
     return false;
   }
   given.push_back(row);
-  return row->set(value, options, error);
+  return set_option(*row, value, options, error);
 }
 
 // INPUT and OUTPUT among the `files` of the command line: OUTPUT alone for
@@ -389,9 +384,9 @@ bool read_command_line(int argc, char** argv, ConvOptions& options, std::string&
     }
   }
   if (!chk_files(std::move(files), given, options, error)) return false;
-  options.writer = find_writer(options.output, options.map, error);
+  options.writer = find_writer(options.output, options.map, options.format, error);
   if (options.writer == nullptr) return false;
-  if (options.header && !options.writer->pairs_header) {
+  if (options.settings.c.header && !options.writer->pairs_header) {
     error = "--header goes with a .c output";
     return false;
   }
@@ -411,19 +406,38 @@ bool chk_conv_options(int argc, char** argv, ConvOptions& options, std::string& 
   return taken;
 }
 
+namespace {
+
+// `text` in lines of at most 77 columns, broken at spaces, each ending in
+// a line end.
+std::string wrapped(const std::string& text) {
+  constexpr std::size_t WIDTH = 77;
+  std::string out, line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > WIDTH) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
+
 std::string conv_usage(const std::string& program) {
   std::string out =
       "Usage : " + program + " [options] INPUT OUTPUT\n"
       "        " + program + " --test-font WxH [options] OUTPUT\n"
       "        " + program + " --map [--symbol NAME] [--attribute TEXT] [--header]\n"
-      "                     FONT | HALF FULL  OUTPUT\n"
-      "Makes a FONTX2 font (OUTPUT.fnt, or - for standard output), a BDF font\n"
-      "(OUTPUT.bdf), yaff text to edit (OUTPUT.yaff), a glyph sheet (OUTPUT.png) or\n"
-      "C source of the FONTX2 bytes (OUTPUT.c, OUTPUT.h) from a FONTX2, yaff, BDF,\n"
-      "PCF, TrueType, OpenType, Windows FNT or FON, Linux console (PSF) or unifont\n"
-      "(.hex) font or a glyph sheet it drew, any of them also gzipped; with --map, a\n"
-      "map from Unicode to the codes of a FONTX2 font or of a half-width and\n"
-      "full-width pair (OUTPUT.map, or C source of it: .c, .h).\n"
+      "                     FONT | HALF FULL  OUTPUT\n" +
+      wrapped("Makes " + get_writer_help(false) + " from " + get_reader_help() +
+              ", any of them also gzipped; with --map, " + get_writer_help(true) + ".") +
       "\n";
   // Each option's line: its name and value, then its help from the 27th
   // column (on the next line where they reach it), each further line of

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conv/model/conv_types.h"
+#include "conv/model/output_settings.h"
 #include "font.h"
 
 // Version keywords of this header.
@@ -30,10 +31,8 @@ struct ConvOptions {
   int face = 0;        // the face of a collection, 0 the first
   int pixel_size = 0;  // 0: the largest em whose line fits the cell
   int offset_x = 0, offset_y = 0;
-  int columns = 16, scale = 3;  // the glyph sheet
-  std::string symbol;           // C source: empty, from OUTPUT's name
-  std::string attribute;        // C source: a qualifier before the array
-  bool header = false;          // C source: also NAME.h beside NAME.c
+  std::string format;           // --format: the output's name of it; empty: by OUTPUT's name
+  OutputSettings settings;      // what the writers' own options set
   std::string text;             // --text: its file, "-" standard input
   bool allow_missing = false;   // --text: characters without a code only listed
   bool test_font = false;       // --test-font WxH: no INPUT, the cell given
@@ -57,9 +56,14 @@ struct ConvOptionRow {
   bool (*set)(std::string_view value, ConvOptions& options, std::string& error);
   /// When given: its check once the whole command line is read, or nullptr.
   bool (*check)(const ConvOptions& options, std::string& error);
+  /// An option of a writer's (which sets options.settings through it in
+  /// place of `set`), or nullptr.
+  const WriterOption* of_writer = nullptr;
 };
 
-/// Every option, in the order of the usage text.
+/// Every option, in the order of the usage text: the command line's own,
+/// with the options of the writers (conv/output/writers.h), each once,
+/// after --offset.
 const std::vector<ConvOptionRow>& get_conv_option_table();
 
 /// Parses the command line into `options`. Returns false and fills in

@@ -167,17 +167,17 @@ class Fontx2Source : public Source {
   AreaTable table_{};
 };
 
-}  // namespace
-
 bool claims_fontx2(std::string_view head, std::string_view) { return head.starts_with("FONTX2"); }
 
-std::unique_ptr<Source> open_fontx2_input(Input& input, int face, std::string& error) {
-  if (face != 0) {
-    error = no_such_face(face, 1);
-    return nullptr;
-  }
+std::unique_ptr<Source> open_fontx2_input(Input& input, int /*face*/, std::string& error) {
   auto source =
       std::make_unique<Fontx2Source>(std::exchange(input.file, nullptr), std::move(input.bytes));
   if (!source->open(error)) return nullptr;
   return source;
 }
+
+}  // namespace
+
+/// FONTX2: the id "FONTX2" first. Read through the core's decoders, from
+/// the file (glyph by glyph) or from memory; one face.
+extern const InputReader FONTX2_READER{"FONTX2", "FONTX2", true, claims_fontx2, open_fontx2_input};

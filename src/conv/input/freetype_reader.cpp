@@ -356,8 +356,6 @@ class FreetypeSource : public Source {
   std::vector<unsigned char> bounded_buffer_;  // the bitmap of render_bounded()
 };
 
-}  // namespace
-
 bool claims_freetype(std::string_view head, std::string_view) {
   static const std::string_view MAGICS[] = {
       std::string_view("\x00\x01\x00\x00", 4), "true", "typ1", "OTTO", "ttcf", "wOFF", "wOF2",
@@ -384,3 +382,14 @@ std::unique_ptr<Source> open_freetype_input(Input& input, int face, std::string&
   if (!source->open(face, error)) return nullptr;
   return source;
 }
+
+}  // namespace
+
+/// The formats FreeType reads, told by their magic numbers: TrueType and
+/// OpenType (also collections and WOFF), BDF, PCF, Windows FNT and FON,
+/// Type 1 and CFF, PFR, Mac resource fonts, and the compressed ones FreeType
+/// opens (gzip, compress, bzip2). A file is given to FreeType by its path,
+/// bytes in memory as they are.
+extern const InputReader FREETYPE_READER{"FreeType",
+                                         "BDF, PCF, TrueType, OpenType, Windows FNT or FON",
+                                         false, claims_freetype, open_freetype_input};

@@ -203,8 +203,6 @@ class HexSource : public Source {
   bool any_full_ = false;
 };
 
-}  // namespace
-
 bool claims_hex(std::string_view head, std::string_view name) {
   std::string_view line;
   if (!get_first_line(head, line)) return false;
@@ -216,13 +214,18 @@ bool claims_hex(std::string_view head, std::string_view name) {
          line[code] == ':';
 }
 
-std::unique_ptr<Source> open_hex_input(Input& input, int face, std::string& error) {
-  if (face != 0) {
-    error = no_such_face(face, 1);
-    return nullptr;
-  }
+std::unique_ptr<Source> open_hex_input(Input& input, int /*face*/, std::string& error) {
   if (!read_whole_input(input, error)) return nullptr;
   auto source = std::make_unique<HexSource>(get_input_stem(input));
   if (!source->read(input.bytes, error)) return nullptr;
   return source;
 }
+
+}  // namespace
+
+/// GNU Unifont's .hex text: the first line that is neither blank nor a
+/// comment is a glyph line ("CODE:" and 32 or 64 hexadecimal digits), or,
+/// under a name ending in .hex in any case, starts as one ("CODE:"). Read
+/// whole; Unicode codes. One face.
+extern const InputReader HEX_READER{"unifont .hex", "unifont (.hex)", true, claims_hex,
+                                    open_hex_input};

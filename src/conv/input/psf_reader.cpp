@@ -243,17 +243,11 @@ class PsfSource : public Source {
   std::string family_;
 };
 
-}  // namespace
-
 bool claims_psf(std::string_view head, std::string_view) {
   return head.starts_with(PSF1_MAGIC) || head.starts_with(PSF2_MAGIC);
 }
 
-std::unique_ptr<Source> open_psf_input(Input& input, int face, std::string& error) {
-  if (face != 0) {
-    error = no_such_face(face, 1);
-    return nullptr;
-  }
+std::unique_ptr<Source> open_psf_input(Input& input, int /*face*/, std::string& error) {
   if (!read_whole_input(input, error)) return nullptr;
   PsfFont font;
   const bool read = input.bytes.starts_with(PSF2_MAGIC) ? read_psf2(input.bytes, font, error)
@@ -262,3 +256,11 @@ std::unique_ptr<Source> open_psf_input(Input& input, int face, std::string& erro
   return std::make_unique<PsfSource>(std::move(input.bytes), std::move(font),
                                      get_input_stem(input));
 }
+
+}  // namespace
+
+/// PC Screen Font, versions 1 and 2: the magic 36 04 or 72 B5 4A 86. Read
+/// whole; its codes are its glyphs' indices, their characters those of its
+/// Unicode table (SourceInfo.characters). One face.
+extern const InputReader PSF_READER{"PC Screen Font", "Linux console (PSF)", true, claims_psf,
+                                    open_psf_input};

@@ -19,17 +19,6 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/input/readers.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-// The readers, in the order they are tried: the first that claims an input
-// reads it. yaff comes before FreeType, so that a name ending in .yaff wins
-// over bytes FreeType might take.
-const InputReader READERS[] = {
-    {"FONTX2", claims_fontx2, open_fontx2_input},
-    {"yaff", claims_yaff, open_yaff_input},
-    {"glyph sheet", claims_sheet, open_sheet_input},
-    {"PSF", claims_psf, open_psf_input},
-    {"unifont hex", claims_hex, open_hex_input},
-    {"FreeType", claims_freetype, open_freetype_input},
-};
 
 // The gzipped stream `file` inflated into `bytes`, at most MAX_INFLATED of
 // them; closes it.
@@ -85,9 +74,13 @@ std::string name_under_gzip(const std::string& path) {
 // claims it; closes its file.
 std::unique_ptr<Source> open_claimed(Input& input, std::string_view head, int face,
                                      std::string& error) {
-  for (const InputReader& reader : READERS) {
-    if (!reader.claims(head, input.name)) continue;
-    std::unique_ptr<Source> source = reader.open(input, face, error);
+  for (const InputReader* reader : get_readers()) {
+    if (!reader->claims(head, input.name)) continue;
+    std::unique_ptr<Source> source;
+    if (reader->one_face && face != 0)
+      error = no_such_face(face, 1);
+    else
+      source = reader->open(input, face, error);
     if (input.file != nullptr) close_file(input.file);
     return source;
   }
@@ -102,6 +95,39 @@ std::unique_ptr<Source> open_claimed(Input& input, std::string_view head, int fa
 }
 
 }  // namespace
+
+// The records of the readers, each in its reader's file.
+extern const InputReader FONTX2_READER, YAFF_READER, FREETYPE_READER, PSF_READER, HEX_READER,
+    SHEET_READER;
+
+const std::vector<const InputReader*>& get_readers() {
+  // yaff comes before FreeType, so that a name ending in .yaff wins over
+  // bytes FreeType might take.
+  static const std::vector<const InputReader*> readers = {
+      &FONTX2_READER, &YAFF_READER, &FREETYPE_READER, &PSF_READER, &HEX_READER, &SHEET_READER,
+  };
+  return readers;
+}
+
+const InputReader* find_reader(std::string_view name) {
+  for (const InputReader* reader : get_readers())
+    if (name == reader->name) return reader;
+  return nullptr;
+}
+
+std::string get_reader_help() {
+  // The formats of fonts joined as a list ("A, B or C font"), then each
+  // other input ("or a glyph sheet it drew").
+  std::vector<std::string> fonts, others;
+  for (const InputReader* reader : get_readers())
+    (std::string_view(reader->help).starts_with("a ") ? others : fonts).push_back(reader->help);
+  std::string out = "a ";
+  for (std::size_t i = 0; i < fonts.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == fonts.size() ? " or " : ", ") + fonts[i];
+  out += " font";
+  for (const std::string& other : others) out += " or " + other;
+  return out;
+}
 
 bool read_whole_input(Input& input, std::string& error) {
   if (input.file == nullptr) return true;

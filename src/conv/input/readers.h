@@ -33,9 +33,14 @@ struct Input {
   std::string bytes;          // in memory: the whole input
 };
 
-/// A reader of input fonts: a row of the table.
+/// A reader of input fonts: its record, which its file exports and the
+/// table lists.
 struct InputReader {
   const char* name;  // the format, as a developer names it
+  // The input it reads as the usage names it: the formats of a font
+  // ("BDF, PCF"), or a phrase of another input ("a glyph sheet it drew").
+  const char* help;
+  bool one_face;     // holds one face: the table refuses any other
   /// Whether the reader takes the input whose first bytes (at most
   /// INPUT_HEAD_SIZE) are `head` and whose name is `name`.
   bool (*claims)(std::string_view head, std::string_view name);
@@ -44,6 +49,17 @@ struct InputReader {
   /// may move them. Returns nullptr and fills in `error` when it cannot.
   std::unique_ptr<Source> (*open)(Input& input, int face, std::string& error);
 };
+
+/// Every reader, in the order they are tried on an input: the first that
+/// claims it reads it.
+const std::vector<const InputReader*>& get_readers();
+
+/// The reader named `name` (InputReader::name), or nullptr.
+const InputReader* find_reader(std::string_view name);
+
+/// The usage's list of the inputs the readers read: "a FONTX2, yaff, ...
+/// font or a glyph sheet it drew".
+std::string get_reader_help();
 
 /// Reads the whole of `input` into input.bytes: a file from its start, the
 /// file then closed (input.file nullptr); bytes in memory as they are.
@@ -55,25 +71,6 @@ bool read_whole_input(Input& input, std::string& error);
 /// gzipped file's less ".gz" too): the family of a font that names none.
 std::string get_input_stem(const Input& input);
 
-// The rows, each beside its reader.
-
-/// FONTX2: the id "FONTX2" first. Read through the core's decoders, from
-/// the file (glyph by glyph) or from memory; one face.
-bool claims_fontx2(std::string_view head, std::string_view name);
-std::unique_ptr<Source> open_fontx2_input(Input& input, int face, std::string& error);
-
-/// yaff text: the property "yaff" (its key in any case) on the first line
-/// that is neither a comment nor blank, after a byte-order mark; else a
-/// name ending in .yaff, in any case. One face.
-bool claims_yaff(std::string_view head, std::string_view name);
-std::unique_ptr<Source> open_yaff_input(Input& input, int face, std::string& error);
-
-/// A glyph sheet vindrel-conv drew, maybe touched up in a paint program:
-/// the PNG signature. Its codes from its rows' labels, a shaded cell a code
-/// the font lacks; one face.
-bool claims_sheet(std::string_view head, std::string_view name);
-std::unique_ptr<Source> open_sheet_input(Input& input, int face, std::string& error);
-
 /// The font of a sheet's picture of `width` x `height` pixels given as
 /// `greys`, a byte a pixel row after row (each pixel's grey over white),
 /// and the text of its text chunk, nullptr for none: what open_sheet_input()
@@ -81,26 +78,5 @@ std::unique_ptr<Source> open_sheet_input(Input& input, int face, std::string& er
 /// REQUIRES: greys.size() == width * height.
 std::unique_ptr<Source> open_sheet_greys(int width, int height, std::vector<unsigned char> greys,
                                          const std::string* text, std::string& error);
-
-/// PC Screen Font, versions 1 and 2: the magic 36 04 or 72 B5 4A 86. Read
-/// whole; its codes are its glyphs' indices, their characters those of its
-/// Unicode table (SourceInfo.characters). One face.
-bool claims_psf(std::string_view head, std::string_view name);
-std::unique_ptr<Source> open_psf_input(Input& input, int face, std::string& error);
-
-/// GNU Unifont's .hex text: the first line that is neither blank nor a
-/// comment is a glyph line ("CODE:" and 32 or 64 hexadecimal digits), or,
-/// under a name ending in .hex in any case, starts as one ("CODE:"). Read
-/// whole; Unicode codes. One face.
-bool claims_hex(std::string_view head, std::string_view name);
-std::unique_ptr<Source> open_hex_input(Input& input, int face, std::string& error);
-
-/// The formats FreeType reads, told by their magic numbers: TrueType and
-/// OpenType (also collections and WOFF), BDF, PCF, Windows FNT and FON,
-/// Type 1 and CFF, PFR, Mac resource fonts, and the compressed ones FreeType
-/// opens (gzip, compress, bzip2). A file is given to FreeType by its path,
-/// bytes in memory as they are.
-bool claims_freetype(std::string_view head, std::string_view name);
-std::unique_ptr<Source> open_freetype_input(Input& input, int face, std::string& error);
 
 #endif  // VINDREL_CONV_INPUT_READERS_H_

@@ -609,14 +609,6 @@ class SheetSource : public Source {
   SheetGlyphs glyphs_;
 };
 
-}  // namespace
-
-bool claims_sheet(std::string_view head, std::string_view) {
-  return head.starts_with("\x89PNG\r\n\x1a\n");
-}
-
-namespace {
-
 // The font of the picture, or nullptr with `error` filled in.
 std::unique_ptr<Source> open_picture(const Picture& picture, std::string& error) {
   SheetText text;
@@ -637,17 +629,6 @@ std::unique_ptr<Source> open_picture(const Picture& picture, std::string& error)
 
 }  // namespace
 
-std::unique_ptr<Source> open_sheet_input(Input& input, int face, std::string& error) {
-  if (face != 0) {
-    error = no_such_face(face, 1);
-    return nullptr;
-  }
-  if (!read_whole_input(input, error)) return nullptr;
-  Picture picture;
-  if (!read_picture(input.bytes, picture, error)) return nullptr;
-  return open_picture(picture, error);
-}
-
 std::unique_ptr<Source> open_sheet_greys(int width, int height, std::vector<unsigned char> greys,
                                          const std::string* text, std::string& error) {
   Picture picture;
@@ -658,3 +639,24 @@ std::unique_ptr<Source> open_sheet_greys(int width, int height, std::vector<unsi
   if (text != nullptr) picture.text = *text;
   return open_picture(picture, error);
 }
+
+namespace {
+
+bool claims_sheet(std::string_view head, std::string_view) {
+  return head.starts_with("\x89PNG\r\n\x1a\n");
+}
+
+std::unique_ptr<Source> open_sheet_input(Input& input, int /*face*/, std::string& error) {
+  if (!read_whole_input(input, error)) return nullptr;
+  Picture picture;
+  if (!read_picture(input.bytes, picture, error)) return nullptr;
+  return open_picture(picture, error);
+}
+
+}  // namespace
+
+/// A glyph sheet vindrel-conv drew, maybe touched up in a paint program:
+/// the PNG signature. Its codes from its rows' labels, a shaded cell a code
+/// the font lacks; one face.
+extern const InputReader SHEET_READER{"glyph sheet", "a glyph sheet it drew", true, claims_sheet,
+                                      open_sheet_input};

@@ -148,6 +148,8 @@ std::unique_ptr<Source> open_yaff_source(std::string_view text, std::string& err
   return open_yaff_face(text, 0, error);
 }
 
+namespace {
+
 bool claims_yaff(std::string_view head, std::string_view name) {
   return has_yaff_signature(head) || ends_with_ignoring_case(name, ".yaff");
 }
@@ -167,3 +169,10 @@ std::unique_ptr<Source> open_yaff_input(Input& input, int face, std::string& err
   close_file(file);
   return source;
 }
+
+}  // namespace
+
+/// yaff text: the property "yaff" (its key in any case) on the first line
+/// that is neither a comment nor blank, after a byte-order mark; else a
+/// name ending in .yaff, in any case. One face.
+extern const InputReader YAFF_READER{"yaff text", "yaff", false, claims_yaff, open_yaff_input};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "conv/output/output.h"
+#include "conv/output/writers.h"
 
 namespace {
 
@@ -108,3 +109,16 @@ bool wrt_conv_bdf(std::FILE* file, const ConvFont& font) {
   }
   return put_text(file, "ENDFONT\n");
 }
+
+namespace {
+
+bool put_bdf(const OutputJob& job, long long& written, std::string& error) {
+  return put_conv_output(job.output, [&](std::FILE* f) { return wrt_conv_bdf(f, *job.font); },
+                         written, error);
+}
+
+}  // namespace
+
+// Unicode without --encoding; codes above FFFF and of both widths.
+extern const Writer BDF_WRITER{"bdf", "a BDF font (OUTPUT.bdf)", {".bdf"}, false,
+                               {Encoding::UNICODE, true, true, false}, false, false, {}, put_bdf};

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "conv/output/output.h"
+#include "conv/output/writers.h"
 #include "platform/files.h"
 #include "text/ascii.h"
 
@@ -160,3 +161,58 @@ bool put_c_files(const CSourceSettings& settings, const ConvFont& font, long lon
   };
   return put_c_array_files(settings, array, written, error);
 }
+
+namespace {
+
+bool set_symbol(std::string_view value, OutputSettings& settings, std::string& error) {
+  bool valid = !value.empty() && !std::isdigit(static_cast<unsigned char>(value[0]));
+  for (char c : value) valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+  if (!valid) return refuse_option("symbol", value, "give a C identifier", error);
+  if (is_c_keyword(value)) return refuse_option("symbol", value, "a keyword of C or C++", error);
+  settings.c.symbol = value;
+  return true;
+}
+
+bool set_attribute(std::string_view value, OutputSettings& settings, std::string& error) {
+  if (value.find_first_of("\n\r") != std::string_view::npos) {
+    error = "bad --attribute: give it on one line";
+    return false;
+  }
+  settings.c.attribute = value;
+  return true;
+}
+
+bool set_header(std::string_view, OutputSettings& settings, std::string&) {
+  settings.c.header = true;
+  return true;
+}
+
+bool put_c_source(const OutputJob& job, long long& written, std::string& error) {
+  return put_c_files(get_c_settings(job, false), *job.font, written, error);
+}
+
+bool put_c_header(const OutputJob& job, long long& written, std::string& error) {
+  return put_c_files(get_c_settings(job, true), *job.font, written, error);
+}
+
+}  // namespace
+
+const WriterOption C_SOURCE_OPTIONS[3] = {
+    {"symbol", "NAME", "the C array's name (default: from OUTPUT)", true, set_symbol},
+    {"attribute", "TEXT", "a qualifier before the C array, such as PROGMEM", true, set_attribute},
+    {"header", nullptr, "with OUTPUT.c, also write OUTPUT.h", true, set_header},
+};
+
+CSourceSettings get_c_settings(const OutputJob& job, bool header_alone) {
+  CSourceSettings settings = job.settings.c;
+  settings.output = job.output;
+  settings.header_alone = header_alone;
+  return settings;
+}
+
+extern const Writer C_SOURCE_WRITER{
+    "c", "C source of the FONTX2 bytes (OUTPUT.c, OUTPUT.h)", {".c"}, false,
+    {Encoding::SJIS, false, false, false}, true, true, C_SOURCE_OPTIONS, put_c_source};
+extern const Writer C_HEADER_WRITER{"h", nullptr, {".h"}, false,
+                                    {Encoding::SJIS, false, false, false}, true, false,
+                                    C_SOURCE_OPTIONS, put_c_header};

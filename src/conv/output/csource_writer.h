@@ -10,6 +10,7 @@
 
 #include "conv/model/c_names.h"
 #include "conv/model/conv_font.h"
+#include "conv/model/output_settings.h"
 
 // Version keywords of this header.
 inline constexpr char CSOURCE_WRITER_H_HEADER_KEYWORD[] = "$Header: src/conv/output/csource_writer.h 1.1 $";
@@ -29,15 +30,13 @@ struct CArray {
   CArrayBytes bytes;
 };
 
-/// What shapes C files: the file to write, and --symbol, --attribute and
-/// --header.
-struct CSourceSettings {
-  std::string output;         // the .c, or the .h alone
-  bool header_alone = false;  // `output` is a .h: the declarations alone
-  bool header = false;        // with a .c, also its .h
-  std::string symbol;         // the array's name; empty: from `output`'s name
-  std::string attribute;      // a qualifier before the array, or empty
-};
+/// The options of C files: --symbol, --attribute and --header.
+extern const WriterOption C_SOURCE_OPTIONS[3];
+
+struct OutputJob;  // writers.h
+
+/// The C settings of `job`: OUTPUT a .c (`header_alone` false) or a .h alone.
+CSourceSettings get_c_settings(const OutputJob& job, bool header_alone);
 
 /// Writes the C output `settings` ask for of `array`: a .h alone
 /// (the `extern` declarations, of C linkage in C++ too, in an include

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "conv/output/output.h"
+#include "conv/output/writers.h"
 
 namespace {
 
@@ -49,3 +50,29 @@ bool put_map_c_files(const CSourceSettings& settings, const ConvMap& map, long l
   };
   return put_c_array_files(settings, array, written, error);
 }
+
+namespace {
+
+bool put_map(const OutputJob& job, long long& written, std::string& error) {
+  return put_map_file(job.output, *job.map, written, error);
+}
+
+bool put_map_c_source(const OutputJob& job, long long& written, std::string& error) {
+  return put_map_c_files(get_c_settings(job, false), *job.map, written, error);
+}
+
+bool put_map_c_header(const OutputJob& job, long long& written, std::string& error) {
+  return put_map_c_files(get_c_settings(job, true), *job.map, written, error);
+}
+
+}  // namespace
+
+extern const Writer MAP_WRITER{
+    "map",
+    "a map from Unicode to the codes of a FONTX2 font or of a half-width and full-width pair "
+    "(OUTPUT.map, or C source of it: .c, .h)",
+    {".map", "-"}, true, {}, false, false, {}, put_map};
+extern const Writer MAP_C_SOURCE_WRITER{"c", nullptr, {".c"}, true, {}, false, true,
+                                        C_SOURCE_OPTIONS, put_map_c_source};
+extern const Writer MAP_C_HEADER_WRITER{"h", nullptr, {".h"}, true, {}, false, false,
+                                        C_SOURCE_OPTIONS, put_map_c_header};

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "conv/model/conv_digits.h"
+#include "conv/output/output.h"
+#include "conv/output/writers.h"
 
 namespace {
 
@@ -300,3 +302,39 @@ bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, const SheetSettings
   png_destroy_write_struct(&png, &info);
   return written;
 }
+
+namespace {
+
+bool set_columns(std::string_view value, OutputSettings& settings, std::string& error) {
+  return read_option_int(value, 1, 256, settings.sheet.columns) ||
+         refuse_option("columns", value, "give 1 to 256", error);
+}
+
+bool set_scale(std::string_view value, OutputSettings& settings, std::string& error) {
+  return read_option_int(value, 1, 64, settings.sheet.scale) ||
+         refuse_option("scale", value, "give 1 to 64", error);
+}
+
+const WriterOption SHEET_OPTIONS[] = {
+    {"columns", "N", "the sheet: glyphs a row (16), pixels a dot (3)", false, set_columns},
+    {"scale", "N", nullptr, false, set_scale},
+};
+
+bool put_sheet(const OutputJob& job, long long& written, std::string& error) {
+  const SheetSettings& settings = job.settings.sheet;
+  const SheetFont sheet = make_sheet(*job.font, settings.columns, job.plan->whole_rows,
+                                     job.plan->shown, job.plan->encoding);
+  if (!chk_sheet_size(sheet, settings, error)) {
+    error = job.output + ": " + error;
+    return false;
+  }
+  return put_conv_output(job.output,
+                         [&](std::FILE* f) { return wrt_conv_sheet(f, sheet, settings); },
+                         written, error);
+}
+
+}  // namespace
+
+extern const Writer SHEET_WRITER{"sheet", "a glyph sheet (OUTPUT.png)", {".png"}, false,
+                                 {Encoding::SJIS, false, false, false}, true, false,
+                                 SHEET_OPTIONS, put_sheet};

@@ -9,18 +9,13 @@
 #include <vector>
 
 #include "conv/model/conv_font.h"
+#include "conv/model/output_settings.h"
 #include "conv/model/sheet_format.h"
 #include "conv/model/conv_types.h"
 
 // Version keywords of this header.
 inline constexpr char SHEET_WRITER_H_HEADER_KEYWORD[] = "$Header: src/conv/output/sheet_writer.h 1.1 $";
 inline constexpr char SHEET_WRITER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-/// What shapes the sheet: --columns and --scale.
-struct SheetSettings {
-  int columns = 16;  // codes a row
-  int scale = 3;     // pixels a dot
-};
 
 /// A cell of the sheet: not shown (blank), or shown with its glyph, or
 /// shown without one (a code the font lacks, shaded).

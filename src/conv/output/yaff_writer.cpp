@@ -25,6 +25,7 @@
 
 #include "conv/model/conv_codes.h"
 #include "conv/output/output.h"
+#include "conv/output/writers.h"
 #include "font.h"
 #include "text/text_codes.h"
 
@@ -175,3 +176,17 @@ bool wrt_conv_yaff(std::FILE* file, const ConvFont& font, Encoding encoding) {
   }
   return put_text(file, out);
 }
+
+namespace {
+
+bool put_yaff(const OutputJob& job, long long& written, std::string& error) {
+  return put_conv_output(
+      job.output, [&](std::FILE* f) { return wrt_conv_yaff(f, *job.font, job.plan->encoding); },
+      written, error);
+}
+
+}  // namespace
+
+// Keeps a FONTX2 input's areas.
+extern const Writer YAFF_WRITER{"yaff", "yaff text to edit (OUTPUT.yaff)", {".yaff"}, false,
+                                {Encoding::SJIS, false, false, true}, true, false, {}, put_yaff};
