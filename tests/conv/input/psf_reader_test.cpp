@@ -10,7 +10,7 @@
 
 namespace {
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/console_readers_test.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/conv/input/psf_reader_test.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 TEST(ConsoleReaders, PsfIsClaimedByEitherMagic) {
