@@ -14,7 +14,7 @@ namespace {
 using namespace run_tool;
 using namespace conv_tool;
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/conv_psf_hex_test.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/e2e/conv/psf_hex_test.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 using Rows = std::vector<std::string>;

@@ -9,7 +9,7 @@ namespace {
 using namespace run_tool;
 using namespace conv_tool;
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/conv_input_test.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/e2e/conv/gzip_input_test.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 // `text` without its line "yaff: ...".

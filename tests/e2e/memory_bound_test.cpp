@@ -10,7 +10,7 @@
 
 namespace {
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/memory_test.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/e2e/memory_bound_test.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 using namespace run_tool;

@@ -10,7 +10,7 @@ namespace {
 using namespace run_tool;
 using namespace conv_tool;
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/conv_yaff_test.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/e2e/conv/yaff_test.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 // The glyphs of pattern(seed) with the bits past the last dot of each row

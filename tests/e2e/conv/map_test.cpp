@@ -18,7 +18,7 @@ using namespace run_tool;
 using namespace conv_tool;
 using builder::Font;
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/conv_map_test.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/e2e/conv/map_test.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 using Entries = std::vector<std::pair<std::uint32_t, std::uint16_t>>;

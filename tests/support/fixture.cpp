@@ -4,7 +4,7 @@ namespace fixture {
 
 namespace {
 
-[[maybe_unused]] const char MODULE_HEADER_KEYWORD[] = "$Header: tests/fixture.cpp 1.1 $";
+[[maybe_unused]] const char MODULE_HEADER_KEYWORD[] = "$Header: tests/support/fixture.cpp 1.1 $";
 [[maybe_unused]] const char MODULE_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/utf8_test.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/text/utf8_test.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 TEST(Utf8, DecoderTakesTheWellFormedAndRefusesTheRest) {

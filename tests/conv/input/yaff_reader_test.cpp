@@ -5,7 +5,7 @@
 
 namespace {
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/yaff_reader_test.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/conv/input/yaff_reader_test.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 std::unique_ptr<Source> open_text(const std::string& text, std::string& error) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/conv_font_test.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/conv/conv_font_test.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 using Areas = std::vector<std::pair<int, int>>;
