@@ -119,14 +119,15 @@ int convert(int argc, char** argv) {
   if (!options.text.empty() && !add_text(options, ask, error)) return fail(error);
 
   // The input, the cell, and which of its glyphs become which codes.
+  Status status;
   std::unique_ptr<Source> source = options.test_font
                                        ? open_test_font(options, ask)
-                                       : open_source(options.input, options.face, error);
-  if (source == nullptr) return fail(input_report(options.input, error));
+                                       : open_source(options.input, options.face, status);
+  if (source == nullptr) return fail(status.report(options.input));
   const SourceInfo info = source->info();
   int width = 0, height = 0;
-  if (!chk_cell(options.cell_width, options.cell_height, info, width, height, error))
-    return fail(options.input + ": " + error);
+  if (!chk_cell(options.cell_width, options.cell_height, info, width, height, status))
+    return fail(status.report(options.input));
   // A subset asks the input for the codes it may use, not for all it holds.
   std::vector<std::uint32_t> wanted;
   CodePlan plan;
@@ -140,8 +141,8 @@ int convert(int argc, char** argv) {
   // set_render_size() sets (an outline font's em fills a double-byte cell
   // where its glyphs allow), a bitmap font's cell as wide as its widest glyph.
   RenderSize size;
-  if (!set_render_size(*source, plan, options.pixel_size, width, height, size, error))
-    return fail(options.input + ": " + error);
+  if (!set_render_size(*source, plan, options.pixel_size, width, height, size, status))
+    return fail(status.report(options.input));
   if (options.cell_width == 0 && !info.cell_stands)
     if (int widest = get_widest_advance(*source, plan); widest > 0) width = widest;
   const int baseline = size.baseline;
@@ -153,8 +154,8 @@ int convert(int argc, char** argv) {
   Placement placement{width, height, baseline, plan.double_byte, options.offset_x,
                       options.offset_y};
   int clipped = 0;
-  if (!render_glyphs(*source, plan, placement, font, clipped, error))
-    return fail(options.input + ": " + error);
+  if (!render_glyphs(*source, plan, placement, font, clipped, status))
+    return fail(status.report(options.input));
   source.reset();
   if (font.codes.empty())
     return fail(options.input +
@@ -172,7 +173,7 @@ int convert(int argc, char** argv) {
   job.plan = &plan;
   long long written = 0;
   if (!options.writer->write(job, written, error)) return fail(error);
-  if (!info.warning.empty()) warn(input_report(options.input, info.warning));
+  if (!info.warning.ok()) warn(info.warning.report(options.input));
   const int left_out = warn_left_out(plan);
   if (clipped > 0)
     warn(std::to_string(clipped) + (clipped == 1 ? " glyph" : " glyphs") +

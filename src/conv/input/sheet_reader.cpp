@@ -576,7 +576,7 @@ class SheetSource : public Source {
   SourceInfo info() const override { return info_; }
   std::vector<std::uint32_t> codes() override { return glyphs_.codes; }
 
-  bool set_size(int, int, int& ascent, int& descent, std::string&) override {
+  bool set_size(int, int, int& ascent, int& descent, Status&) override {
     ascent = glyphs_.height;  // a glyph is its cell, standing on its bottom
     descent = 0;
     return true;
@@ -584,7 +584,7 @@ class SheetSource : public Source {
 
   int advance(std::uint32_t code) override { return find(code) >= 0 ? glyphs_.width : 0; }
 
-  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string&) override {
+  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, Status&) override {
     const long i = find(code);
     found = i >= 0;
     if (!found) return true;
@@ -630,14 +630,17 @@ std::unique_ptr<Source> open_picture(const Picture& picture, std::string& error)
 }  // namespace
 
 std::unique_ptr<Source> open_sheet_greys(int width, int height, std::vector<unsigned char> greys,
-                                         const std::string* text, std::string& error) {
+                                         const std::string* text, Status& error) {
   Picture picture;
   picture.width = width;
   picture.height = height;
   picture.grey = std::move(greys);
   picture.has_text = text != nullptr;
   if (text != nullptr) picture.text = *text;
-  return open_picture(picture, error);
+  std::string reason;
+  std::unique_ptr<Source> source = open_picture(picture, reason);
+  if (source == nullptr) error = Status::format_error(reason);
+  return source;
 }
 
 namespace {
@@ -646,11 +649,14 @@ bool claims_sheet(std::string_view head, std::string_view) {
   return head.starts_with("\x89PNG\r\n\x1a\n");
 }
 
-std::unique_ptr<Source> open_sheet_input(Input& input, int /*face*/, std::string& error) {
+std::unique_ptr<Source> open_sheet_input(Input& input, int /*face*/, Status& error) {
   if (!read_whole_input(input, error)) return nullptr;
   Picture picture;
-  if (!read_picture(input.bytes, picture, error)) return nullptr;
-  return open_picture(picture, error);
+  std::string reason;
+  std::unique_ptr<Source> source;
+  if (read_picture(input.bytes, picture, reason)) source = open_picture(picture, reason);
+  if (source == nullptr) error = Status::format_error(reason);
+  return source;
 }
 
 }  // namespace

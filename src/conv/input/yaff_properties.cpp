@@ -103,7 +103,7 @@ bool read_pair(std::string_view text, int& x, int& y) {
 }
 
 // cell-size: WxH (or W H) in dots.
-bool take_cell_size(const std::string& text, std::int64_t line, YaffCell& cell, std::string& error) {
+bool take_cell_size(const std::string& text, std::int64_t line, YaffCell& cell, Status& error) {
   std::size_t x = text.find_first_of("xX ");
   std::uint64_t w = 0, h = 0;
   if (x == std::string::npos || !read_digits(trim(std::string_view(text).substr(0, x)), 10, w) ||
@@ -116,7 +116,7 @@ bool take_cell_size(const std::string& text, std::int64_t line, YaffCell& cell, 
 // fontx2.name: up to 8 bytes in hex, kept as they stand (a NUL too: the
 // FONTX2 name is those bytes, padded with NULs).
 bool take_fontx2_name(const std::string& text, std::int64_t line, YaffProperties& properties,
-                      std::string& error) {
+                      Status& error) {
   properties.fontx2_name.clear();
   for (std::string_view word : words_of(text)) {
     std::uint64_t byte = 0;
@@ -129,7 +129,7 @@ bool take_fontx2_name(const std::string& text, std::int64_t line, YaffProperties
 }
 
 // fontx2.areas: START-END in hex, on any of the value's lines.
-bool take_fontx2_areas(const PropertyValue& value, YaffProperties& properties, std::string& error) {
+bool take_fontx2_areas(const PropertyValue& value, YaffProperties& properties, Status& error) {
   properties.areas.clear();
   for (const auto& [at, part] : value)
     for (std::string_view area : words_of(part)) {
@@ -164,7 +164,7 @@ bool is_font_key(const std::string& key) {
 }
 
 bool take_font_property(const std::string& key, const PropertyValue& value, YaffFont& font,
-                        std::string& error) {
+                        Status& error) {
   YaffProperties& properties = font.properties;
   const std::int64_t line = value.front().first;
   std::string joined;  // the value's lines, joined by a space
@@ -229,7 +229,7 @@ bool take_font_property(const std::string& key, const PropertyValue& value, Yaff
 }
 
 bool take_glyph_property(const std::string& key, std::string_view value, std::int64_t line, GlyphText& glyph,
-                         std::string& error) {
+                         Status& error) {
   value = unquote(value);
   auto offset = [&](int& into) {
     if (read_offset(value, into)) return true;
@@ -260,7 +260,7 @@ int get_cell_descent(const YaffProperties& properties, int height) {
   return std::clamp(descent, 0, height);
 }
 
-bool set_yaff_cell(int width, int height, std::int64_t line, YaffCell& cell, std::string& error) {
+bool set_yaff_cell(int width, int height, std::int64_t line, YaffCell& cell, Status& error) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
   if (width < 1 || height < 1)
     return fail_at(line, "a cell of " + size + " dots holds no dot", error);
