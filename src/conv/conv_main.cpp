@@ -66,6 +66,14 @@ bool add_text(const ConvOptions& options, PlanAsk& ask, std::string& error);
 // Prints the summary line of a map written.
 void print_map_summary(const ConvOptions& options, const ConvMap& map);
 
+// --map: writes the map of the codes the font or the pair holds, for
+// firmware, and gives the exit status.
+int write_map(const ConvOptions& options);
+
+// Why a conversion made no glyph: none for the codes asked for, or none
+// with a code in the output's encoding and type.
+std::string no_glyph_reason(const PlanAsk& ask, const CodePlan& plan);
+
 // The run; see vindrel_conv_main().
 int convert(int argc, char** argv);
 
@@ -102,17 +110,7 @@ int convert(int argc, char** argv) {
     return EXIT_SUCCESS;
   }
 
-  // A map of the codes the font or the pair holds, for firmware.
-  OutputJob job = make_output_job(options);
-  if (options.map) {
-    ConvMap map;
-    if (!make_conv_map(options.input, options.full, map, error)) return fail(error);
-    job.map = &map;
-    long long written = 0;
-    if (!options.writer->write(job, written, error)) return fail(error);
-    print_map_summary(options, map);
-    return EXIT_SUCCESS;
-  }
+  if (options.map) return write_map(options);
 
   // The codes of the characters of a text join those of --codes.
   PlanAsk ask = make_plan_ask(options);
@@ -157,18 +155,10 @@ int convert(int argc, char** argv) {
   if (!render_glyphs(*source, plan, placement, font, clipped, status))
     return fail(status.report(options.input));
   source.reset();
-  if (font.codes.empty())
-    return fail(options.input +
-                (!ask.codes.empty()
-                     ? ": the input has no glyph for the codes asked for; --codes or --encoding "
-                       "can ask for others"
-                 : plan.out_of_space > 0
-                     ? std::string(": no glyph of the input has a code in this encoding; try ") +
-                           (plan.double_byte ? "--type single" : "--type double")
-                     : ": no glyph of the input has a code in this encoding; try --encoding raw "
-                       "or unicode"));
+  if (font.codes.empty()) return fail(options.input + ": " + no_glyph_reason(ask, plan));
   set_conv_areas(font, plan.areas);
 
+  OutputJob job = make_output_job(options);
   job.font = &font;
   job.plan = &plan;
   long long written = 0;
@@ -183,6 +173,28 @@ int convert(int argc, char** argv) {
 }
 
 // The helpers stand below the driver.
+
+int write_map(const ConvOptions& options) {
+  ConvMap map;
+  std::string error;
+  if (!make_conv_map(options.input, options.full, map, error)) return fail(error);
+  OutputJob job = make_output_job(options);
+  job.map = &map;
+  long long written = 0;
+  if (!options.writer->write(job, written, error)) return fail(error);
+  print_map_summary(options, map);
+  return EXIT_SUCCESS;
+}
+
+std::string no_glyph_reason(const PlanAsk& ask, const CodePlan& plan) {
+  if (!ask.codes.empty())
+    return "the input has no glyph for the codes asked for; --codes or --encoding can ask for "
+           "others";
+  if (plan.out_of_space > 0)
+    return std::string("no glyph of the input has a code in this encoding; try ") +
+           (plan.double_byte ? "--type single" : "--type double");
+  return "no glyph of the input has a code in this encoding; try --encoding raw or unicode";
+}
 
 int fail(const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n", prog_name.c_str(), one_line(reason).c_str());

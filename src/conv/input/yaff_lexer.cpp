@@ -36,6 +36,25 @@ bool YaffLines::fill(Status& reason) {
   return n > 0;
 }
 
+bool YaffLines::pass_lf_after_cr() {
+  if (!after_cr_) return false;
+  after_cr_ = false;
+  if (rest_[0] != '\n') return false;
+  rest_.remove_prefix(1);
+  return true;
+}
+
+bool YaffLines::end_line(std::string_view& line, bool spans) {
+  const std::size_t end = rest_.find_first_of("\r\n");
+  if (end == std::string_view::npos) return false;
+  if (spans) long_line_.append(rest_.substr(0, end));
+  line = spans ? std::string_view(long_line_) : rest_.substr(0, end);
+  const bool cr_lf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+  after_cr_ = rest_[end] == '\r' && end + 1 == rest_.size();
+  rest_.remove_prefix(end + (cr_lf ? 2 : 1));
+  return true;
+}
+
 bool YaffLines::next(std::string_view& line, bool check, Status& reason) {
   reason = Status();
   long_line_.clear();
@@ -59,22 +78,8 @@ bool YaffLines::next(std::string_view& line, bool check, Status& reason) {
       line = long_line_;
       break;
     }
-    if (after_cr_) {
-      after_cr_ = false;
-      if (rest_[0] == '\n') {
-        rest_.remove_prefix(1);
-        continue;
-      }
-    }
-    const std::size_t end = rest_.find_first_of("\r\n");
-    if (end != std::string_view::npos) {
-      if (spans) long_line_.append(rest_.substr(0, end));
-      line = spans ? std::string_view(long_line_) : rest_.substr(0, end);
-      const bool cr_lf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
-      after_cr_ = rest_[end] == '\r' && end + 1 == rest_.size();
-      rest_.remove_prefix(end + (cr_lf ? 2 : 1));
-      break;
-    }
+    if (pass_lf_after_cr()) continue;
+    if (end_line(line, spans)) break;
     if (file_ == nullptr) {  // in memory: the last line, without an end
       line = rest_;
       rest_ = {};

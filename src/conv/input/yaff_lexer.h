@@ -45,6 +45,15 @@ class YaffLines {
   // error (then `reason`).
   bool fill(Status& reason);
 
+  // Passes over the LF of a CR LF whose CR ended the block before: true
+  // when there was one. REQUIRES: rest_ is not empty.
+  bool pass_lf_after_cr();
+
+  // Ends the line at the first line end of rest_: sets `line` to the bytes
+  // before it (after long_line_'s, of the blocks before, when `spans`) and
+  // moves rest_ past it. False when rest_ holds no line end.
+  bool end_line(std::string_view& line, bool spans);
+
   std::FILE* file_ = nullptr;
   std::vector<char> block_;  // the file's block read
   std::string_view rest_;    // the bytes not yet taken: of the text or the block
