@@ -71,11 +71,11 @@ static int get_nothing(const vfx_font *font, uint16_t code, const unsigned char 
  * against, in the shape of vfx_glyph. */
 static int walk_glyph(const vfx_font *font, uint16_t code, const unsigned char **glyph,
                       unsigned char *buffer_, size_t size) {
-  uint32_t offset = walk_areas_plainly(font->data, code);
+  uint32_t offset = walk_areas_plainly(font->source.data, code);
   (void)buffer_;
   (void)size;
   if (offset == 0) return VFX_MISSING;
-  *glyph = font->data + offset;
+  *glyph = font->source.data + offset;
   return VFX_OK;
 }
 #endif
