@@ -185,8 +185,6 @@ static int open_table(vfx_font *font, vfx_area *index, unsigned entries, uint32_
   return VFX_OK;
 }
 
-static const unsigned char FONT_ID[6] = {'F', 'O', 'N', 'T', 'X', '2'};
-
 /* Reads and checks a font whose source is set, the rest zero. */
 static int read_font(vfx_font *font, vfx_area *index, unsigned entries) {
   unsigned char bytes[FONT_HEADER_BYTES];
@@ -194,7 +192,7 @@ static int read_font(vfx_font *font, vfx_area *index, unsigned entries) {
   uint32_t glyphs = 256;
   int result = get_view(&font->source, 0, bytes, FONT_HEADER_BYTES, &header);
   if (result != VFX_OK) return result;
-  if (memcmp(header, FONT_ID, sizeof FONT_ID) != 0) return VFX_ERR_MAGIC;
+  if (memcmp(header, "FONTX2", 6) != 0) return VFX_ERR_MAGIC;
   if (header[16] > 1) return VFX_ERR_TYPE;
   if (header[14] == 0 || header[14] > VFX_MAX_DOTS || header[15] == 0 ||
       header[15] > VFX_MAX_DOTS)
@@ -378,12 +376,18 @@ int vfx_glyph(const vfx_font *font, uint16_t code, const unsigned char **glyph,
   if (glyph == NULL) return VFX_ERR_ARG;
   result = vfx_find(font, code, &offset);
   if (result != VFX_OK) return result;
+  /* The offset lies within the length: a memory font's glyph is in place. */
+  if (font->source.data != NULL) {
+    *glyph = font->source.data + offset;
+    return VFX_OK;
+  }
 #ifndef VFX_NO_CALLBACK
-  if (font->source.data == NULL && (buffer == NULL || size < font->glyph_bytes)) return VFX_ERR_BUFFER;
-#else
-  (void)size;
-#endif
+  if (buffer == NULL || size < font->glyph_bytes) return VFX_ERR_BUFFER;
   return get_view(&font->source, offset, buffer, font->glyph_bytes, glyph);
+#else
+  (void)buffer, (void)size;
+  return VFX_ERR_ARG;
+#endif
 }
 
 uint32_t vfx_utf8_next(const char **text, const char *end) {
@@ -430,14 +434,12 @@ uint32_t vfx_utf8_next(const char **text, const char *end) {
   return c;
 }
 
-static const unsigned char MAP_ID[4] = {'F', 'X', 'M', 'P'};
-
 static int open_map(vfx_map *map) {
   unsigned char bytes[MAP_HEADER_BYTES];
   const unsigned char *header;
   int result = get_view(&map->source, 0, bytes, MAP_HEADER_BYTES, &header);
   if (result != VFX_OK) return result;
-  if (memcmp(header, MAP_ID, sizeof MAP_ID) != 0) return VFX_ERR_MAGIC;
+  if (memcmp(header, "FXMP", 4) != 0) return VFX_ERR_MAGIC;
   if (get_le16(header + 4) != MAP_VERSION) return VFX_ERR_VERSION;
   map->pages = get_le16(header + 6);
   if (map->pages > (map->source.length - MAP_HEADER_BYTES) / PAGE_ENTRY_BYTES) return VFX_ERR_SHORT;
@@ -475,42 +477,30 @@ int vfx_map_open_read(vfx_map *map, vfx_read_fn read, void *context, uint32_t ba
 }
 #endif
 
-/* The bits set in `word`, summed in place: pairs, fours, then bytes. */
-static unsigned count_bits(uint32_t word) {
-  word -= word >> 1 & 0x55555555u;
-  word = (word & 0x33333333u) + (word >> 2 & 0x33333333u);
-  word = (word + (word >> 4)) & 0x0F0F0F0Fu;
-  return (unsigned)((word * 0x01010101u) >> 24);
-}
-
 /* The bits of a page's bitmap below bit `bit`: the codes stored before its
- * code. Four bytes at a time, as words of 32 bits. */
+ * code. Four bytes at a time, their bits summed in place as a word's: in
+ * pairs, fours, then bytes, which hold at most 8 * 8 in all, added up once
+ * at the end. The order of a whole word's bytes is no matter to its count. */
 static unsigned count_below(const unsigned char *bitmap, unsigned bit) {
-  unsigned rank = 0, word;
-  for (word = 0; word < bit / 32; ++word) rank += count_bits(get_le32(bitmap + 4 * word));
-  return rank + count_bits(get_le32(bitmap + 4 * word) & (((uint32_t)1 << bit % 32) - 1u));
+  uint32_t sums = 0, word;
+  unsigned words = bit / 32 + 1, i;
+  for (i = 0; i < words; ++i, bitmap += 4) {
+    word = get_le32(bitmap);
+    if (i + 1 == words) word &= ((uint32_t)1 << bit % 32) - 1u;
+    word -= word >> 1 & 0x55555555u;
+    word = (word & 0x33333333u) + (word >> 2 & 0x33333333u);
+    sums += (word + (word >> 4)) & 0x0F0F0F0Fu;
+  }
+  return (unsigned)((sums * 0x01010101u) >> 24);
 }
 
-int vfx_map_code(const vfx_map *map, uint32_t code_point, uint16_t *code) {
+/* The code at `rank` of the page whose record is at `record`: its bitmap is
+ * read, and the code after it. */
+static int get_page_code(const vfx_map *map, uint32_t record, unsigned bit, uint16_t *code) {
   unsigned char bytes[BITMAP_BYTES];
   const unsigned char *view;
-  uint32_t page = code_point >> 8, record;
-  unsigned bit = code_point & 0xFFu, rank;
-  int result;
-  if (code == NULL) return VFX_ERR_ARG;
-  if (map == NULL) {
-    if (code_point > 0xFFFF) return VFX_MISSING;
-    *code = (uint16_t)code_point;
-    return VFX_OK;
-  }
-  if (map->source.length == 0) return VFX_ERR_ARG;
-  if (page >= map->pages) return VFX_MISSING;
-  result = get_view(&map->source, MAP_HEADER_BYTES + PAGE_ENTRY_BYTES * page, bytes,
-                    PAGE_ENTRY_BYTES, &view);
-  if (result != VFX_OK) return result;
-  record = get_le32(view);
-  if (record == 0) return VFX_MISSING;
-  result = get_view(&map->source, record, bytes, BITMAP_BYTES, &view);
+  unsigned rank;
+  int result = get_view(&map->source, record, bytes, BITMAP_BYTES, &view);
   if (result != VFX_OK) return result;
   if (((unsigned)view[bit / 8] >> (bit % 8) & 1u) == 0) return VFX_MISSING;
   rank = count_below(view, bit);
@@ -520,6 +510,32 @@ int vfx_map_code(const vfx_map *map, uint32_t code_point, uint16_t *code) {
   if (result != VFX_OK) return result;
   *code = get_le16(view);
   return VFX_OK;
+}
+
+int vfx_map_code(const vfx_map *map, uint32_t code_point, uint16_t *code) {
+  unsigned char bytes[PAGE_ENTRY_BYTES];
+  const unsigned char *view;
+  uint32_t page = code_point >> 8, record;
+  int result;
+  if (code == NULL) return VFX_ERR_ARG;
+  if (map == NULL) {
+    if (code_point > 0xFFFF) return VFX_MISSING;
+    *code = (uint16_t)code_point;
+    return VFX_OK;
+  }
+  if (map->source.length == 0) return VFX_ERR_ARG;
+  if (page >= map->pages) return VFX_MISSING;
+  /* The open found the page table within the length. */
+  if (map->source.data != NULL) {
+    view = map->source.data + MAP_HEADER_BYTES + PAGE_ENTRY_BYTES * page;
+  } else {
+    result = get_view(&map->source, MAP_HEADER_BYTES + PAGE_ENTRY_BYTES * page, bytes,
+                      PAGE_ENTRY_BYTES, &view);
+    if (result != VFX_OK) return result;
+  }
+  record = get_le32(view);
+  if (record == 0) return VFX_MISSING;
+  return get_page_code(map, record, code_point & 0xFFu, code);
 }
 
 /* The texts of vfx_strerror, one after another, in the order of MESSAGE_OF:
