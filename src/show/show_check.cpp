@@ -281,20 +281,17 @@ FileCheck chk_font_file(const char* path) {
   FileCheck check;
   std::FILE* file = open_font(path);
   if (file == nullptr) {
-    check.problems.push_back("cannot be opened as a file");
+    check.problems.push_back(font_error_text(ERR_OPEN, FontErrorText::CHECK));
     return check;
   }
   long long size = file_size(file);
   FontHeader header{};
   FontError err = get_font_header(file, header);
-  if (err == ERR_READ) {
-    check.problems.push_back("header cut short: " + std::to_string(size) + " of 17 bytes");
-  } else if (err == ERR_NOT_FONTX2) {
-    check.problems.push_back("not a FONTX2 font");
-  } else if (err == ERR_TYPE_UNKNOWN) {
-    check.problems.push_back("code type " + std::to_string(header.font_type) + " is unknown");
-  }
   if (err != ERR_NONE) {
+    // The figure a finding names: what the file holds of a header cut
+    // short, the code type of an unknown one.
+    const long long figure = err == ERR_READ ? size : header.font_type;
+    check.problems.push_back(font_error_text(err, FontErrorText::CHECK, std::to_string(figure)));
     close_file(file);
     return check;
   }

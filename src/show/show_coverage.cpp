@@ -44,15 +44,10 @@ struct CoverFont {
   bool double_byte() const { return header.font_type == FONT_TYPE_DOUBLE; }
 };
 
+// Why a font cannot be read, as the table of texts gives it; a font that
+// cannot be opened with the system's reason.
 std::string reason_of(FontError error) {
-  switch (error) {
-    case ERR_OPEN: return "cannot open: " + last_system_error();
-    case ERR_NOT_FONTX2: return "not a FONTX2 font";
-    case ERR_TYPE_UNKNOWN: return "an unknown code type";
-    case ERR_AREA_BROKEN: return "an area starts above its end";
-    case ERR_SEEK: return "cannot seek";
-    default: return "cut short";
-  }
+  return font_error_text(error, FontErrorText::REASON, last_system_error());
 }
 
 // Reports a failure of `what` (names, escaped here) on standard error and
