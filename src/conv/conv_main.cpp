@@ -15,6 +15,7 @@
 #include "conv/model/conv_font.h"
 #include "conv/conv_map.h"
 #include "conv/conv_options.h"
+#include "conv/conv_pair.h"
 #include "conv/conv_plan.h"
 #include "conv/conv_render.h"
 #include "conv/conv_text.h"
@@ -77,6 +78,27 @@ std::string no_glyph_reason(const PlanAsk& ask, const CodePlan& plan);
 // The run; see vindrel_conv_main().
 int convert(int argc, char** argv);
 
+// An input read, planned and rendered, and what the run tells of it once
+// the output is written.
+struct Rendered {
+  std::string path;  // empty: none (the full-width font of no pair)
+  ConvFont font;
+  CodePlan plan;
+  Status warning;     // what the reading left out
+  int clipped = 0;    // glyphs that lost ink at the cell's edges
+  int em = 0;         // an outline font's em, else 0
+  bool cp932 = false; // a font of characters of codes through code page 932
+};
+
+// Reads the input at `path` (or makes the test font), plans its codes for
+// `ask` and renders its glyphs into `out`. Returns false and fills in
+// `error` with the report of a failure.
+bool render_input(const ConvOptions& options, const std::string& path, PlanAsk ask,
+                  Rendered& out, std::string& error);
+
+// Sets `error` to the report of `status` for the input at `path`; false.
+bool failed(const Status& status, const std::string& path, std::string& error);
+
 }  // namespace
 
 int vindrel_conv_main(int argc, char** argv) {
@@ -116,60 +138,104 @@ int convert(int argc, char** argv) {
   PlanAsk ask = make_plan_ask(options);
   if (!options.text.empty() && !add_text(options, ask, error)) return fail(error);
 
+  // The input, or the two fonts of a pair joined into one.
+  Rendered rendered;
+  if (!render_input(options, options.input, ask, rendered, error)) return fail(error);
+  Rendered full;
+  if (!options.full.empty()) {
+    if (!render_input(options, options.full, ask, full, error)) return fail(error);
+    ConvFont joined;
+    if (!join_conv_fonts(rendered.font, full.font, joined, error)) return fail(error);
+    rendered.font = std::move(joined);
+    rendered.cp932 = rendered.cp932 || full.cp932;
+  }
+  ConvFont& font = rendered.font;
+  if (options.writer->characters && rendered.cp932) add_lookalike_glyphs(font);
+
+  OutputJob job = make_output_job(options);
+  job.font = &font;
+  job.plan = &rendered.plan;
+  long long written = 0;
+  if (!options.writer->write(job, written, error)) return fail(error);
+  // What the reading and the plan left out, font by font.
+  int left_out = 0, clipped = 0;
+  for (const Rendered* part : {&rendered, &full}) {
+    if (part->path.empty()) continue;
+    if (!part->warning.ok()) warn(part->warning.report(part->path));
+    left_out += warn_left_out(part->plan);
+    clipped += part->clipped;
+  }
+  if (clipped > 0)
+    warn(std::to_string(clipped) + (clipped == 1 ? " glyph" : " glyphs") +
+         " clipped at the cell's edges; --pixel-size or --offset can fit them");
+  print_summary(options, rendered.plan, font, written, clipped, std::max(rendered.em, full.em),
+                left_out);
+  return EXIT_SUCCESS;
+}
+
+bool render_input(const ConvOptions& options, const std::string& path, PlanAsk ask,
+                  Rendered& out, std::string& error) {
   // The input, the cell, and which of its glyphs become which codes.
   Status status;
   std::unique_ptr<Source> source = options.test_font
                                        ? open_test_font(options, ask)
-                                       : open_source(options.input, options.face, status);
-  if (source == nullptr) return fail(status.report(options.input));
+                                       : open_source(path, options.face, status);
+  if (source == nullptr) return failed(status, path, error);
   const SourceInfo info = source->info();
   int width = 0, height = 0;
   if (!chk_cell(options.cell_width, options.cell_height, info, width, height, status))
-    return fail(status.report(options.input));
+    return failed(status, path, error);
+  // A font of characters made of codes through code page 932 holds the
+  // glyph of a look-alike asked for by its JIS side.
+  out.cp932 = options.writer->characters && is_cp932_source(info) &&
+              get_output_encoding(ask) == Encoding::UNICODE;
+  if (out.cp932 && !ask.codes.empty()) add_lookalike_codes(ask.codes);
   // A subset asks the input for the codes it may use, not for all it holds.
   std::vector<std::uint32_t> wanted;
-  CodePlan plan;
+  CodePlan& plan = out.plan;
   if (!plan_codes(ask, info,
                   get_wanted_input_codes(ask, info, wanted) ? source->codes_of(wanted)
                                                             : source->codes(),
-                  plan, error))
-    return fail(options.input + ": " + error);
+                  plan, error)) {
+    error = path + ": " + error;
+    return false;
+  }
 
   // Every planned glyph rendered and placed in the cell at the size
   // set_render_size() sets (an outline font's em fills a double-byte cell
   // where its glyphs allow), a bitmap font's cell as wide as its widest glyph.
   RenderSize size;
   if (!set_render_size(*source, plan, options.pixel_size, width, height, size, status))
-    return fail(status.report(options.input));
+    return failed(status, path, error);
   if (options.cell_width == 0 && !info.cell_stands)
     if (int widest = get_widest_advance(*source, plan); widest > 0) width = widest;
   const int baseline = size.baseline;
-  ConvFont font = new_conv_font(width, height, plan.double_byte,
-                                options.name_given ? options.name : info.family);
+  ConvFont& font = out.font;
+  font = new_conv_font(width, height, plan.double_byte,
+                       options.name_given ? options.name : info.family);
   font.ascent = std::clamp(baseline + options.offset_y, 0, height);
   font.charset_registry = plan.charset_registry;
   font.charset_encoding = plan.charset_encoding;
   Placement placement{width, height, baseline, plan.double_byte, options.offset_x,
                       options.offset_y};
-  int clipped = 0;
-  if (!render_glyphs(*source, plan, placement, font, clipped, status))
-    return fail(status.report(options.input));
+  if (!render_glyphs(*source, plan, placement, font, out.clipped, status))
+    return failed(status, path, error);
   source.reset();
-  if (font.codes.empty()) return fail(options.input + ": " + no_glyph_reason(ask, plan));
-  set_conv_areas(font, plan.areas);
+  if (font.codes.empty()) {
+    error = path + ": " + no_glyph_reason(ask, plan);
+    return false;
+  }
+  // A font of characters has no code areas.
+  if (!options.writer->characters) set_conv_areas(font, plan.areas);
+  out.path = path;
+  out.warning = info.warning;
+  out.em = size.em;
+  return true;
+}
 
-  OutputJob job = make_output_job(options);
-  job.font = &font;
-  job.plan = &plan;
-  long long written = 0;
-  if (!options.writer->write(job, written, error)) return fail(error);
-  if (!info.warning.ok()) warn(info.warning.report(options.input));
-  const int left_out = warn_left_out(plan);
-  if (clipped > 0)
-    warn(std::to_string(clipped) + (clipped == 1 ? " glyph" : " glyphs") +
-         " clipped at the cell's edges; --pixel-size or --offset can fit them");
-  print_summary(options, plan, font, written, clipped, size.em, left_out);
-  return EXIT_SUCCESS;
+bool failed(const Status& status, const std::string& path, std::string& error) {
+  error = status.report(path);
+  return false;
 }
 
 // The helpers stand below the driver.

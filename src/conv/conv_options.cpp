@@ -354,6 +354,8 @@ bool chk_files(std::vector<std::string> files, const std::vector<const ConvOptio
       return false;
     }
     if (files.size() == 3) options.full = files[1];
+  } else if (files.size() == 3) {
+    options.full = files[1];  // a pair: HALF FULL OUTPUT, the output's writer willing
   } else if (files.size() != 2) {
     error = "give INPUT and OUTPUT (see --help)";
     return false;
@@ -385,6 +387,12 @@ bool read_command_line(int argc, char** argv, ConvOptions& options, std::string&
   }
   if (!chk_files(std::move(files), given, options, error)) return false;
   options.writer = find_writer(options.output, options.map, options.format, error);
+  // HALF FULL OUTPUT: a pair, for an output that joins one.
+  if (!options.map && !options.full.empty() &&
+      (options.writer == nullptr || !options.writer->characters)) {
+    error = "give INPUT and OUTPUT (see --help)";
+    return false;
+  }
   if (options.writer == nullptr) return false;
   if (options.settings.c.header && !options.writer->pairs_header) {
     error = "--header goes with a .c output";

@@ -37,7 +37,8 @@ struct ConvOptions {
   bool allow_missing = false;   // --text: characters without a code only listed
   bool test_font = false;       // --test-font WxH: no INPUT, the cell given
   bool map = false;             // --map: a map of `input` (and `full`) instead of a font
-  std::string full;             // --map of a pair: the full-width font; `input` the half
+  std::string full;             // a pair (of --map, or of an output of characters):
+                                // the full-width font; `input` the half-width one
   bool help = false, version = false;
 };
 

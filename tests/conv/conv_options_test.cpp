@@ -92,6 +92,25 @@ TEST(ConvOptions, Accepted) {
     EXPECT_EQ(c.full, options.full);
   }
 
+  // A pair joined into one font of characters, as --map names one; its
+  // options as a single font's.
+  struct { std::vector<std::string> args; const char* writer; std::string input, full; } pairs[] = {
+      {{"--format", "lvgl", "H.FNT", "F.FNT", "font.c"}, "lvgl", "H.FNT", "F.FNT"},
+      {{"H.FNT", "--format=lvgl-bin", "F.FNT", "font.bin"}, "lvgl-bin", "H.FNT", "F.FNT"},
+      {{"--format", "gfx", "--text", "ui.txt", "--symbol", "ui", "H", "F", "ui.h"}, "gfx", "H",
+       "F"},
+      {{"--format", "lvgl", "--size", "16", "F.ttf", "font.c"}, "lvgl", "F.ttf", ""},
+  };
+  for (auto& c : pairs) {
+    ConvOptions options;
+    ASSERT_EQ("", parse(c.args, options));
+    EXPECT_FALSE(options.map);
+    ASSERT_NE(nullptr, options.writer);
+    EXPECT_STREQ(c.writer, options.writer->name);
+    EXPECT_EQ(c.input, options.input);
+    EXPECT_EQ(c.full, options.full);
+  }
+
   // C identifiers that only resemble keywords, or hold one, name the array.
   for (const char* symbol : {"Int", "int_", "classes", "_bool", "and_or", "font_8x16"}) {
     ConvOptions options;
@@ -116,6 +135,13 @@ TEST(ConvOptions, Refused) {
   struct { std::vector<std::string> args; const char* error; } cases[] = {
       {{}, "give INPUT and OUTPUT (see --help)"},
       {{"a", "b.fnt", "c"}, "give INPUT and OUTPUT (see --help)"},
+      // A pair makes a font of characters (LVGL's, GFX's) alone.
+      {{"a", "b", "c.bdf"}, "give INPUT and OUTPUT (see --help)"},
+      {{"--format", "c", "a", "b", "c.c"}, "give INPUT and OUTPUT (see --help)"},
+      {{"--format", "lvgl", "a", "b", "c", "d.c"}, "give INPUT and OUTPUT (see --help)"},
+      {{"--format", "gfx", "--test-font", "8x16", "a", "b.h"},
+       "--test-font makes OUTPUT alone: give no INPUT"},
+      {{"--format", "lvgl-bin", "--header", "a", "b.bin"}, "--header goes with a .c output"},
       {{"a", "b.gif"}, "b.gif: unknown output format (give .fnt, .bdf, .yaff, .png, .c, .h or -)"},
       {{"a", "dir.fnt/font"}, "dir.fnt/font: unknown output format (give .fnt, .bdf, .yaff, .png, .c, .h or -)"},
       {{"--size", "0x16", "a", "b.fnt"}, "bad --size '0x16': give WxH or H, from 1 to 255 dots"},
@@ -140,8 +166,8 @@ TEST(ConvOptions, Refused) {
       {{"--pixel-size", "0", "a", "b.fnt"}, "bad --pixel-size '0': give 1 to 1024 pixels"},
       {{"--offset", "1", "a", "b.fnt"}, "bad --offset '1': give DX,DY, each from -255 to 255"},
       {{"--format", "gif", "a", "b.fnt"},
-       "bad --format 'gif': give fontx2, bdf, yaff, sheet, c or h"},
-      {{"--format", "map", "a", "b.map"}, "bad --format 'map': give fontx2, bdf, yaff, sheet, c or h"},
+       "bad --format 'gif': give fontx2, bdf, yaff, sheet, c, h, lvgl, lvgl-bin or gfx"},
+      {{"--format", "map", "a", "b.map"}, "bad --format 'map': give fontx2, bdf, yaff, sheet, c, h, lvgl, lvgl-bin or gfx"},
       {{"--map", "--format", "bdf", "a", "b.map"},
        "bad --format 'bdf': give map, c or h with --map"},
       {{"--format", "", "a", "b.fnt"}, "bad --format '': give the name of a format"},
@@ -274,8 +300,9 @@ TEST(Writers, TheManualsTableIsTheirs) {
       std::string name, extensions, of, cell;
       std::getline(cells, name, ' ');
       std::getline(cells, cell, ' ');  // Ta
+      // An output of no extension of its own, which --format alone names: \(em.
       for (std::string word; std::getline(cells, word, ' ') && word != "Ta";)
-        extensions += (extensions.empty() ? "" : " ") + word;
+        if (word != "\\(em") extensions += (extensions.empty() ? "" : " ") + word;
       std::getline(cells, of, ' ');
       rows.push_back(name + " " + extensions + " " + of);
     }

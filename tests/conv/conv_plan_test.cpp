@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 #include "conv/conv_plan.h"
 #include "conv/input/readers.h"
@@ -216,15 +217,21 @@ TEST(PlanCodes, EncodingAndBdfCharset) {
 }
 
 TEST(PlanCodes, EachOutputsOwnEncoding) {
-  // Without --encoding, BDF is Unicode and every other output Shift-JIS;
-  // with it, --encoding's.
+  // Without --encoding, BDF and the fonts of display libraries (LVGL's and
+  // GFX's, which --format names) are Unicode and every other output
+  // Shift-JIS; with it, --encoding's.
+  const std::set<std::string> unicode = {"bdf", "lvgl", "lvgl-bin", "gfx"};
   for (const Writer* row : get_writers()) {
     const Writer& writer = *row;
     if (writer.map) continue;
     SCOPED_TRACE(writer.name);
-    const std::string output = std::string("out") + writer.extensions[0];
-    const PlanAsk ask = options_of(output.c_str());
-    EXPECT_EQ(output == "out.bdf" ? Encoding::UNICODE : Encoding::SJIS, get_output_encoding(ask));
+    std::string error;
+    const Writer* found = find_writer("out", false, writer.name, error);
+    ASSERT_EQ(&writer, found) << error;
+    PlanAsk ask;
+    ask.output = writer.codes;
+    EXPECT_EQ(unicode.contains(writer.name) ? Encoding::UNICODE : Encoding::SJIS,
+              get_output_encoding(ask));
     for (Encoding given : {Encoding::SJIS, Encoding::UNICODE, Encoding::RAW})
       EXPECT_EQ(given, get_output_encoding(with_encoding(ask, given)));
   }

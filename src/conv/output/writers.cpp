@@ -52,12 +52,14 @@ std::string extensions_of(bool map) {
 
 // The records of the outputs, each in its writer's file.
 extern const Writer FONTX2_WRITER, BDF_WRITER, YAFF_WRITER, SHEET_WRITER, C_SOURCE_WRITER,
-    C_HEADER_WRITER, MAP_WRITER, MAP_C_SOURCE_WRITER, MAP_C_HEADER_WRITER;
+    C_HEADER_WRITER, LVGL_WRITER, LVGL_BIN_WRITER, GFX_WRITER, MAP_WRITER, MAP_C_SOURCE_WRITER,
+    MAP_C_HEADER_WRITER;
 
 const std::vector<const Writer*>& get_writers() {
   static const std::vector<const Writer*> writers = {
-      &FONTX2_WRITER,   &BDF_WRITER, &YAFF_WRITER,         &SHEET_WRITER,       &C_SOURCE_WRITER,
-      &C_HEADER_WRITER, &MAP_WRITER, &MAP_C_SOURCE_WRITER, &MAP_C_HEADER_WRITER,
+      &FONTX2_WRITER, &BDF_WRITER,      &YAFF_WRITER,        &SHEET_WRITER,
+      &C_SOURCE_WRITER, &C_HEADER_WRITER, &LVGL_WRITER,    &LVGL_BIN_WRITER,
+      &GFX_WRITER,    &MAP_WRITER,      &MAP_C_SOURCE_WRITER, &MAP_C_HEADER_WRITER,
   };
   return writers;
 }

@@ -55,6 +55,12 @@ struct Writer {
   bool pairs_header;           // --header makes it a pair with its .h
   std::span<const WriterOption> options;  // the options it takes
   WriteOutput write;
+  // A font of characters for a display library: it also takes a pair,
+  // HALF FULL OUTPUT, the two fonts' glyphs in one font at their own
+  // advances; and a font of codes read through code page 932 also draws
+  // the JIS side of each look-alike (text/lookalikes.h) with the glyph of
+  // code page 932's.
+  bool characters = false;
 };
 
 /// Every output, in the order --help and the refusals list them.
