@@ -88,11 +88,13 @@ struct Rendered {
   int clipped = 0;    // glyphs that lost ink at the cell's edges
   int em = 0;         // an outline font's em, else 0
   bool cp932 = false; // a font of characters of codes through code page 932
+  std::string no_glyph;  // why the font has no glyph, where it has none
 };
 
 // Reads the input at `path` (or makes the test font), plans its codes for
-// `ask` and renders its glyphs into `out`. Returns false and fills in
-// `error` with the report of a failure.
+// `ask` and renders its glyphs into `out`, telling in out.no_glyph why
+// none was made where none was. Returns false and fills in `error` with the
+// report of a failure.
 bool render_input(const ConvOptions& options, const std::string& path, PlanAsk ask,
                   Rendered& out, std::string& error);
 
@@ -139,15 +141,20 @@ int convert(int argc, char** argv) {
   if (!options.text.empty() && !add_text(options, ask, error)) return fail(error);
 
   // The input, or the two fonts of a pair joined into one.
-  Rendered rendered;
+  // Either font of a pair may lack every code asked for, not both.
+  const bool pair = !options.full.empty();
+  Rendered rendered, full;
   if (!render_input(options, options.input, ask, rendered, error)) return fail(error);
-  Rendered full;
-  if (!options.full.empty()) {
+  if (pair) {
     if (!render_input(options, options.full, ask, full, error)) return fail(error);
+    if (rendered.font.codes.empty() && full.font.codes.empty())
+      return fail(options.input + ": " + rendered.no_glyph);
     ConvFont joined;
     if (!join_conv_fonts(rendered.font, full.font, joined, error)) return fail(error);
     rendered.font = std::move(joined);
     rendered.cp932 = rendered.cp932 || full.cp932;
+  } else if (rendered.font.codes.empty()) {
+    return fail(options.input + ": " + rendered.no_glyph);
   }
   ConvFont& font = rendered.font;
   if (options.writer->characters && rendered.cp932) add_lookalike_glyphs(font);
@@ -221,12 +228,9 @@ bool render_input(const ConvOptions& options, const std::string& path, PlanAsk a
   if (!render_glyphs(*source, plan, placement, font, out.clipped, status))
     return failed(status, path, error);
   source.reset();
-  if (font.codes.empty()) {
-    error = path + ": " + no_glyph_reason(ask, plan);
-    return false;
-  }
+  if (font.codes.empty()) out.no_glyph = no_glyph_reason(ask, plan);
   // A font of characters has no code areas.
-  if (!options.writer->characters) set_conv_areas(font, plan.areas);
+  if (!options.writer->characters && !font.codes.empty()) set_conv_areas(font, plan.areas);
   out.path = path;
   out.warning = info.warning;
   out.em = size.em;
