@@ -40,7 +40,8 @@ const char UI_TEXT[] =
     "バッテリー残量　充電中　温度２５℃　湿度６０％　気圧\n"
     "本日の天気：晴れ〜曇り　雨　雪　風速３ｍ／秒\n"
     "戻る　決定　取消　次へ　前へ　完了　初期化しますか？\n"
-    "はい　いいえ　電源を切る　再起動　更新をダウンロード中\n";
+    "はい　いいえ　電源を切る　再起動　更新をダウンロード中\n"
+    "Wi-Fi: OK  USB v1.2\n";
 
 bool have_lv_font_conv() { return fs::exists(LV_FONT_CONV_PATH); }
 
@@ -478,6 +479,32 @@ TEST(DisplayFonts, GlyphsPastLvglsSmallFormatNeedItsLargeOne) {
   EXPECT_EQ(180, drawn.glyphs.at('A').left);
   EXPECT_EQ(5, drawn.glyphs.at('A').top);
   EXPECT_EQ(200, drawn.glyphs.at('A').advance);
+}
+
+TEST(DisplayFonts, EitherFontOfAPairMayLackTheTextsCharacters) {
+  // A text of full-width characters alone leaves the half-width font
+  // without a glyph, which is no failure; a text neither font holds is.
+  TempDir dir;
+  const Pair pair = builder_pair();
+  fixture::write_file(dir / "HALF.FNT", pair.half);
+  fixture::write_file(dir / "FULL.FNT", pair.full);
+  fixture::write_file(dir / "kana.txt", "\xE3\x81\x82\xE3\x81\x84\n");  // あい
+  fixture::write_file(dir / "kanji.txt", "\xE6\xBC\xA2\n");                // 漢, beyond FULL's areas
+  Result r = conv(dir.path(), {"--format", "lvgl-bin", "--text", "kana.txt", "HALF.FNT",
+                               "FULL.FNT", "kana.bin"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("kana.bin: 2 glyphs, 0 blank, 0 areas")) << r.err;
+  std::string error;
+  const display::BinFont bin = display::read_lvgl_bin(fixture::read_file(dir / "kana.bin"), error);
+  EXPECT_EQ("", error);
+  EXPECT_EQ((std::vector<std::uint32_t>{0x3042, 0x3044}), keys_of(bin.glyphs));
+  r = conv(dir.path(), {"--format", "lvgl-bin", "--text", "kanji.txt", "--allow-missing",
+                        "HALF.FNT", "FULL.FNT", "kanji.bin"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("vindrel-conv: HALF.FNT: the input has no glyph for the codes asked for; --codes or "
+            "--encoding can ask for others\n",
+            r.err);
+  EXPECT_FALSE(fs::exists(dir / "kanji.bin"));
 }
 
 TEST(DisplayFonts, TheUiTextsSubsetTakesItsLookalikesJisSide) {
