@@ -1177,6 +1177,37 @@ function save(extension) {
   say(`${report ? report + '\n' : ''}Saved ${outName}, ${bytes.length} bytes.`);
 }
 
+// The fonts of display libraries, which --format names: their files' names
+// after the font's, and their types.
+const LIBRARY_SAVES = {
+  lvgl: ['-lvgl.c', 'text/x-csrc'],
+  'lvgl-bin': ['.bin', 'application/octet-stream'],
+  gfx: ['-gfx.h', 'text/x-chdr'],
+};
+
+function saveForLibrary(format) {
+  if (!state.font) throw new Error('Open a font to save first.');
+  const [ending, type] = LIBRARY_SAVES[format];
+  const outName = `${stem(state.fontName)}${ending}`;
+  placeFont();
+  clearFolder('/save');
+  const outPath = `/save/${outName}`;
+  const args = ['vindrel-conv', '--format', format];
+  if (format !== 'lvgl-bin' && $('symbol').value.trim()) args.push('--symbol', $('symbol').value.trim());
+  args.push(argument(state.fontName), outPath);
+  const result = run(TOOL_CONV, '/page', args);
+  const report = inPageWords(printed(result, TOOL_CONV));
+  if (result.status !== 0) {
+    say(report);
+    return;
+  }
+  const bytes = state.core.FS.readFile(outPath);
+  clearFolder('/save');
+  clearFolder('/page');
+  download(outName, bytes, type);
+  say(`${report}\nSaved ${outName}, ${bytes.length} bytes.`);
+}
+
 // The codes of the page's font a save in characters leaves out, named as
 // runs in code order: those that stand for no character, and those whose
 // character a lower code has.
@@ -1297,6 +1328,7 @@ function wireOpening() {
   onClick('merge', merge);
   onClick('check', check);
   for (const extension of Object.keys(SAVES)) onClick(`save-${extension}`, () => save(extension));
+  for (const format of Object.keys(LIBRARY_SAVES)) onClick(`save-${format}`, () => saveForLibrary(format));
   $('font-name').addEventListener('change', () => step(renameFont));
 }
 

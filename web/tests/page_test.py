@@ -334,6 +334,27 @@ class PageTest(unittest.TestCase):
                 native("vindrel-conv", *options, as_file(name), as_file(out), cwd=folder)
                 self.assertEqual(saved, (folder / out).read_bytes())
 
+    def test_SavesTheFontsOfDisplayLibrariesAsTheConverterWritesThem(self):
+        # LVGL's C and binary fonts and GFX's header, by --format, under the
+        # font's name and the symbol field's name.
+        page = self.page
+        folder = self.native_folder("full.fnt", "half.fnt")
+        cases = [
+            ("full.fnt", "save-lvgl", "lvgl", "full-lvgl.c", ""),
+            ("half.fnt", "save-lvgl", "lvgl", "half-lvgl.c", "font_8x16"),
+            ("full.fnt", "save-lvgl-bin", "lvgl-bin", "full.bin", ""),
+            ("half.fnt", "save-gfx", "gfx", "half-gfx.h", ""),
+            ("full.fnt", "save-gfx", "gfx", "full-gfx.h", "gothic16"),
+        ]
+        for name, button, format_name, out, symbol in cases:
+            with self.subTest(font=name, out=out, symbol=symbol):
+                page.open(self.fixture(name))
+                page.set_value("symbol", symbol)
+                saved = page.save(button, out)
+                options = ["--symbol", symbol] if symbol else []
+                native("vindrel-conv", "--format", format_name, *options, name, out, cwd=folder)
+                self.assertEqual(saved, (folder / out).read_bytes())
+
     def test_BrokenFilesLeaveAWorkingPage(self):
         page = self.page
         folder = self.native_folder("notes.txt", "broken.fnt")
