@@ -160,7 +160,15 @@ class Page:
             id, data, Path(path).name), f"{path} dropped")
 
     def click(self, id):
+        self.reveal(id)
         self._operation(lambda: self.element(id).click(), f"#{id}")
+
+    def reveal(self, id):
+        """Opens the folded menu (a details element) that holds an element, as
+        a user opens it to reach what is in it."""
+        self.driver.execute_script("""
+            const menu = document.getElementById(arguments[0]).closest('details');
+            if (menu && !menu.open) menu.querySelector('summary').click();""", id)
 
     def unfold(self, id):
         """Opens a folded part of the page (a details element) by its summary."""
@@ -237,10 +245,19 @@ class Page:
         return self.driver.execute_script(
             "const c = document.querySelector('#sheet .selected'); return c && (c.dataset.code || c.dataset.lacking)")
 
-    def merge(self, path, codes):
-        self.element("merge-file").send_keys(str(Path(path).resolve()))
+    def merge(self, path, codes, skip=False):
+        """Chooses the merge's source in the Merge menu (it opens beside the
+        font when the page can open it) and merges `codes` from it."""
+        self._operation(lambda: self.element("merge-file").send_keys(str(Path(path).resolve())),
+                        f"{path} to open as the merge's source")
         self.set_value("merge-codes", codes)
+        self.driver.execute_script("document.getElementById('merge-skip').checked = arguments[0]", skip)
         self.click("merge")
+
+    def open_second(self, path):
+        """Opens a font beside the page's font."""
+        self._operation(lambda: self.element("second-file").send_keys(str(Path(path).resolve())),
+                        f"{path} to open beside")
 
     def save(self, button, name):
         """Clicks a save button and gives the bytes of the download `name`."""

@@ -215,7 +215,9 @@ class PageTest(unittest.TestCase):
         page.merge(self.fixture("full2.fnt"), "8150-8160")
         folder = self.native_folder("full.fnt", "full2.fnt")
         listing = native("vindrel", "full2.fnt", "full.fnt", "8150-8160", cwd=folder)
-        self.assertEqual(page.text("message"), listing.stdout.decode("shift_jis").rstrip("\n"))
+        # The page's words, the merge's own listing behind More.
+        self.assertEqual(page.text("message"), "Copied 17 glyphs 8150-8160 from full2.fnt.")
+        self.assertEqual(page.text("message-detail"), listing.stdout.decode("shift_jis").rstrip("\n"))
         self.assertEqual(page.editor_dots(), read_glyph(folder / "full.fnt", "8150"))
         self.assertEqual(page.save("save-fnt", "full.fnt"), (folder / "full.fnt").read_bytes())
 
@@ -240,20 +242,34 @@ class PageTest(unittest.TestCase):
         (folder / "notes.txt").write_bytes(self.fixture("notes.txt").read_bytes())
         page.open(self.fixture("full.fnt"))
         before = page.text("font-info")
+        # The source, the codes given, the item the merge fails on and what
+        # the page says before the merge's own report, if anything.
         cases = [
-            ("half.fnt", "41"),            # font type is not the same
-            ("odd.fnt", "8140"),           # font size is not the same
-            ("full2.fnt", "8140-90FF"),    # codes not in the first font
-            ("full2.fnt", "81 40"),        # code format
-            ("full2.fnt", "81400"),
-            ("broken.fnt", "8140"),        # a table cut short
-            ("notes.txt", "8140"),         # not a FONTX2 font
+            ("half.fnt", "41", "41", None),                 # font type is not the same
+            ("odd.fnt", "8140", "8140", None),              # font size is not the same
+            ("full2.fnt", "8140-90FF", "8140-90FF",         # codes the source lacks: the first named
+             "Nothing was merged: full2.fnt has no glyph 84BF (nor 3136 more codes of 8140-90FF: 84BF-90FF)."),
+            ("full2.fnt", "81 40", "81", None),             # code format, a list of two
+            ("full2.fnt", "81400", "81400", None),
+            ("broken.fnt", "8140", "8140", None),           # a table cut short
+            ("notes.txt", "8140", "8140",                   # not a FONTX2 font, which Beside converts
+             None),
         ]
-        for source, codes in cases:
+        for source, codes, failing, words in cases:
             with self.subTest(source=source, codes=codes):
                 page.merge(self.fixture(source), codes)
-                result = native("vindrel", source, "full.fnt", codes, cwd=folder, status=1)
-                self.assertEqual(page.text("message"), result.stdout.decode("shift_jis").rstrip("\n"))
+                result = native("vindrel", source, "full.fnt", failing, cwd=folder, status=1)
+                report = result.stdout.decode("shift_jis").rstrip("\n")
+                message = page.text("message")
+                if words:
+                    self.assertEqual(message.split("\n")[0].split(" Tick")[0], words)
+                    self.assertEqual(message.split("\n", 1)[1], report)
+                elif source == "notes.txt":
+                    self.assertEqual(message.split("\n")[:-1], report.split("\n"))
+                    self.assertIn("open it with Beside, which converts it", message.split("\n")[-1])
+                else:
+                    self.assertEqual(message, report)
+                self.assertEqual(page.text("message-detail"), report)
                 self.assertEqual(page.text("font-info"), before)
         self.assertEqual(page.save("save-fnt", "full.fnt"), self.fixture("full.fnt").read_bytes())
 
