@@ -250,7 +250,7 @@ function charOf(code) {
 function codeFor(point, font, encoding) {
   if (!font) return -1;
   const single = font.type === TYPE_SINGLE;
-  if (encoding === 'unicode') return point <= (single ? 0xFF : 0xFFFF) && (single || point > 0xFF) ? point : -1;
+  if (encoding === 'unicode') return point <= (single ? 0xFF : 0xFFFF) ? point : -1;
   if (encoding !== 'sjis') return -1;
   return state.core._web_code_of(point, single ? 0 : 1);
 }
@@ -921,14 +921,21 @@ function drawVisibleRows(sheet) {
   const { rowHeight } = sheet.geometry;
   const first = Math.max(0, Math.floor(element.scrollTop / rowHeight) - 2);
   const last = Math.min(rows.length - 1, Math.ceil((element.scrollTop + element.clientHeight) / rowHeight) + 2);
+  // The cursor's row is drawn wherever the view is, also in a sheet out of
+  // sight (the editor's view on a phone): it is the grid's active cell.
+  const chosen = sheet.cursor === null ? -1 : rowOf(sheet, sheet.cursor);
+  const wanted = (index) => (index >= first && index <= last) || index === chosen;
   for (const [index, row] of sheet.rendered) {
-    if (index < first || index > last) {
+    if (!wanted(index)) {
       row.remove();
       sheet.rendered.delete(index);
     }
   }
   const fragment = document.createDocumentFragment();
-  for (let index = first; index <= last; index++) {
+  const indices = [];
+  for (let index = first; index <= last; index++) indices.push(index);
+  if (chosen >= 0 && (chosen < first || chosen > last)) indices.push(chosen);
+  for (const index of indices) {
     if (sheet.rendered.has(index)) continue;
     const row = makeRow(sheet, index);
     sheet.rendered.set(index, row);

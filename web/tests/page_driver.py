@@ -41,6 +41,30 @@ def native(tool, *args, cwd, status=0):
     return result
 
 
+def fontx2_glyph(data, code):
+    """The glyph of `code` in FONTX2 bytes, rows of True for a set dot, read
+    by the layout of the format (a test's own reading, not the tool's)."""
+    width, height, kind = data[14], data[15], data[16]
+    row_bytes = (width + 7) // 8
+    size = row_bytes * height
+    if kind == 0:
+        at = 17 + code * size
+    else:
+        index = 0
+        at = None
+        for area in range(data[17]):
+            start = int.from_bytes(data[18 + 4 * area: 20 + 4 * area], "little")
+            end = int.from_bytes(data[20 + 4 * area: 22 + 4 * area], "little")
+            if start <= code <= end:
+                at = 18 + 4 * data[17] + (index + code - start) * size
+                break
+            index += end - start + 1
+        if at is None:
+            raise KeyError(hex(code))
+    return [[bool(data[at + y * row_bytes + x // 8] & (0x80 >> (x % 8))) for x in range(width)]
+            for y in range(height)]
+
+
 def read_glyph(font, code):
     """The glyph of `code` (hex, lower case) as vindrel-show draws it: rows of
     True for a set dot."""
@@ -176,6 +200,7 @@ class Page:
             self.element(id).find_element(By.TAG_NAME, "summary").click()
 
     def goto(self, code):
+        self.show("sheet")
         self.set_value("goto", code)
         self._operation(lambda: self.element("goto").send_keys(Keys.ENTER), f"code {code}")
 
@@ -210,6 +235,10 @@ class Page:
         codes = self.driver.execute_script(
             "return [...document.querySelectorAll('#sheet [data-code]')].map((c) => c.dataset.code)")
         return sorted(codes, key=lambda code: int(code, 16))
+
+    def sheet_codes_of(self, sheet):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll(`#${arguments[0]} [data-code]`)].map((c) => c.dataset.code)", sheet)
 
     def lacking_codes(self):
         return self.driver.execute_script(
@@ -312,6 +341,42 @@ class Page:
         count = self.operations()
         chain.perform()
         return count
+
+    SHIFT = Keys.SHIFT
+
+    def narrow(self):
+        return self.driver.execute_script("return window.innerWidth") < 700
+
+    def show(self, view):
+        """On a phone, the view ("sheet" or "editor") that holds what comes next."""
+        if self.narrow() and self.driver.execute_script("return document.body.dataset.view") != view:
+            self.click(f"view-{view}")
+
+    def cell(self, code, sheet="sheet"):
+        return self.driver.find_element(By.CSS_SELECTOR, f'#{sheet} [data-code="{code}"]')
+
+    def click_cell(self, code, sheet="sheet", shift=False):
+        """A press on a cell of a sheet, with Shift held when `shift`."""
+        def act():
+            chain = ActionChains(self.driver)
+            if shift:
+                chain.key_down(Keys.SHIFT)
+            chain.click(self.cell(code, sheet))
+            if shift:
+                chain.key_up(Keys.SHIFT)
+            chain.perform()
+        self._operation(act, f"cell {code} of #{sheet}")
+
+    def drag_cells(self, start, end, sheet="sheet"):
+        chain = ActionChains(self.driver)
+        chain.click_and_hold(self.cell(start, sheet)).move_to_element(self.cell(end, sheet)).release()
+        self._operation(chain.perform, f"a drag from {start} to {end} in #{sheet}")
+
+    def selected_cells(self, sheet="sheet"):
+        """The codes of the cells drawn with aria-selected="true"."""
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll(`#${arguments[0]} [aria-selected=\"true\"]`)]"
+            ".map((c) => c.dataset.code || c.dataset.lacking)", sheet)
 
     def focus(self, id):
         self.driver.execute_script("document.getElementById(arguments[0]).focus()", id)
