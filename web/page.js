@@ -2015,8 +2015,9 @@ function mergeFrom(source, items, skip) {
   if (!state.font) throw new Error('Open a font to merge into first.');
   if (!source) throw new Error('Open the font to copy glyphs from beside this one (Beside), or choose it in the Merge menu.');
   if (!items.length) throw new Error('Give the codes to copy, as CODE, CODE-CODE or a list of them: 8140-817E, 8180-81FC.');
-  let sourceName = source.name;
-  if (sourceName === state.fontName) sourceName = `from-${sourceName}`;
+  // The source's file in /page, beside the page's font of the same name.
+  const sourceFile = source.name === state.fontName ? `from-${source.name}` : source.name;
+  const sourceName = source.name;
   const known = source.second && state.second;
   const double = known && !isSingle(state.second.font);
   const runs = [];
@@ -2038,12 +2039,12 @@ function mergeFrom(source, items, skip) {
   }
   const before = fontBytes();
   placeFont();
-  state.core.FS.writeFile(`/page/${sourceName}`, source.bytes);
+  state.core.FS.writeFile(`/page/${sourceFile}`, source.bytes);
   const listings = [];
   let copied = 0;
   const done = [];
   for (const r of runs) {
-    const result = run(TOOL_MERGE, '/page', ['vindrel', sourceName, state.fontName, r.item]);
+    const result = run(TOOL_MERGE, '/page', ['vindrel', sourceFile, state.fontName, r.item]);
     const listing = printed(result, TOOL_MERGE);
     listings.push(listing);
     if (result.status !== 0) {

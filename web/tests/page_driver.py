@@ -215,9 +215,13 @@ class Page:
     def click_dot(self, row, col):
         self._operation(lambda: self.dot(row, col).click(), f"dot {row}, {col}")
 
-    def drag_dots(self, start, end):
+    def drag_dots(self, start, end, via=None):
+        """A drag in the editor from dot `start` to `end`, by `via` on the way."""
         chain = ActionChains(self.driver)
-        chain.click_and_hold(self.dot(*start)).move_to_element(self.dot(*end)).release()
+        chain.click_and_hold(self.dot(*start))
+        if via is not None:
+            chain.move_to_element(self.dot(*via))
+        chain.move_to_element(self.dot(*end)).release()
         self._operation(chain.perform, f"a drag from {start} to {end}")
 
     def editor_dots(self):

@@ -1030,9 +1030,10 @@ class PageTest(unittest.TestCase):
             page.show("editor")
             page.click("clear")
             expected = [row[:] for row in blank]
-            # A line: every dot from one end to the other, one step.
+            # A line: every dot from one end to the other, wherever the
+            # pointer went between them, one step.
             page.click("tool-line")
-            page.drag_dots((0, 0), (5, 5))
+            page.drag_dots((0, 0), (5, 5), via=(0, 9))
             for i in range(6):
                 expected[i][i] = True
             self.assertEqual(page.editor_dots(), expected)
