@@ -5,8 +5,11 @@
 // and the table is tried on the bytes it inflates to.
 #include "conv/input/readers.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include <zlib.h>
@@ -142,13 +145,15 @@ std::string no_such_face(int face, int faces) {
 }
 
 std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error) {
-  std::error_code ec;
-  auto status = std::filesystem::status(path, ec);
-  if (ec) {
-    error = "cannot open: " + ec.message();
+  // stat() rather than std::filesystem, which brought the C++ runtime's
+  // locales and streams into the binary: half of its code, and 2500 of its
+  // relocations at every start.
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) {
+    error = std::string("cannot open: ") + std::strerror(errno);
     return nullptr;
   }
-  if (!std::filesystem::is_regular_file(status)) {
+  if (!S_ISREG(status.st_mode)) {
     error = "not a regular file";
     return nullptr;
   }
