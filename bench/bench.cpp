@@ -209,9 +209,15 @@ std::vector<builder::Area> jis_rows() {
   return areas;
 }
 
-// The median time and memory of `runs` runs of a command, the caches
-// synced before each.
-Sample median_of(const fs::path& dir, const std::vector<std::string>& args, int runs,
+// The median time and memory of runs of a command, and the least and most
+// of its times.
+struct Spread {
+  Sample median;
+  double least_ms, most_ms;
+};
+
+// `runs` runs of a command, the caches synced before each.
+Spread median_of(const fs::path& dir, const std::vector<std::string>& args, int runs,
                  int expected = 0) {
   std::vector<double> ms;
   std::vector<long> kib;
@@ -221,7 +227,8 @@ Sample median_of(const fs::path& dir, const std::vector<std::string>& args, int 
     ms.push_back(s.ms);
     kib.push_back(s.max_rss_kib);
   }
-  return {median(ms), median(kib)};
+  return {{median(ms), median(kib)}, *std::min_element(ms.begin(), ms.end()),
+          *std::max_element(ms.begin(), ms.end())};
 }
 
 // A passage of everyday Japanese: common kanji, hiragana, some katakana
@@ -493,12 +500,13 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
       auto at = [&](std::size_t k) { return static_cast<unsigned char>(jis32.at(k)); };
       cells += (at(20 + 4 * i) | at(21 + 4 * i) << 8) - (at(18 + 4 * i) | at(19 + 4 * i) << 8) + 1;
     }
-    Sample sheet = median_of(dir, {conv, "JIS32.FNT", "JIS32.png"}, runs);
+    Spread sheet = median_of(dir, {conv, "JIS32.FNT", "JIS32.png"}, runs);
     std::printf("IPA Gothic 32 x 32, JIS X 0208 (--codes jis): a FONTX2 font of %ld cells in %d "
                 "areas\n",
                 cells, static_cast<unsigned char>(jis32.at(17)));
-    std::printf("  %-61s %9.1f ms %8ld KiB\n\n", "its glyph sheet (PNG), from the FONTX2 font",
-                sheet.ms, sheet.max_rss_kib);
+    std::printf("  %-61s %9.1f ms %8ld KiB  least-most %.1f-%.1f ms\n\n",
+                "its glyph sheet (PNG), from the FONTX2 font", sheet.median.ms,
+                sheet.median.max_rss_kib, sheet.least_ms, sheet.most_ms);
   } else {
     std::printf("IPA Gothic or otf2bdf not installed: no figures against otf2bdf\n\n");
   }
@@ -524,13 +532,14 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
   for (const auto& run : text_runs) {
     std::vector<std::string> args = {conv};
     args.insert(args.end(), run.args.begin(), run.args.end());
-    Sample s = median_of(dir, args, runs);
-    std::printf("%-63s %9.1f ms %8ld KiB\n", run.what, s.ms, s.max_rss_kib);
+    const Spread s = median_of(dir, args, runs);
+    std::printf("%-63s %9.1f ms %8ld KiB  least-most %.1f-%.1f ms\n", run.what, s.median.ms,
+                s.median.max_rss_kib, s.least_ms, s.most_ms);
     if (run.back != nullptr && builder::read_file(dir / run.back) != jis_bytes) {
       std::fprintf(stderr, "failed: %s is not the font it came from\n", run.back);
       std::exit(1);
     }
-    if (run.yaff) yaff_most = std::max(yaff_most, s.ms);
+    if (run.yaff) yaff_most = std::max(yaff_most, s.median.ms);
   }
   std::printf("%-63s %9ju bytes\n", "  the yaff text", fs::file_size(dir / "jis.yaff"));
   std::printf("goal: yaff text well under a second each way, under 500 ms (%s)\n\n",
