@@ -247,14 +247,14 @@ TEST(ConvMap, CSourceThatFirmwareReads) {
   EXPECT_EQ(191u + 63 + 82 + 94 + 4, pair.size());
   EXPECT_EQ(63u + 82 + 94 + 4, alone.size());
   fixture::write_file(dir / "find.c",
-                      "#include <stdio.h>\n"
-                      "extern const unsigned char SYMBOL[];\nextern const unsigned long SYMBOL_len;\n" +
+                      "#include <stdint.h>\n#include <stdio.h>\n"
+                      "extern const unsigned char SYMBOL[];\nextern const uint32_t SYMBOL_len;\n" +
                       std::string(C_LOOKUP) +
                       "int main(void) {\n"
                       "  static const unsigned long cps[] = {0x41, 0xFF71, 0x3000, 0x3042, 0x4E9C,\n"
                       "                                      0x3093, 0x301C, 0xFF5E, 0x20AC, 0x1F600};\n"
                       "  unsigned i;\n"
-                      "  printf(\"%lu\\n\", SYMBOL_len);\n"
+                      "  printf(\"%lu\\n\", (unsigned long)SYMBOL_len);\n"
                       "  for (i = 0; i < sizeof cps / sizeof cps[0]; ++i) {\n"
                       "    unsigned code = 0;\n"
                       "    int r = map_code(SYMBOL, cps[i], &code);\n"
@@ -286,7 +286,7 @@ TEST(ConvMap, CSourceThatFirmwareReads) {
                               " * " + std::to_string(pair.size()) + " characters by code page 932, " +
                               std::to_string(pair_bytes.size()) + " bytes.\n"))
         << source.substr(0, 300);
-    EXPECT_NE(std::string::npos, source.find("const unsigned long " + c.symbol + "_len = " +
+    EXPECT_NE(std::string::npos, source.find("const uint32_t " + c.symbol + "_len = " +
                                              std::to_string(pair_bytes.size()) + ";\n"));
     std::string program = fixture::read_file(dir / "find.c");
     for (std::size_t at; (at = program.find("SYMBOL")) != std::string::npos;)
