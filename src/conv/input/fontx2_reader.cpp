@@ -15,16 +15,7 @@ namespace {
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 std::string fontx2_reason(FontError error) {
-  switch (error) {
-    case ERR_READ:
-      return "FONTX2 header or code area table is cut short";
-    case ERR_TYPE_UNKNOWN:
-      return "FONTX2 code type is neither 0 nor 1";
-    case ERR_AREA_BROKEN:
-      return "a FONTX2 code area starts above its end";
-    default:
-      return "not a FONTX2 font";
-  }
+  return font_error_text(error, FontErrorText::FONTX2_REASON);
 }
 
 // The font of an open file (file_), or of bytes in memory (bytes_) when

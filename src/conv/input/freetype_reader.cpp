@@ -1,6 +1,5 @@
-// Any input but FONTX2 and yaff, through FreeType: BDF, PCF (also
-// compressed), TrueType, OpenType and Windows FNT, from the file or from
-// bytes in memory. Outlines are hinted and rendered in monochrome, as
+// The fonts FreeType reads: BDF, PCF (also compressed), TrueType, OpenType
+// and Windows FNT and FON, from the file or from bytes in memory. Outlines are hinted and rendered in monochrome, as
 // otf2bdf renders them; bitmap fonts give their strikes as they stand.
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -198,8 +198,10 @@ inline std::span<const std::uint32_t> get_glyph_chars(const YaffFont& font, cons
                                                              g.char_count);
 }
 
-/// Whether the dot at `x`, `y` of glyph `g` is set.
-inline bool get_glyph_dot(const YaffFont& font, const YaffGlyph& g, int x, int y) {
+/// Whether the dot at `x`, `y` of glyph `g` is set: bit g.dots + y * width
+/// + x of the font's dots, the lowest bit of a byte first (not a FONTX2
+/// glyph's order, which get_glyph_dot() of font.h reads).
+inline bool get_yaff_dot(const YaffFont& font, const YaffGlyph& g, int x, int y) {
   if (g.dots == NO_DOTS) return false;
   const std::size_t bit = g.dots + static_cast<std::size_t>(y) * g.width + x;
   return (font.dots[bit / 8] >> (bit % 8) & 1) != 0;

@@ -65,7 +65,7 @@ class YaffSource : public Source {
     glyph.dots.assign(static_cast<std::size_t>(g.width) * g.height, 0);
     for (int y = 0; y < g.height; ++y)
       for (int x = 0; x < g.width; ++x)
-        glyph.dots[static_cast<std::size_t>(y) * g.width + x] = get_glyph_dot(font_, g, x, y);
+        glyph.dots[static_cast<std::size_t>(y) * g.width + x] = get_yaff_dot(font_, g, x, y);
     return true;
   }
 
