@@ -326,6 +326,17 @@ async function step(action) {
   }
 }
 
+// Runs a redraw the page starts itself, after a pause in typing or a
+// change elsewhere: a failure is told, but it is no operation of the
+// user's, which tests and the busy mark count.
+function later(action) {
+  try {
+    action();
+  } catch (e) {
+    say(e instanceof Error ? e.message : String(e));
+  }
+}
+
 // The time `action` takes, kept as a measure of the browser's performance
 // timeline under `name`, for anyone who asks it.
 function timed(name, action) {
@@ -554,10 +565,12 @@ async function convertInput() {
   // that is the input's own name.
   const opened = `${stem(name)}.fnt`;
   const path = opened === name ? `/conv/${opened}` : `/open/${opened}`;
+  const options = conversionOptions();
+  const encoding = chosenEncoding();
   say(`Converting ${name}…`);
   await nextFrame();
   performance.mark('vindrel-convert');
-  const result = run(TOOL_CONV, '/open', ['vindrel-conv', ...conversionOptions(), argument(name),
+  const result = run(TOOL_CONV, '/open', ['vindrel-conv', ...options, argument(name),
     opened === name ? path : argument(opened)]);
   performance.measure('vindrel-conversion', 'vindrel-convert');
   const report = openingWords(printed(result, TOOL_CONV), name);
@@ -573,9 +586,9 @@ async function convertInput() {
   input.converted = true;
   if ($('convert-dialog').open) $('convert-dialog').close();
   if (target === SLOT_PAGE) {
-    await fontOpened(name, opened, bytes, report, chosenEncoding());
+    await fontOpened(name, opened, bytes, report, encoding);
   } else {
-    secondOpened(opened, converted, chosenEncoding(), report);
+    secondOpened(opened, converted, encoding, report);
   }
   showConversionButton();
 }
@@ -673,7 +686,7 @@ function openConversion(note) {
 
 function scheduleSample() {
   clearTimeout(state.timers.sample);
-  state.timers.sample = setTimeout(() => step(drawSample), 120);
+  state.timers.sample = setTimeout(() => later(drawSample), 120);
 }
 
 // A few glyphs of the input held, converted with the dialog's settings.
@@ -1900,7 +1913,7 @@ function panelSize() {
 
 function scheduleDevice() {
   clearTimeout(state.timers.device);
-  state.timers.device = setTimeout(() => step(() => drawDevice(true)), 150);
+  state.timers.device = setTimeout(() => later(() => drawDevice(true)), 150);
 }
 
 // Draws the device's text on its panel through the firmware library, one
@@ -2334,6 +2347,7 @@ function wireOpening() {
   }
   onClick('conversion', () => openConversion(''));
   onClick('convert-again', convertInput);
+  onClick('convert-close', () => $('convert-dialog').close());
   for (const id of ['size', 'type', 'encoding', 'codes', 'pixel-size', 'offset', 'face']) {
     $(id).addEventListener('input', () => { if ($('convert-dialog').open) scheduleSample(); });
     $(id).addEventListener('change', () => { if ($('convert-dialog').open) scheduleSample(); });
@@ -2353,6 +2367,12 @@ function wireSheet(sheet) {
   element.addEventListener('pointerdown', (event) => {
     const cell = event.target.closest('.cell');
     if (!cell || event.button !== 0) return;
+    // A finger scrolls the sheet: its tap chooses a cell when it is let go,
+    // unless the browser took it for a scroll (pointercancel).
+    if (event.pointerType === 'touch') {
+      sheet.drag = { moved: false, shift: event.shiftKey, touch: cell.code };
+      return;
+    }
     event.preventDefault();
     element.focus();
     sheet.drag = { moved: false, shift: event.shiftKey };
@@ -2360,16 +2380,20 @@ function wireSheet(sheet) {
     setCursor(sheet, cell.code, event.shiftKey, true);
   });
   element.addEventListener('pointermove', (event) => {
-    if (!sheet.drag) return;
+    if (!sheet.drag || sheet.drag.touch !== undefined) return;
     const code = cellAt(event);
     if (code === null || code === sheet.cursor) return;
     sheet.drag.moved = true;
     setCursor(sheet, code, true, true);
   });
-  const end = () => {
+  const end = (event) => {
     const { drag } = sheet;
     if (!drag) return;
     sheet.drag = null;
+    if (drag.touch !== undefined) {
+      if (event.type !== 'pointerup') return;
+      setCursor(sheet, drag.touch, drag.shift, true);
+    }
     step(() => {
       const count = selectedCodes(sheet).length;
       if (count > 1) say(`Selected ${count} glyphs ${runsText(runsOf(selectedCodes(sheet)), fontOf(sheet))}.`);

@@ -1215,6 +1215,9 @@ class PageTest(unittest.TestCase):
                              [[False] * (320 - len(rows[0]))] * 16)
             self.assertEqual(page.value("device-preview", "data-missing"), "1")  # the snowman, as the box
             self.assertIn(f"Flash for this text: {flash} bytes", page.text("device-info"))
+            # The picture of two fonts side by side and the device's screen web/README.md names.
+            page.driver.execute_script("document.getElementById('device-preview').scrollIntoView({block: 'center'})")
+            page.screenshot(WEB / ("screenshot-beside.png" if not page.narrow() else "screenshot-beside-phone.png"))
             # A smaller panel: lines broken after the last space that fits.
             page.set_value("device-panel", "128x64")
             page.wait(lambda: page.value("device-preview", "width") == str(128 * int(page.value("device-preview", "data-scale"))),
