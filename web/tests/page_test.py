@@ -1158,6 +1158,14 @@ class PageTest(unittest.TestCase):
             page.set_value("encoding", "")
             page.set_value("codes", "")
             page.click("convert-close")
+        # The converter's words name the control that does it when opening:
+        # the Encoding menu keeps the input's codes, not the Save menu's box.
+        page.set_options(["--encoding", "sjis"])
+        self.reopen(SPLEEN)
+        page.set_options([])
+        self.assertIn('686 glyphs left out: their codes have no Shift-JIS code (code page 932); '
+                      'Encoding "the input\'s own codes" keeps the input\'s codes', page.text("message"))
+        self.assertNotIn("raw codes", page.text("message"))
         # A single-byte font: a code of four digits is none of its codes.
         self.reopen(self.fixture("half.fnt"))
         page.goto("8140")
