@@ -12,7 +12,7 @@
 #include "conv/model/conv_codes.h"
 #include "conv/input/readers.h"
 #include "conv/output/writers.h"
-#include "text/escape.h"
+#include "escape.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // itself is defined in utf8.h.
 #include "text/utf8.h"
 
-#include "text/escape.h"
+#include "escape.h"
 
 namespace {
 
