@@ -34,9 +34,11 @@ constexpr std::size_t MAX_INFLATED = std::size_t{128} << 20;
 /// comments and blank lines, else by a name ending in .yaff; PC Screen
 /// Font, by its magic number; unifont .hex text, by its first glyph line;
 /// a format FreeType reads, by its magic number); anything else is refused
-/// before it is read further. A gzipped input is inflated once into memory (at
-/// most MAX_INFLATED bytes) and the table tried on what it inflates to, a
-/// name seen less its ".gz". Returns nullptr and fills in `error` when it
+/// before it is read further. A gzipped input is inflated into memory, its
+/// members one after another and a gzip inside it again, up to 4 layers (at
+/// most MAX_INFLATED bytes each), bytes after its last member refused, and
+/// the table tried on what it inflates to, a name seen less each ".gz";
+/// compress (.Z) and bzip2 are refused by name. Returns nullptr and fills in `error` when it
 /// cannot be read or holds no such face; a yaff error starts "line N: ".
 std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error);
 
