@@ -218,8 +218,12 @@ std::string get_reader_help() {
 bool read_whole_input(Input& input, std::string& error) {
   if (input.file == nullptr) return true;
   std::FILE* file = std::exchange(input.file, nullptr);
-  std::rewind(file);
+  // Room for the whole file at once: a string grown as it is read would
+  // take twice its size on the way.
   input.bytes.clear();
+  if (std::fseek(file, 0, SEEK_END) == 0)
+    if (long size = std::ftell(file); size > 0) input.bytes.reserve(static_cast<std::size_t>(size));
+  std::rewind(file);
   char block[1 << 16];
   std::size_t n;
   while ((n = std::fread(block, 1, sizeof block, file)) > 0) input.bytes.append(block, n);
