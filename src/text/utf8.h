@@ -30,4 +30,10 @@ void put_utf8(std::string& out, std::uint32_t code_point);
 /// \xHH, a byte of its UTF-8 each (U+0085: \xC2\x85).
 std::string utf8_of(std::uint32_t code_point);
 
+/// The character at the start of `bytes`, not empty, as a report quotes
+/// it: a UTF-8 character's bytes whole, however many it has (a report
+/// escapes them where they are controls), or a byte that starts none as
+/// \xHH, so that the report stays UTF-8.
+std::string quote_char(std::string_view bytes);
+
 #endif  // VINDREL_TEXT_UTF8_H_

@@ -415,6 +415,22 @@ TEST(ConvHex, ABadLineIsToldByItsNumber) {
        "font.hex:3: code U+0041 again, first given at line 1; give each code once"},
       {"a broken first line under another name", digits30, "glyphs.txt",
        "glyphs.txt: unknown file format"},
+      // A bad character is quoted whole, however many bytes it has; a byte
+      // that starts none, and a control, as \xHH: the report stays UTF-8.
+      {"a digit of two bytes", good + good.substr(0, 10) + "\xC3\xA9" + good.substr(11),
+       "font.hex",
+       "font.hex:2: a dot digit that is not hexadecimal: '\xC3\xA9'; give CODE:DOTS, CODE 4 to 6 "
+       "hexadecimal digits and DOTS 32 (8 x 16) or 64 (16 x 16)"},
+      {"a digit of four bytes", good.substr(0, 10) + "\xF0\x9F\x98\x80" + good.substr(11),
+       "font.hex",
+       "font.hex:1: a dot digit that is not hexadecimal: '\xF0\x9F\x98\x80'; give CODE:DOTS, "
+       "CODE 4 to 6 hexadecimal digits and DOTS 32 (8 x 16) or 64 (16 x 16)"},
+      {"a byte of no character", good.substr(0, 10) + "\xC3" + good.substr(11), "font.hex",
+       "font.hex:1: a dot digit that is not hexadecimal: '\\xC3'; give CODE:DOTS, CODE 4 to 6 "
+       "hexadecimal digits and DOTS 32 (8 x 16) or 64 (16 x 16)"},
+      {"ESC", good.substr(0, 10) + "\x1B" + good.substr(11), "font.hex",
+       "font.hex:1: a dot digit that is not hexadecimal: '\\x1B'; give CODE:DOTS, CODE 4 to 6 "
+       "hexadecimal digits and DOTS 32 (8 x 16) or 64 (16 x 16)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
