@@ -251,10 +251,15 @@ std::string input_report(const std::string& path, const std::string& text) {
   return path + ":" + text.substr(5);
 }
 
+std::string face_numbers(int first, int faces) {
+  return std::to_string(first) + " to " + std::to_string(std::min(faces - 1, MAX_FACE)) +
+         (faces - 1 > MAX_FACE ? ", the most --face takes" : "");
+}
+
 std::string no_such_face(int face, int faces) {
   return "no face " + std::to_string(face) + ": the file holds " + std::to_string(faces) +
          (faces == 1 ? " face (give --face 0)"
-                     : " faces (give --face 0 to " + std::to_string(faces - 1) + ")");
+                     : " faces (give --face " + face_numbers(0, faces) + ")");
 }
 
 std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error) {

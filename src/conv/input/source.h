@@ -55,6 +55,15 @@ std::unique_ptr<Source> open_yaff_source(std::string_view text, std::string& err
 std::unique_ptr<Source> open_test_font_source(int width, int height,
                                               std::vector<std::uint32_t> codes);
 
+/// The highest face --face asks for.
+constexpr int MAX_FACE = 65535;
+
+/// The faces from `first` on that --face can ask for of a file of `faces`
+/// faces, as a report gives them: "1 to 9", or "1 to 65535, the most --face
+/// takes" for a file of more than MAX_FACE + 1.
+/// REQUIRES: first < faces - 1.
+std::string face_numbers(int first, int faces);
+
 /// The reason given for a face number the file does not hold.
 std::string no_such_face(int face, int faces);
 
