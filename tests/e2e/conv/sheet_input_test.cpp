@@ -422,29 +422,6 @@ TEST(ConvSheet, InkInACellOfNoCodeIsReported) {
   }
 }
 
-// `png`'s bytes with a chunk of `type` and `data` before its IEND chunk.
-std::string with_chunk(const std::string& png, const char* type, const std::string& data) {
-  std::string chunk;
-  for (int shift = 24; shift >= 0; shift -= 8)
-    chunk += static_cast<char>(data.size() >> shift & 0xFF);
-  chunk += std::string(type) + data;
-  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4),
-                          static_cast<uInt>(chunk.size() - 4));
-  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(crc >> shift & 0xFF);
-  return png.substr(0, png.size() - 12) + chunk + png.substr(png.size() - 12);
-}
-
-// `text` compressed as a zlib stream.
-std::string zlib_of(const std::string& text) {
-  uLongf size = compressBound(static_cast<uLong>(text.size()));
-  std::string out(size, '\0');
-  EXPECT_EQ(Z_OK, compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                            reinterpret_cast<const Bytef*>(text.data()),
-                            static_cast<uLong>(text.size()), 9));
-  out.resize(size);
-  return out;
-}
-
 TEST(ConvSheet, TextChunksAreReadWithinARoomOfTheirOwn) {
   // The sheet's text chunk is read in any of the three forms of text; the
   // others are passed over unread, however much they would inflate to; the
