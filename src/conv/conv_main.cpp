@@ -66,6 +66,14 @@ bool add_text(const ConvOptions& options, PlanAsk& ask, std::string& error);
 // Prints the summary line of a map written.
 void print_map_summary(const ConvOptions& options, const ConvMap& map);
 
+// --map: writes the map of the codes the font or the pair holds, for
+// firmware, and gives the exit status.
+int write_map(const ConvOptions& options);
+
+// Why a conversion made no glyph: none for the codes asked for, or none
+// with a code in the output's encoding and type.
+std::string no_glyph_reason(const PlanAsk& ask, const CodePlan& plan);
+
 // The run; see vindrel_conv_main().
 int convert(int argc, char** argv);
 
@@ -102,31 +110,22 @@ int convert(int argc, char** argv) {
     return EXIT_SUCCESS;
   }
 
-  // A map of the codes the font or the pair holds, for firmware.
-  OutputJob job = make_output_job(options);
-  if (options.map) {
-    ConvMap map;
-    if (!make_conv_map(options.input, options.full, map, error)) return fail(error);
-    job.map = &map;
-    long long written = 0;
-    if (!options.writer->write(job, written, error)) return fail(error);
-    print_map_summary(options, map);
-    return EXIT_SUCCESS;
-  }
+  if (options.map) return write_map(options);
 
   // The codes of the characters of a text join those of --codes.
   PlanAsk ask = make_plan_ask(options);
   if (!options.text.empty() && !add_text(options, ask, error)) return fail(error);
 
   // The input, the cell, and which of its glyphs become which codes.
+  Status status;
   std::unique_ptr<Source> source = options.test_font
                                        ? open_test_font(options, ask)
-                                       : open_source(options.input, options.face, error);
-  if (source == nullptr) return fail(input_report(options.input, error));
+                                       : open_source(options.input, options.face, status);
+  if (source == nullptr) return fail(status.report(options.input));
   const SourceInfo info = source->info();
   int width = 0, height = 0;
-  if (!chk_cell(options.cell_width, options.cell_height, info, width, height, error))
-    return fail(options.input + ": " + error);
+  if (!chk_cell(options.cell_width, options.cell_height, info, width, height, status))
+    return fail(status.report(options.input));
   // A subset asks the input for the codes it may use, not for all it holds.
   std::vector<std::uint32_t> wanted;
   CodePlan plan;
@@ -140,8 +139,8 @@ int convert(int argc, char** argv) {
   // set_render_size() sets (an outline font's em fills a double-byte cell
   // where its glyphs allow), a bitmap font's cell as wide as its widest glyph.
   RenderSize size;
-  if (!set_render_size(*source, plan, options.pixel_size, width, height, size, error))
-    return fail(options.input + ": " + error);
+  if (!set_render_size(*source, plan, options.pixel_size, width, height, size, status))
+    return fail(status.report(options.input));
   if (options.cell_width == 0 && !info.cell_stands)
     if (int widest = get_widest_advance(*source, plan); widest > 0) width = widest;
   const int baseline = size.baseline;
@@ -153,26 +152,18 @@ int convert(int argc, char** argv) {
   Placement placement{width, height, baseline, plan.double_byte, options.offset_x,
                       options.offset_y};
   int clipped = 0;
-  if (!render_glyphs(*source, plan, placement, font, clipped, error))
-    return fail(options.input + ": " + error);
+  if (!render_glyphs(*source, plan, placement, font, clipped, status))
+    return fail(status.report(options.input));
   source.reset();
-  if (font.codes.empty())
-    return fail(options.input +
-                (!ask.codes.empty()
-                     ? ": the input has no glyph for the codes asked for; --codes or --encoding "
-                       "can ask for others"
-                 : plan.out_of_space > 0
-                     ? std::string(": no glyph of the input has a code in this encoding; try ") +
-                           (plan.double_byte ? "--type single" : "--type double")
-                     : ": no glyph of the input has a code in this encoding; try --encoding raw "
-                       "or unicode"));
+  if (font.codes.empty()) return fail(options.input + ": " + no_glyph_reason(ask, plan));
   set_conv_areas(font, plan.areas);
 
+  OutputJob job = make_output_job(options);
   job.font = &font;
   job.plan = &plan;
   long long written = 0;
   if (!options.writer->write(job, written, error)) return fail(error);
-  if (!info.warning.empty()) warn(input_report(options.input, info.warning));
+  if (!info.warning.ok()) warn(info.warning.report(options.input));
   const int left_out = warn_left_out(plan);
   if (clipped > 0)
     warn(std::to_string(clipped) + (clipped == 1 ? " glyph" : " glyphs") +
@@ -182,6 +173,28 @@ int convert(int argc, char** argv) {
 }
 
 // The helpers stand below the driver.
+
+int write_map(const ConvOptions& options) {
+  ConvMap map;
+  std::string error;
+  if (!make_conv_map(options.input, options.full, map, error)) return fail(error);
+  OutputJob job = make_output_job(options);
+  job.map = &map;
+  long long written = 0;
+  if (!options.writer->write(job, written, error)) return fail(error);
+  print_map_summary(options, map);
+  return EXIT_SUCCESS;
+}
+
+std::string no_glyph_reason(const PlanAsk& ask, const CodePlan& plan) {
+  if (!ask.codes.empty())
+    return "the input has no glyph for the codes asked for; --codes or --encoding can ask for "
+           "others";
+  if (plan.out_of_space > 0)
+    return std::string("no glyph of the input has a code in this encoding; try ") +
+           (plan.double_byte ? "--type single" : "--type double");
+  return "no glyph of the input has a code in this encoding; try --encoding raw or unicode";
+}
 
 int fail(const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n", prog_name.c_str(), one_line(reason).c_str());

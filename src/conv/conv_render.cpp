@@ -61,7 +61,7 @@ int get_fitting_baseline(const std::vector<OutlineBox>& boxes, int em, int width
 }  // namespace
 
 bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int width, int height,
-                     RenderSize& size, std::string& error) {
+                     RenderSize& size, Status& error) {
   size = RenderSize{};
   if (!source.set_size(pixel_size, height, size.ascent, size.descent, error)) return false;
   size.em = source.get_em();
@@ -90,21 +90,24 @@ bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int w
 }
 
 bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& width, int& height,
-              std::string& error) {
+              Status& error) {
   width = size_width != 0 ? size_width : info.width;
   height = size_height != 0 ? size_height : info.height;
   if (width < 1 || height < 1) {
     // A bitmap font gives its cell; one whose line or glyphs have no size
     // is not an outline font.
-    error = info.scalable ? "an outline font needs --size WxH"
-                          : "a bitmap font of no size (its line is " +
-                                std::to_string(info.height) + " rows, its widest glyph " +
-                                std::to_string(info.width) + " dots); give --size WxH";
+    error = Status::unsupported(info.scalable ? "an outline font needs --size WxH"
+                                              : "a bitmap font of no size (its line is " +
+                                                    std::to_string(info.height) +
+                                                    " rows, its widest glyph " +
+                                                    std::to_string(info.width) +
+                                                    " dots); give --size WxH");
     return false;
   }
   if (width > 255 || height > 255) {
-    error = "a cell of " + std::to_string(width) + " x " + std::to_string(height) +
-            " dots is larger than FONTX2 holds; give --size";
+    error = Status::unsupported("a cell of " + std::to_string(width) + " x " +
+                                std::to_string(height) +
+                                " dots is larger than FONTX2 holds; give --size");
     return false;
   }
   return true;
@@ -117,7 +120,7 @@ int get_widest_advance(Source& source, const CodePlan& plan) {
 }
 
 bool render_glyphs(Source& source, const CodePlan& plan, const Placement& placement,
-                   ConvFont& font, int& clipped, std::string& error) {
+                   ConvFont& font, int& clipped, Status& error) {
   clipped = 0;
   std::vector<unsigned char> bytes;
   SourceGlyph glyph;

@@ -84,9 +84,9 @@ class HexSource : public Source {
  public:
   explicit HexSource(std::string family) : family_(std::move(family)) {}
 
-  // Reads the whole text, whose first line is line `first_line`; "line N:
-  // ..." at the first line that breaks the shape, or that gives a code again.
-  bool read(std::string_view text, std::int64_t first_line, std::string& error) {
+  // Reads the whole text, whose first line is line `first_line`; an error
+  // at the first line that breaks the shape, or that gives a code again.
+  bool read(std::string_view text, std::int64_t first_line, Status& error) {
     std::int64_t number = first_line - 1;
     while (!text.empty()) {
       ++number;
@@ -94,8 +94,8 @@ class HexSource : public Source {
       const std::string_view line = trimmed(text.substr(0, end));
       text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
       if (is_passed_over(line)) continue;
-      if (!read_line(line, number, error)) {
-        error = "line " + std::to_string(number) + ": " + error;
+      if (std::string reason; !read_line(line, number, reason)) {
+        error = Status::format_error(reason, number);
         return false;
       }
     }
@@ -103,10 +103,11 @@ class HexSource : public Source {
                      [](const HexGlyph& a, const HexGlyph& b) { return a.code < b.code; });
     for (std::size_t i = 1; i < glyphs_.size(); ++i)
       if (glyphs_[i].code == glyphs_[i - 1].code) {
-        error = "line " + std::to_string(std::max(glyphs_[i].line, glyphs_[i - 1].line)) +
-                ": code " + code_name(glyphs_[i].code) + " again, first given at line " +
+        error = Status::format_error(
+            "code " + code_name(glyphs_[i].code) + " again, first given at line " +
                 std::to_string(std::min(glyphs_[i].line, glyphs_[i - 1].line)) +
-                "; give each code once";
+                "; give each code once",
+            std::max(glyphs_[i].line, glyphs_[i - 1].line));
         return false;
       }
     return true;
@@ -127,7 +128,7 @@ class HexSource : public Source {
     return codes;
   }
 
-  bool set_size(int, int, int& ascent, int& descent, std::string&) override {
+  bool set_size(int, int, int& ascent, int& descent, Status&) override {
     ascent = HEX_ASCENT;
     descent = HEX_ROWS - HEX_ASCENT;
     return true;
@@ -138,7 +139,7 @@ class HexSource : public Source {
     return g == nullptr ? 0 : g->full ? 16 : 8;
   }
 
-  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string&) override {
+  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, Status&) override {
     const HexGlyph* g = find(code);
     found = g != nullptr;
     if (!found) return true;
@@ -215,7 +216,7 @@ bool claims_hex(std::string_view head, std::string_view name) {
          line[code] == ':';
 }
 
-std::unique_ptr<Source> open_hex_input(Input& input, int /*face*/, std::string& error) {
+std::unique_ptr<Source> open_hex_input(Input& input, int /*face*/, Status& error) {
   if (!read_whole_input(input, error)) return nullptr;
   auto source = std::make_unique<HexSource>(get_input_stem(input));
   if (!source->read(input.bytes, 1, error)) return nullptr;
@@ -225,7 +226,7 @@ std::unique_ptr<Source> open_hex_input(Input& input, int /*face*/, std::string& 
 }  // namespace
 
 std::unique_ptr<Source> open_hex_text(std::string_view text, std::int64_t first_line,
-                                      std::string& error) {
+                                      Status& error) {
   auto source = std::make_unique<HexSource>("");
   if (!source->read(text, first_line, error)) return nullptr;
   return source;

@@ -7,7 +7,6 @@
 #include "conv/input/readers.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -76,20 +75,21 @@ class Compressed {
 // Inflates the gzip members of `in`, one after another as gzip -d reads
 // them, into `out`, at most MAX_INFLATED bytes; any bytes after the last
 // member that start no member are refused.
-bool inflate_members(Compressed in, std::string& out, std::string& error) {
+bool inflate_members(Compressed in, std::string& out, Status& error) {
   z_stream z{};
   if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
-    error = "cannot inflate: out of memory";
+    error = Status::out_of_memory();
     return false;
   }
   static unsigned char buffer[1 << 16], block[1 << 16];
   std::size_t held = 0;
   int result = Z_OK;
-  bool member_ended = false;
-  while (out.size() <= MAX_INFLATED) {
+  bool member_ended = false, failed = false;
+  while (!failed && out.size() <= MAX_INFLATED) {
     if (z.avail_in < 2) {  // a member's start is told by its first two bytes
       if (!in.fill(buffer, sizeof buffer, z.next_in, z.avail_in, held)) {
-        error = "read error: " + last_system_error();
+        error = Status::read_error(last_system_error());
+        failed = true;
         break;
       }
       z.next_in = buffer;
@@ -98,7 +98,9 @@ bool inflate_members(Compressed in, std::string& out, std::string& error) {
     }
     if (member_ended) {
       if (!is_gzip(std::string_view(reinterpret_cast<const char*>(z.next_in), z.avail_in))) {
-        error = "bytes after the end of the gzip stream that start no gzip member; remove them";
+        error = Status::format_error(
+            "bytes after the end of the gzip stream that start no gzip member; remove them");
+        failed = true;
         break;
       }
       inflateReset(&z);
@@ -111,18 +113,20 @@ bool inflate_members(Compressed in, std::string& out, std::string& error) {
     if (result == Z_STREAM_END) {
       member_ended = true;
     } else if (result != Z_OK && !(result == Z_BUF_ERROR && z.avail_in < 2)) {
-      error = result == Z_MEM_ERROR ? "cannot inflate: out of memory" : "a broken gzip stream";
-      break;
+      error = result == Z_MEM_ERROR ? Status::out_of_memory()
+                                    : Status::format_error("a broken gzip stream");
+      failed = true;
     }
   }
   inflateEnd(&z);
-  if (!error.empty()) return false;
+  if (failed) return false;
   if (out.size() > MAX_INFLATED) {
-    error = "the gzipped font inflates to more than " + std::to_string(MAX_INFLATED >> 20) + " MiB";
+    error = Status::unsupported("the gzipped font inflates to more than " +
+                                std::to_string(MAX_INFLATED >> 20) + " MiB");
     return false;
   }
   if (!member_ended) {
-    error = "a broken gzip stream: it is cut short";
+    error = Status::format_error("a broken gzip stream: it is cut short");
     return false;
   }
   return true;
@@ -135,7 +139,7 @@ std::string name_under_gzip(const std::string& name) {
 
 // Inflates every layer of gzip of `input` into input.bytes, its name less
 // a ".gz" for each; closes its file.
-bool inflate_layers(Input& input, std::string& error) {
+bool inflate_layers(Input& input, Status& error) {
   std::FILE* file = std::exchange(input.file, nullptr);
   std::string bytes;
   const bool read = inflate_members(Compressed(file), bytes, error);
@@ -144,7 +148,8 @@ bool inflate_layers(Input& input, std::string& error) {
   input.name = name_under_gzip(input.name);
   for (int layer = 1; is_gzip(bytes); ++layer) {
     if (layer == MAX_GZIP_LAYERS) {
-      error = "gzipped in more than " + std::to_string(MAX_GZIP_LAYERS) + " layers";
+      error = Status::unsupported("gzipped in more than " + std::to_string(MAX_GZIP_LAYERS) +
+                                  " layers");
       return false;
     }
     std::string inner;
@@ -159,12 +164,12 @@ bool inflate_layers(Input& input, std::string& error) {
 // Gives `input`, whose first bytes are `head`, to the first reader that
 // claims it; closes its file.
 std::unique_ptr<Source> open_claimed(Input& input, std::string_view head, int face,
-                                     std::string& error) {
+                                     Status& error) {
   for (const InputReader* reader : get_readers()) {
     if (!reader->claims(head, input.name)) continue;
     std::unique_ptr<Source> source;
     if (reader->one_face && face != 0)
-      error = no_such_face(face, 1);
+      error = Status::unsupported(no_such_face(face, 1));
     else
       source = reader->open(input, face, error);
     if (input.file != nullptr) close_file(input.file);
@@ -172,11 +177,11 @@ std::unique_ptr<Source> open_claimed(Input& input, std::string_view head, int fa
   }
   if (input.file != nullptr) {
     bool read_ok = !std::ferror(input.file);
-    if (!read_ok) error = "read error: " + last_system_error();
+    if (!read_ok) error = Status::read_error(last_system_error());
     close_file(input.file);
     if (!read_ok) return nullptr;
   }
-  error = head.empty() ? "empty file" : "unknown file format";
+  error = Status::unsupported(head.empty() ? "empty file" : "unknown file format");
   return nullptr;
 }
 
@@ -215,7 +220,7 @@ std::string get_reader_help() {
   return out;
 }
 
-bool read_whole_input(Input& input, std::string& error) {
+bool read_whole_input(Input& input, Status& error) {
   if (input.file == nullptr) return true;
   std::FILE* file = std::exchange(input.file, nullptr);
   // Room for the whole file at once: a string grown as it is read would
@@ -228,7 +233,7 @@ bool read_whole_input(Input& input, std::string& error) {
   std::size_t n;
   while ((n = std::fread(block, 1, sizeof block, file)) > 0) input.bytes.append(block, n);
   const bool read_ok = !std::ferror(file);
-  if (!read_ok) error = "read error: " + last_system_error();
+  if (!read_ok) error = Status::read_error(last_system_error());
   close_file(file);
   return read_ok;
 }
@@ -242,15 +247,6 @@ std::string get_input_stem(const Input& input) {
   return std::string(name);
 }
 
-std::string input_report(const std::string& path, const std::string& text) {
-  std::size_t digits = 0;
-  if (text.starts_with("line "))
-    while (5 + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[5 + digits])))
-      ++digits;
-  if (digits == 0 || text.compare(5 + digits, 2, ": ") != 0) return path + ": " + text;
-  return path + ":" + text.substr(5);
-}
-
 std::string face_numbers(int first, int faces) {
   return std::to_string(first) + " to " + std::to_string(std::min(faces - 1, MAX_FACE)) +
          (faces - 1 > MAX_FACE ? ", the most --face takes" : "");
@@ -262,20 +258,20 @@ std::string no_such_face(int face, int faces) {
                      : " faces (give --face " + face_numbers(0, faces) + ")");
 }
 
-std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error) {
+std::unique_ptr<Source> open_source(const std::string& path, int face, Status& error) {
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
   if (ec) {
-    error = "cannot open: " + ec.message();
+    error = Status::cannot_open(ec.message());
     return nullptr;
   }
   if (!std::filesystem::is_regular_file(status)) {
-    error = "not a regular file";
+    error = Status::unsupported("not a regular file");
     return nullptr;
   }
   Input input{path, path, open_font(path.c_str()), ""};
   if (input.file == nullptr) {
-    error = "cannot open: " + last_system_error();
+    error = Status::cannot_open(last_system_error());
     return nullptr;
   }
   std::string head(INPUT_HEAD_SIZE, '\0');
@@ -286,7 +282,7 @@ std::unique_ptr<Source> open_source(const std::string& path, int face, std::stri
   }
   if (const char* refused = refused_compression(head)) {
     if (input.file != nullptr) close_file(std::exchange(input.file, nullptr));
-    error = refused;
+    error = Status::unsupported(refused);
     return nullptr;
   }
   return open_claimed(input, head, face, error);

@@ -57,12 +57,12 @@ TEST(HexReader, LinesAreNumberedPastTwoToThe31st) {
        "line 4294967298: code U+0041 again, first given at line 4294967296; give each code once"},
   };
   for (const Case& c : cases) {
-    std::string error;
+    Status error;
     EXPECT_EQ(nullptr, open_hex_text(c.text, c.first_line, error));
-    EXPECT_EQ(c.error, error);
+    EXPECT_EQ(c.error, error.to_string());
   }
-  std::string error;
-  EXPECT_NE(nullptr, open_hex_text(good, std::int64_t{1} << 40, error)) << error;
+  Status error;
+  EXPECT_NE(nullptr, open_hex_text(good, std::int64_t{1} << 40, error)) << error.to_string();
 }
 
 }  // namespace
