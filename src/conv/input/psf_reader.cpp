@@ -155,6 +155,42 @@ bool read_psf1(std::string_view bytes, PsfFont& font, std::string& error) {
   return true;
 }
 
+// Version 2's Unicode table, after the glyphs: each glyph's characters in
+// UTF-8, a sequence from FE, the entry ended by FF.
+bool read_psf2_table(std::string_view bytes, PsfFont& font, std::string& error) {
+  std::size_t at = font.glyphs_at + std::size_t{font.glyph_count} * font.glyph_size;
+  for (std::uint32_t glyph = 0; glyph < font.glyph_count; ++glyph) {
+    bool sequence = false;
+    for (std::size_t entry = 1;; ++entry) {
+      if (at == bytes.size()) {
+        error = table_cut_short(font, glyph);
+        return false;
+      }
+      const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+      if (byte == PSF2_END) {
+        ++at;
+        break;
+      }
+      if (!count_entry_value(font, glyph, entry, error)) return false;
+      if (byte == PSF2_SEQUENCE) sequence = true;
+      if (sequence) {  // a sequence's characters are skipped, up to FF
+        ++at;
+        continue;
+      }
+      std::uint32_t code_point = 0;
+      const std::size_t n = get_utf8_char(bytes.substr(at), code_point);
+      if (n == 0) {
+        error = "PSF2 Unicode table: bytes that are not UTF-8 at offset " + std::to_string(at) +
+                ", in glyph " + std::to_string(glyph) + "'s entry";
+        return false;
+      }
+      at += n;
+      font.characters.push_back({glyph, code_point});
+    }
+  }
+  return true;
+}
+
 // Version 2: a header of little-endian 32-bit fields (magic, version,
 // headersize, flags, length, charsize, height, width), the glyphs at
 // headersize, their rows padded to whole bytes, and the table in UTF-8.
@@ -200,38 +236,7 @@ bool read_psf2(std::string_view bytes, PsfFont& font, std::string& error) {
   font.glyphs_at = header_size;
   font.has_table = (flags & PSF2_FLAG_TABLE) != 0;
   if (!chk_psf_glyphs(bytes, font, error)) return false;
-  if (!font.has_table) return true;
-  std::size_t at = font.glyphs_at + std::size_t{font.glyph_count} * font.glyph_size;
-  for (std::uint32_t glyph = 0; glyph < font.glyph_count; ++glyph) {
-    bool sequence = false;
-    for (std::size_t entry = 1;; ++entry) {
-      if (at == bytes.size()) {
-        error = table_cut_short(font, glyph);
-        return false;
-      }
-      const unsigned char byte = static_cast<unsigned char>(bytes[at]);
-      if (byte == PSF2_END) {
-        ++at;
-        break;
-      }
-      if (!count_entry_value(font, glyph, entry, error)) return false;
-      if (byte == PSF2_SEQUENCE) sequence = true;
-      if (sequence) {  // a sequence's characters are skipped, up to FF
-        ++at;
-        continue;
-      }
-      std::uint32_t code_point = 0;
-      const std::size_t n = get_utf8_char(bytes.substr(at), code_point);
-      if (n == 0) {
-        error = "PSF2 Unicode table: bytes that are not UTF-8 at offset " + std::to_string(at) +
-                ", in glyph " + std::to_string(glyph) + "'s entry";
-        return false;
-      }
-      at += n;
-      font.characters.push_back({glyph, code_point});
-    }
-  }
-  return true;
+  return !font.has_table || read_psf2_table(bytes, font, error);
 }
 
 class PsfSource : public Source {
