@@ -84,18 +84,19 @@ bool inflate_members(Compressed in, std::string& out, Status& error) {
   static unsigned char buffer[1 << 16], block[1 << 16];
   std::size_t held = 0;
   int result = Z_OK;
-  bool member_ended = false, failed = false;
+  bool member_ended = false, failed = false, at_end = false;
   while (!failed && out.size() <= MAX_INFLATED) {
-    if (z.avail_in < 2) {  // a member's start is told by its first two bytes
+    if (z.avail_in < 2 && !at_end) {  // a member's start is told by its first two bytes
       if (!in.fill(buffer, sizeof buffer, z.next_in, z.avail_in, held)) {
         error = Status::read_error(last_system_error());
         failed = true;
         break;
       }
+      at_end = held == z.avail_in;  // nothing more came
       z.next_in = buffer;
       z.avail_in = static_cast<uInt>(held);
-      if (held == 0) break;
     }
+    if (z.avail_in == 0) break;
     if (member_ended) {
       if (!is_gzip(std::string_view(reinterpret_cast<const char*>(z.next_in), z.avail_in))) {
         error = Status::format_error(
@@ -112,6 +113,8 @@ bool inflate_members(Compressed in, std::string& out, Status& error) {
     out.append(reinterpret_cast<char*>(block), sizeof block - z.avail_out);
     if (result == Z_STREAM_END) {
       member_ended = true;
+    } else if (result == Z_BUF_ERROR && at_end) {
+      break;  // the last bytes end no member
     } else if (result != Z_OK && !(result == Z_BUF_ERROR && z.avail_in < 2)) {
       error = result == Z_MEM_ERROR ? Status::out_of_memory()
                                     : Status::format_error("a broken gzip stream");
