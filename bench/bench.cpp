@@ -14,7 +14,8 @@
 // and -Os on shuffled codes and on a Japanese text against a walk of the
 // areas, what it reads, and the instructions of a lookup and of the walk on a
 // simulated Cortex-M0. With VINDREL_CONV, the converter's and the viewer's
-// peak memory on inputs far larger than fonts. The last line lists the goals
+// peak memory on inputs far larger than fonts, and every reader's cost
+// against its goal (input, output, peak memory, time). The last line lists the goals
 // not met.
 //
 //   vindrel_bench VINDREL [RUNS] [VINDREL_CONV [FLOOR]]
@@ -39,6 +40,9 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
+#include "console_builder.h"
 #include "font_builder.h"
 #include "vfontx.h"
 #include "vfx_variant.h"
@@ -677,6 +681,125 @@ void memory_figures(const std::string& conv, const fs::path& dir) {
   }
 }
 
+// Every reader of vindrel-conv held to its goal of cost: peak memory at
+// most 4 x the larger of its input (as read, a gzipped file's inflated) and
+// its output, plus 64 MiB, and an input under 10 MB in under 10 s; on a
+// large input of each and on the hostile inputs that once cost what they
+// claimed. One run each.
+void reader_goal_figures(const std::string& conv, const fs::path& dir) {
+  fs::create_directories(dir);
+  const char* ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+  const char* unifont = "/usr/share/fonts/X11/misc/unifont.pcf.gz";
+  std::printf("\nevery reader's cost, one run each (goal: peak memory at most 4 x the larger of\n"
+              "input and output plus 64 MiB, under 10 s for an input under 10 MB; an input's\n"
+              "size as read, a gzipped one's inflated)\n\n");
+  std::printf("%-44s %11s %11s %10s %10s %s\n", "reader, input", "input", "output", "peak KiB",
+              "ms", "goal");
+  Font all{.name = "ALLSJIS", .x_size = 16, .y_size = 16, .type = 1};
+  for (int lead = 0x81; lead <= 0xEA; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    const auto first = static_cast<std::uint16_t>(lead << 8);
+    all.areas.emplace_back(first | 0x40, first | 0x7E);
+    all.areas.emplace_back(first | 0x80, first | 0xFC);
+  }
+  builder::write_file(dir / "all.fnt", builder::cell_font_bytes(all, 3));
+  for (const char* made : {"all.yaff", "all.bdf", "all.png"}) run(dir, {conv, "all.fnt", made});
+  {
+    builder::Psf psf;
+    psf.glyphs = 512;
+    psf.table = true;
+    psf.chars.resize(512);
+    for (std::uint32_t g = 0; g < 512; ++g) psf.chars[g] = {0x4E00 + g, 0x20 + g % 64};
+    builder::write_file(dir / "font.psf",
+                        builder::psf_bytes(psf, builder::pattern(2, builder::psf_glyph_size(psf))));
+    // A header of 125,829,120 glyphs of 1 x 1 dot, and the 120 MiB of them.
+    psf = builder::Psf{};
+    psf.width = psf.height = 1;
+    psf.glyphs = 125829120;
+    std::string big = builder::psf_bytes(psf, [](std::uint16_t) { return std::string(); });
+    big.append(static_cast<std::size_t>(psf.glyphs), '\x80');
+    builder::write_file(dir / "big.psf", big);
+  }
+  {
+    std::string hex;
+    for (std::uint32_t code = 0; code < 0xFFFF; ++code) {
+      char line[48];
+      std::snprintf(line, sizeof line, "%04X:%032X\n", code, code * 2654435761u);
+      hex += line;
+    }
+    builder::write_file(dir / "all.hex", hex);
+  }
+  {
+    // The sheet with 40 text chunks, each 7.9 MB of spaces compressed.
+    std::string png = builder::read_file(dir / "all.png");
+    const std::string text(7900000, ' ');
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string z(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(z.data()), &size,
+              reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()), 9);
+    z.resize(size);
+    std::string chunk;
+    const std::string data = std::string("Comment\0\0", 9) + z;
+    for (int shift = 24; shift >= 0; shift -= 8)
+      chunk += static_cast<char>(data.size() >> shift & 0xFF);
+    chunk += "zTXt" + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4),
+                            static_cast<uInt>(chunk.size() - 4));
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(crc >> shift & 0xFF);
+    std::string chunks;
+    for (int i = 0; i < 40; ++i) chunks += chunk;
+    builder::write_file(dir / "commented.png",
+                        png.substr(0, png.size() - 12) + chunks + png.substr(png.size() - 12));
+  }
+  const bool debian = fs::exists(ipa) && fs::exists(unifont);
+  if (debian) {
+    fs::copy_file(unifont, dir / "unifont.pcf.gz", fs::copy_options::overwrite_existing);
+    run(dir, {"sh", "-c", "gzip -dc unifont.pcf.gz > unifont.pcf && gzip -c unifont.pcf.gz > "
+                          "unifont.pcf.gz.gz"});
+  }
+  struct Reading {
+    const char* what;
+    std::vector<std::string> args;  // options, input, output
+    const char* read;               // the file whose size the input's is
+    int expected;
+  };
+  std::vector<Reading> readings = {
+      {"FONTX2, every Shift-JIS code 16 x 16", {"all.fnt", "out.bdf"}, "all.fnt", 0},
+      {"yaff text of it", {"all.yaff", "out.fnt"}, "all.yaff", 0},
+      {"BDF of it (FreeType)", {"all.bdf", "out.fnt"}, "all.bdf", 0},
+      {"glyph sheet of it", {"all.png", "out.fnt"}, "all.png", 0},
+      {"glyph sheet, 40 comments of 7.9 MB zipped", {"commented.png", "out.fnt"}, "commented.png",
+       0},
+      {"PSF of 512 glyphs and a table", {"font.psf", "out.fnt"}, "font.psf", 0},
+      {"PSF2 of 125,829,120 glyphs (refused)",
+       {"--encoding", "raw", "--type", "double", "big.psf", "out.fnt"}, "big.psf", 1},
+      {"unifont .hex of 65,535 glyphs", {"all.hex", "out.bdf"}, "all.hex", 0},
+  };
+  if (debian) {
+    readings.push_back({"PCF, unifont.pcf.gz", {"unifont.pcf.gz", "out.bdf"}, "unifont.pcf", 0});
+    readings.push_back(
+        {"PCF, unifont.pcf.gz gzipped again", {"unifont.pcf.gz.gz", "out.bdf"}, "unifont.pcf", 0});
+    readings.push_back({"TrueType, IPA Gothic at 16", {"--size", "16", ipa, "out.fnt"}, ipa, 0});
+  }
+  for (const Reading& r : readings) {
+    fs::remove(dir / "out.fnt");
+    fs::remove(dir / "out.bdf");
+    std::vector<std::string> args = {conv};
+    args.insert(args.end(), r.args.begin(), r.args.end());
+    const Sample s = run(dir, args, r.expected);
+    const std::uintmax_t input = fs::file_size(fs::path(r.read).is_absolute() ? fs::path(r.read)
+                                                                             : dir / r.read);
+    const fs::path out = dir / r.args.back();
+    const std::uintmax_t output = fs::exists(out) ? fs::file_size(out) : 0;
+    const double bound_kib = (4.0 * static_cast<double>(std::max(input, output)) + (64 << 20)) / 1024;
+    const bool met = static_cast<double>(s.max_rss_kib) <= bound_kib &&
+                     (input >= 10000000 || s.ms < 10000);
+    std::printf("%-44s %11ju %11ju %10ld %10.1f %s\n", r.what, input, output, s.max_rss_kib, s.ms,
+                chk_goal(std::string("reader cost, ") + r.what, met));
+  }
+  if (!debian) std::printf("%s\n", skip_goal("reader cost of PCF and TrueType (Debian's fonts)"));
+}
+
 // The bytes of code (and read-only data) of an object, by nm: those of the
 // text functions (vfx_text_*, vfx_draw_*), and all the others. False
 // when nm cannot read it.
@@ -1111,6 +1234,7 @@ int main(int argc, char** argv) {
                     dir / "startup", runs);
   if (argc > 3) conv_figures(fs::absolute(argv[3]).string(), dir / "conv", runs);
   if (argc > 3) memory_figures(fs::absolute(argv[3]).string(), dir / "memory");
+  if (argc > 3) reader_goal_figures(fs::absolute(argv[3]).string(), dir / "readers");
   vfx_figures(runs);
   std::string missed_goals, unmeasured;
   int met = 0;

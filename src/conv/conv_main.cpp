@@ -21,7 +21,7 @@
 #include "conv/input/source.h"
 #include "conv/output/writers.h"
 #include "platform/files.h"
-#include "text/escape.h"
+#include "escape.h"
 
 namespace {
 

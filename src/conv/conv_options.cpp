@@ -12,7 +12,7 @@
 #include "conv/model/conv_codes.h"
 #include "conv/input/readers.h"
 #include "conv/output/writers.h"
-#include "text/escape.h"
+#include "escape.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ bool set_name(std::string_view value, ConvOptions& options, std::string& error) 
 }
 
 bool set_face(std::string_view value, ConvOptions& options, std::string& error) {
-  return read_int(value, 0, 65535, options.face) ||
+  return read_int(value, 0, MAX_FACE, options.face) ||
          refuse("face", value, "give the number of a face, 0 the first", error);
 }
 
