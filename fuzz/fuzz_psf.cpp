@@ -3,7 +3,7 @@
 // the bytes; a refusal names the version whose part is wrong. A font it
 // reads has its glyphs at every index, the characters of its table on
 // glyphs it has, and plans of Shift-JIS, Unicode and raw codes that take
-// only glyphs it has.
+// only glyphs it has, at most 65,536 of them.
 //
 // Input: the file.
 #include <cstdint>
@@ -26,7 +26,8 @@ void check(bool holds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > (1 << 20)) return 0;
+  // Any size: what the reader keeps is bounded by what an output holds, and
+  // .ci/run gives the target -rss_limit_mb and a -max_len of 4 MiB.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   if (!find_reader("PC Screen Font")->claims(bytes, "font.psf")) return 0;
   Input input{"font.psf", "font.psf", nullptr, bytes};
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SourceInfo info = source->info();
   check(!info.unicode && info.width >= 1 && info.height >= 1 && info.family == "font");
   const std::vector<std::uint32_t> codes = source->codes();
+  check(codes.size() <= 0x10000);
   for (std::size_t i = 0; i < codes.size(); ++i) check(codes[i] == i);
   for (std::size_t i = 1; i < info.characters.size(); ++i)
     check(info.characters[i - 1].code <= info.characters[i].code);

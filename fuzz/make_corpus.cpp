@@ -197,6 +197,18 @@ std::string without_chunk(const std::string& png, const char* type) {
   return out;
 }
 
+// `png` with a chunk of `type` and `data` before its IEND chunk.
+std::string with_chunk(const std::string& png, const char* type, const std::string& data) {
+  std::string chunk;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    chunk += static_cast<char>(data.size() >> shift & 0xFF);
+  chunk += std::string(type) + data;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4),
+                          static_cast<uInt>(chunk.size() - 4));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(crc >> shift & 0xFF);
+  return png.substr(0, png.size() - 12) + chunk + png.substr(png.size() - 12);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_corpus FOLDER\n");
@@ -359,8 +371,27 @@ int main(int argc, char** argv) {
   // 149 and 200 bytes of it, inside its glyphs, in the same structs.
   fontx["reopen_indexed.fnt"] = full + std::string(1, '\0');
   fontx["text.bin"] = full + "\xe6\xb8\xa9\xe5\xba\xa6 23.5\xe2\x84\x83 OK\xff\xc0\xed\xa0\x80";
+  // Real sheets for fuzz_sheet_png, one with its text compressed beside a
+  // comment; and for fuzz_gzip, fonts of each reader wrapped in 0 to 3
+  // layers, in two members and with garbage after them.
+  std::map<std::string, std::string> pngs = {
+      {"single.png", sheet_single}, {"double.png", sheet_double}, {"small.png", sheet_small}};
+  {
+    const std::string text = "name=53 width=4 height=5 type=0 scale=1";
+    std::string chunk = std::string("vindrel-conv\0\0", 14);
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string z(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(z.data()), &size,
+              reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()), 9);
+    z.resize(size);
+    pngs["ztxt.png"] = with_chunk(without_chunk(sheet_single, "tEXt"), "zTXt", chunk + z);
+  }
+  std::map<std::string, std::string> gzips;
+  for (const auto& [name, bytes] : conv_sources)
+    if (name.find("gz") == std::string::npos)
+      gzips[name] = static_cast<char>(gzips.size() % 16) + bytes.substr(1);
   for (const auto& [folder, files] :
-       {std::pair{"font", fonts}, std::pair{"run", std::map<std::string, std::string>(runs)},
+       {std::pair{"sheet_png", pngs}, std::pair{"gzip", gzips}, std::pair{"font", fonts}, std::pair{"run", std::map<std::string, std::string>(runs)},
         std::pair{"conv_source", conv_sources}, std::pair{"conv_options", conv_options},
         std::pair{"yaff", yaff_texts}, std::pair{"vfontx", fontx}, std::pair{"psf", psf_fonts},
         std::pair{"hex", hex_texts}, std::pair{"sheet", sheets}}) {

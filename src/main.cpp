@@ -60,8 +60,8 @@ int vindrel_main(int argc, char** argv) {
     return fail(__LINE__, ERR_SIZE_OVER, "");
 
   std::printf("Font1\t\t\t\tFont2\n");
-  std::printf("Fontname:[%8s]\t\tFontname:[%8s]\n", header1.font_name,
-              header2.font_name);
+  std::printf("Fontname:[%8s]\t\tFontname:[%8s]\n", escape_controls(header1.font_name).c_str(),
+              escape_controls(header2.font_name).c_str());
   std::printf("X size\t:[%02d]\t\t\tX size\t:[%02d]\n", header1.x_size,
               header2.x_size);
   std::printf("Y size\t:[%02d]\t\t\tY size\t:[%02d]\n", header1.y_size,

@@ -26,7 +26,7 @@ void print_usage() {
 
 void print_error(int line, FontError code, const char* text) {
   std::printf("%s Rev.%s : %05d : %s", prog_name.c_str(), prog_rev.c_str(), line,
-              error_message(code, text).c_str());
+              error_message(code, one_line(text).c_str()).c_str());
 }
 
 std::string error_message(FontError code, const char* text) {

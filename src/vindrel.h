@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "escape.h"  // the listing's font names and the reports' names, escaped
 #include "font.h"
 
 // Version keywords of this header.
@@ -25,7 +26,8 @@ void print_banner();
 void print_usage();
 
 /// Prints one failure report: "<name> Rev.<rev> : <line> : " and the message
-/// of `code` filled with `text`.
+/// of `code` filled with `text` as one_line() writes it, a file name or a
+/// code on the report's one line.
 void print_error(int line, FontError code, const char* text);
 
 /// The message of `code` filled with `text`, as a report ends: with "\n".

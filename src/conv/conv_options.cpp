@@ -12,7 +12,7 @@
 #include "conv/model/conv_codes.h"
 #include "conv/input/readers.h"
 #include "conv/output/writers.h"
-#include "text/escape.h"
+#include "escape.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ bool set_name(std::string_view value, ConvOptions& options, std::string& error) 
 }
 
 bool set_face(std::string_view value, ConvOptions& options, std::string& error) {
-  return read_int(value, 0, 65535, options.face) ||
+  return read_int(value, 0, MAX_FACE, options.face) ||
          refuse("face", value, "give the number of a face, 0 the first", error);
 }
 
@@ -149,6 +149,17 @@ bool set_format(std::string_view value, ConvOptions& options, std::string& error
 bool set_map(std::string_view, ConvOptions& options, std::string&) {
   options.map = true;
   return true;
+}
+
+bool set_keep_blank(std::string_view, ConvOptions& options, std::string&) {
+  options.keep_blank = true;
+  return true;
+}
+
+bool chk_keep_blank(const ConvOptions& options, std::string& error) {
+  if (options.map) return true;
+  error = "--keep-blank goes with --map";
+  return false;
 }
 
 bool set_help(std::string_view, ConvOptions& options, std::string&) {
@@ -223,6 +234,11 @@ std::vector<ConvOptionRow> make_option_table() {
   table.insert(table.end(), {
       {"map", nullptr, nullptr, "make the map of FONT, or of HALF and FULL", true, set_map,
        nullptr},
+      // The map step's own, not a writer's: it chooses what the map holds,
+      // in every form it is written in.
+      {"keep-blank", nullptr, nullptr,
+       "with --map, keep the codes of a single-byte font's\nblank glyphs (the space's is kept always)",
+       true, set_keep_blank, chk_keep_blank},
       {"help", "-h", nullptr, "", true, set_help, nullptr},
       {"version", nullptr, nullptr, nullptr, true, set_version, nullptr},
   });
@@ -442,8 +458,8 @@ std::string conv_usage(const std::string& program) {
   std::string out =
       "Usage : " + program + " [options] INPUT OUTPUT\n"
       "        " + program + " --test-font WxH [options] OUTPUT\n"
-      "        " + program + " --map [--symbol NAME] [--attribute TEXT] [--header]\n"
-      "                     FONT | HALF FULL  OUTPUT\n" +
+      "        " + program + " --map [--keep-blank] [--symbol NAME] [--attribute TEXT]\n"
+      "                     [--header] FONT | HALF FULL  OUTPUT\n" +
       wrapped("Makes " + get_writer_help(false) + " from " + get_reader_help() +
               ", any of them also gzipped; with --map, " + get_writer_help(true) + ".") +
       "\n";

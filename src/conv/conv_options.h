@@ -39,6 +39,7 @@ struct ConvOptions {
   bool map = false;             // --map: a map of `input` (and `full`) instead of a font
   std::string full;             // a pair (of --map, or of an output of characters):
                                 // the full-width font; `input` the half-width one
+  bool keep_blank = false;      // --keep-blank: a map keeps a single-byte font's blank codes
   bool help = false, version = false;
 };
 

@@ -24,7 +24,7 @@
 #include "platform/files.h"
 #include "show/show_text.h"
 #include "show/vindrel_show.h"
-#include "text/escape.h"
+#include "escape.h"
 #include "text/text_codes.h"
 
 namespace {

@@ -59,7 +59,7 @@ int show_run(int argc, char** argv) {
   if (double_byte) err = get_font_table(font, table);
   if (err != ERR_NONE) return fail(__LINE__, err, argv[1]);
 
-  std::printf("Font name : %s\n", header.font_name);
+  std::printf("Font name : %s\n", escape_controls(header.font_name).c_str());
   std::printf("Size      : %d x %d dots, %d bytes a glyph\n", header.x_size,
               header.y_size, header.glyph_size);
   std::printf("Type      : %s\n", double_byte ? "double-byte" : "single-byte");
@@ -97,7 +97,7 @@ int show_run(int argc, char** argv) {
 #include <new>
 
 #include "show/show_coverage.h"
-#include "text/escape.h"
+#include "escape.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 // itself is defined in utf8.h.
 #include "text/utf8.h"
 
-#include "text/escape.h"
+#include <cstdio>
+
+#include "escape.h"
 
 namespace {
 
@@ -44,4 +46,13 @@ std::string utf8_of(std::uint32_t code_point) {
   std::string out;
   put_utf8(out, code_point);
   return one_line(out);
+}
+
+std::string quote_char(std::string_view bytes) {
+  std::uint32_t code_point = 0;
+  if (std::size_t length = get_utf8_char(bytes, code_point); length > 0)
+    return std::string(bytes.substr(0, length));
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[0]));
+  return escaped;
 }

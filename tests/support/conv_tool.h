@@ -133,6 +133,50 @@ inline std::string gzip(const std::string& bytes) {
   return out;
 }
 
+// `bytes`, gzipped, inflated: every member.
+inline std::string gunzip(const std::string& bytes) {
+  z_stream z{};
+  EXPECT_EQ(Z_OK, inflateInit2(&z, 16 + MAX_WBITS));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  std::string out;
+  char block[1 << 16];
+  int result = Z_OK;
+  while (result == Z_OK || (result == Z_STREAM_END && z.avail_in > 0)) {
+    if (result == Z_STREAM_END) inflateReset(&z);
+    z.next_out = reinterpret_cast<Bytef*>(block);
+    z.avail_out = sizeof block;
+    result = inflate(&z, Z_NO_FLUSH);
+    out.append(block, sizeof block - z.avail_out);
+  }
+  EXPECT_EQ(Z_STREAM_END, result);
+  inflateEnd(&z);
+  return out;
+}
+
+// `png`'s bytes with a chunk of `type` and `data` before its IEND chunk.
+inline std::string with_chunk(const std::string& png, const char* type, const std::string& data) {
+  std::string chunk;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    chunk += static_cast<char>(data.size() >> shift & 0xFF);
+  chunk += std::string(type) + data;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4),
+                          static_cast<uInt>(chunk.size() - 4));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(crc >> shift & 0xFF);
+  return png.substr(0, png.size() - 12) + chunk + png.substr(png.size() - 12);
+}
+
+// `text` compressed as a zlib stream.
+inline std::string zlib_of(const std::string& text) {
+  uLongf size = compressBound(static_cast<uLong>(text.size()));
+  std::string out(size, '\0');
+  EXPECT_EQ(Z_OK, compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                            reinterpret_cast<const Bytef*>(text.data()),
+                            static_cast<uLong>(text.size()), 9));
+  out.resize(size);
+  return out;
+}
+
 }  // namespace conv_tool
 
 #endif  // VINDREL_TESTS_CONV_TOOL_H_

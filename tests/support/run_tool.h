@@ -179,11 +179,13 @@ inline Child start_in(const fs::path& cwd, const std::vector<std::string>& args,
 }
 
 // Waits for a started run; a run ended by a signal has status -1 and the
-// signal in `signal`.
-inline Result finish(Child& child, int* signal = nullptr) {
+// signal in `signal`; what it used (its peak memory, its time) in `usage`.
+inline Result finish(Child& child, int* signal = nullptr, struct rusage* usage = nullptr) {
   Result result;
   int wstatus = 0;
-  if (child.pid > 0 && waitpid(child.pid, &wstatus, 0) == child.pid) {
+  struct rusage used{};
+  if (child.pid > 0 && wait4(child.pid, &wstatus, 0, &used) == child.pid) {
+    if (usage != nullptr) *usage = used;
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     if (signal != nullptr) *signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   }

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "text/escape.h"
+#include "escape.h"
 #include "text/utf8.h"
 
 namespace {

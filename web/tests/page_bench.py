@@ -7,7 +7,9 @@ it cannot measure.
 
 Goals: under 2 MB plain; under 300 ms to the sheet; an edit to a dot
 repainted (the editor, the sheet's cell, the glyph at 1:1 and the text
-preview) in under 16 ms; at most 2 x native."""
+preview) in under 16 ms; at most 2 x native; a paste of 94 glyphs, a merge
+of a selection of 94 and the device's screen of 100 characters each under
+100 ms."""
 import gzip
 import shutil
 import statistics
@@ -20,6 +22,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from page_driver import NATIVE, WEB, Page  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 IPA_GOTHIC = Path("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf")
 JIS_X0208 = ["--size", "16", "--codes", "8140-84BE,889F-9872,989F-EAA4"]
@@ -91,6 +94,41 @@ class Bench(unittest.TestCase):
               f"{statistics.median(script):6.2f} ms (max {max(script):.2f})")
         print(f"press to the next frame:                                     median "
               f"{statistics.median(frame):6.2f} ms (max {max(frame):.2f})   goal: under 16 ms")
+
+        print("\n== many glyphs at once in that font, the page's own measure of its work")
+        # 94 glyphs (8140-817E and 8180-819E) selected in the same font
+        # beside it, copied and pasted from 889F on, then merged across.
+        page.open(work / "jis.fnt", edits="discard" if page.would_ask_before_closing() else None)
+        page.open_second(work / "jis.fnt")
+        pastes, merges, devices = [], [], []
+        for _ in range(ROUNDS):
+            page.keys("second-sheet", Keys.HOME)
+            page.click_cell("819E", sheet="second-sheet", shift=True)
+            page.keys("second-sheet", page.CONTROL + "c")
+            copied = page.text("message")
+            page.goto("889F")
+            page.keys("sheet", page.CONTROL + "v")
+            pastes.append(page.measure("vindrel-paste"))
+            page.click("copy-across")
+            merges.append(page.measure("vindrel-merge"))
+            merged = page.text("message")
+            page.click("undo")
+            page.click("undo")
+        print(f"{copied}  {merged}")
+        print(f"a paste of 94 glyphs:            median {statistics.median(pastes):6.2f} ms "
+              f"(max {max(pastes):.2f})   goal: under 100 ms")
+        print(f"a merge of a selection of 94:    median {statistics.median(merges):6.2f} ms "
+              f"(max {max(merges):.2f})   goal: under 100 ms")
+        base = ("漢字とかなの見本、ＦＯＮＴＸ２ 温度 23.5℃ OK " * 4)[:99]
+        page.set_value("device-panel", "480x320")
+        for round in range(ROUNDS):
+            text = base + "ABCDE"[round]
+            page.set_value("device-text", text)
+            page.wait(lambda: (page.value("device-preview", "aria-label") or "").startswith(f'"{text}"'),
+                      "the device's screen")
+            devices.append(page.measure("vindrel-device"))
+        print(f"the device's screen, {len(text)} characters on 480 x 320: median "
+              f"{statistics.median(devices):6.2f} ms (max {max(devices):.2f})   goal: under 100 ms")
 
         print("\n== every JIS X 0208 character of IPA Gothic at 16 x 16")
         page.set_options(JIS_X0208)

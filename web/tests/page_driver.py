@@ -41,6 +41,30 @@ def native(tool, *args, cwd, status=0):
     return result
 
 
+def fontx2_glyph(data, code):
+    """The glyph of `code` in FONTX2 bytes, rows of True for a set dot, read
+    by the layout of the format (a test's own reading, not the tool's)."""
+    width, height, kind = data[14], data[15], data[16]
+    row_bytes = (width + 7) // 8
+    size = row_bytes * height
+    if kind == 0:
+        at = 17 + code * size
+    else:
+        index = 0
+        at = None
+        for area in range(data[17]):
+            start = int.from_bytes(data[18 + 4 * area: 20 + 4 * area], "little")
+            end = int.from_bytes(data[20 + 4 * area: 22 + 4 * area], "little")
+            if start <= code <= end:
+                at = 18 + 4 * data[17] + (index + code - start) * size
+                break
+            index += end - start + 1
+        if at is None:
+            raise KeyError(hex(code))
+    return [[bool(data[at + y * row_bytes + x // 8] & (0x80 >> (x % 8))) for x in range(width)]
+            for y in range(height)]
+
+
 def read_glyph(font, code):
     """The glyph of `code` (hex, lower case) as vindrel-show draws it: rows of
     True for a set dot."""
@@ -160,7 +184,15 @@ class Page:
             id, data, Path(path).name), f"{path} dropped")
 
     def click(self, id):
+        self.reveal(id)
         self._operation(lambda: self.element(id).click(), f"#{id}")
+
+    def reveal(self, id):
+        """Opens the folded menu (a details element) that holds an element, as
+        a user opens it to reach what is in it."""
+        self.driver.execute_script("""
+            const menu = document.getElementById(arguments[0]).closest('details');
+            if (menu && !menu.open) menu.querySelector('summary').click();""", id)
 
     def unfold(self, id):
         """Opens a folded part of the page (a details element) by its summary."""
@@ -168,6 +200,7 @@ class Page:
             self.element(id).find_element(By.TAG_NAME, "summary").click()
 
     def goto(self, code):
+        self.show("sheet")
         self.set_value("goto", code)
         self._operation(lambda: self.element("goto").send_keys(Keys.ENTER), f"code {code}")
 
@@ -182,9 +215,13 @@ class Page:
     def click_dot(self, row, col):
         self._operation(lambda: self.dot(row, col).click(), f"dot {row}, {col}")
 
-    def drag_dots(self, start, end):
+    def drag_dots(self, start, end, via=None):
+        """A drag in the editor from dot `start` to `end`, by `via` on the way."""
         chain = ActionChains(self.driver)
-        chain.click_and_hold(self.dot(*start)).move_to_element(self.dot(*end)).release()
+        chain.click_and_hold(self.dot(*start))
+        if via is not None:
+            chain.move_to_element(self.dot(*via))
+        chain.move_to_element(self.dot(*end)).release()
         self._operation(chain.perform, f"a drag from {start} to {end}")
 
     def editor_dots(self):
@@ -202,6 +239,10 @@ class Page:
         codes = self.driver.execute_script(
             "return [...document.querySelectorAll('#sheet [data-code]')].map((c) => c.dataset.code)")
         return sorted(codes, key=lambda code: int(code, 16))
+
+    def sheet_codes_of(self, sheet):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll(`#${arguments[0]} [data-code]`)].map((c) => c.dataset.code)", sheet)
 
     def lacking_codes(self):
         return self.driver.execute_script(
@@ -237,10 +278,19 @@ class Page:
         return self.driver.execute_script(
             "const c = document.querySelector('#sheet .selected'); return c && (c.dataset.code || c.dataset.lacking)")
 
-    def merge(self, path, codes):
-        self.element("merge-file").send_keys(str(Path(path).resolve()))
+    def merge(self, path, codes, skip=False):
+        """Chooses the merge's source in the Merge menu (it opens beside the
+        font when the page can open it) and merges `codes` from it."""
+        self._operation(lambda: self.element("merge-file").send_keys(str(Path(path).resolve())),
+                        f"{path} to open as the merge's source")
         self.set_value("merge-codes", codes)
+        self.driver.execute_script("document.getElementById('merge-skip').checked = arguments[0]", skip)
         self.click("merge")
+
+    def open_second(self, path):
+        """Opens a font beside the page's font."""
+        self._operation(lambda: self.element("second-file").send_keys(str(Path(path).resolve())),
+                        f"{path} to open beside")
 
     def save(self, button, name):
         """Clicks a save button and gives the bytes of the download `name`."""
@@ -295,6 +345,42 @@ class Page:
         count = self.operations()
         chain.perform()
         return count
+
+    SHIFT = Keys.SHIFT
+
+    def narrow(self):
+        return self.driver.execute_script("return window.innerWidth") < 700
+
+    def show(self, view):
+        """On a phone, the view ("sheet" or "editor") that holds what comes next."""
+        if self.narrow() and self.driver.execute_script("return document.body.dataset.view") != view:
+            self.click(f"view-{view}")
+
+    def cell(self, code, sheet="sheet"):
+        return self.driver.find_element(By.CSS_SELECTOR, f'#{sheet} [data-code="{code}"]')
+
+    def click_cell(self, code, sheet="sheet", shift=False):
+        """A press on a cell of a sheet, with Shift held when `shift`."""
+        def act():
+            chain = ActionChains(self.driver)
+            if shift:
+                chain.key_down(Keys.SHIFT)
+            chain.click(self.cell(code, sheet))
+            if shift:
+                chain.key_up(Keys.SHIFT)
+            chain.perform()
+        self._operation(act, f"cell {code} of #{sheet}")
+
+    def drag_cells(self, start, end, sheet="sheet"):
+        chain = ActionChains(self.driver)
+        chain.click_and_hold(self.cell(start, sheet)).move_to_element(self.cell(end, sheet)).release()
+        self._operation(chain.perform, f"a drag from {start} to {end} in #{sheet}")
+
+    def selected_cells(self, sheet="sheet"):
+        """The codes of the cells drawn with aria-selected="true"."""
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll(`#${arguments[0]} [aria-selected=\"true\"]`)]"
+            ".map((c) => c.dataset.code || c.dataset.lacking)", sheet)
 
     def focus(self, id):
         self.driver.execute_script("document.getElementById(arguments[0]).focus()", id)

@@ -17,7 +17,9 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from page_driver import NATIVE, WEB, Page, StaticHost, native, read_glyph, temporary_folder  # noqa: E402
+from page_driver import (NATIVE, WEB, Page, StaticHost, fontx2_glyph, native, read_glyph,  # noqa: E402
+                         temporary_folder)
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 IPA_GOTHIC = Path("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf")
 SPLEEN = Path("/usr/share/fonts/X11/misc/spleen-8x16.pcf.gz")
@@ -215,7 +217,9 @@ class PageTest(unittest.TestCase):
         page.merge(self.fixture("full2.fnt"), "8150-8160")
         folder = self.native_folder("full.fnt", "full2.fnt")
         listing = native("vindrel", "full2.fnt", "full.fnt", "8150-8160", cwd=folder)
-        self.assertEqual(page.text("message"), listing.stdout.decode("shift_jis").rstrip("\n"))
+        # The page's words, the merge's own listing behind More.
+        self.assertEqual(page.text("message"), "Copied 17 glyphs 8150-8160 from full2.fnt.")
+        self.assertEqual(page.text("message-detail"), listing.stdout.decode("shift_jis").rstrip("\n"))
         self.assertEqual(page.editor_dots(), read_glyph(folder / "full.fnt", "8150"))
         self.assertEqual(page.save("save-fnt", "full.fnt"), (folder / "full.fnt").read_bytes())
 
@@ -240,20 +244,34 @@ class PageTest(unittest.TestCase):
         (folder / "notes.txt").write_bytes(self.fixture("notes.txt").read_bytes())
         page.open(self.fixture("full.fnt"))
         before = page.text("font-info")
+        # The source, the codes given, the item the merge fails on and what
+        # the page says before the merge's own report, if anything.
         cases = [
-            ("half.fnt", "41"),            # font type is not the same
-            ("odd.fnt", "8140"),           # font size is not the same
-            ("full2.fnt", "8140-90FF"),    # codes not in the first font
-            ("full2.fnt", "81 40"),        # code format
-            ("full2.fnt", "81400"),
-            ("broken.fnt", "8140"),        # a table cut short
-            ("notes.txt", "8140"),         # not a FONTX2 font
+            ("half.fnt", "41", "41", None),                 # font type is not the same
+            ("odd.fnt", "8140", "8140", None),              # font size is not the same
+            ("full2.fnt", "8140-90FF", "8140-90FF",         # codes the source lacks: the first named
+             "Nothing was merged: full2.fnt has no glyph 84BF (nor 3136 more codes of 8140-90FF: 84BF-90FF)."),
+            ("full2.fnt", "81 40", "81", None),             # code format, a list of two
+            ("full2.fnt", "81400", "81400", None),
+            ("broken.fnt", "8140", "8140", None),           # a table cut short
+            ("notes.txt", "8140", "8140",                   # not a FONTX2 font, which Beside converts
+             None),
         ]
-        for source, codes in cases:
+        for source, codes, failing, words in cases:
             with self.subTest(source=source, codes=codes):
                 page.merge(self.fixture(source), codes)
-                result = native("vindrel", source, "full.fnt", codes, cwd=folder, status=1)
-                self.assertEqual(page.text("message"), result.stdout.decode("shift_jis").rstrip("\n"))
+                result = native("vindrel", source, "full.fnt", failing, cwd=folder, status=1)
+                report = result.stdout.decode("shift_jis").rstrip("\n")
+                message = page.text("message")
+                if words:
+                    self.assertEqual(message.split("\n")[0].split(" Tick")[0], words)
+                    self.assertEqual(message.split("\n", 1)[1], report)
+                elif source == "notes.txt":
+                    self.assertEqual(message.split("\n")[:-1], report.split("\n"))
+                    self.assertIn("open it with Beside, which converts it", message.split("\n")[-1])
+                else:
+                    self.assertEqual(message, report)
+                self.assertEqual(page.text("message-detail"), report)
                 self.assertEqual(page.text("font-info"), before)
         self.assertEqual(page.save("save-fnt", "full.fnt"), self.fixture("full.fnt").read_bytes())
 
@@ -769,7 +787,10 @@ class PageTest(unittest.TestCase):
         self.assertGreater(self.background(), 0.5)
         page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
             "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
-        page.wait(lambda: self.background() < 0.3, "the dark theme")
+        # The media query's change reaches the page's script after the style:
+        # the switch's state is waited for, as the background is.
+        page.wait(lambda: self.background() < 0.3 and page.value("theme", "aria-pressed") == "true",
+                  "the dark theme and its switch")
         self.assertEqual(page.value("theme", "aria-pressed"), "true")
         # The switch overrides the system's theme, either way.
         page.element("theme").click()
@@ -850,6 +871,466 @@ class PageTest(unittest.TestCase):
         self.assertGreaterEqual(sizes()[0], start[0])
         self.assertFits()
         self.assertInView("editor", page.viewport())
+
+    # ---- round two: selections, two fonts, tools, conversion, the device ----
+
+    SIZES = ((1400, 1000), (390, 844))
+
+    def at_both_sizes(self):
+        """Each size in a subtest, the page laid out at it."""
+        for width, height in self.SIZES:
+            with self.subTest(size=(width, height)):
+                self.page.emulate(width, height)
+                yield width
+
+    def reopen(self, path):
+        page = self.page
+        page.show("sheet")
+        page.open(path, edits="discard" if page.would_ask_before_closing() else None)
+
+    def test_SelectsRangesAndActsOnThemAll(self):
+        page = self.page
+        font = self.fixture("full.fnt").read_bytes()
+        for _ in self.at_both_sizes():
+            self.reopen(self.fixture("full.fnt"))
+            # Shift+click: from the chosen cell to the one pressed.
+            page.goto("8141")
+            page.show("sheet")
+            page.click_cell("8144", shift=True)
+            self.assertEqual(page.selected_cells(), ["8141", "8142", "8143", "8144"])
+            # Shift+arrows extend it; an arrow alone chooses one cell again.
+            page.keys("sheet", Keys.SHIFT + page.RIGHT)
+            self.assertEqual(page.selected_cells()[-1], "8145")
+            page.keys("sheet", page.RIGHT)
+            self.assertEqual(page.selected_cells(), ["8146"])
+            # A drag selects the cells it passes, across rows and past a code
+            # the font lacks (817F), which nothing changes.
+            page.goto("8178")
+            page.show("sheet")
+            page.drag_cells("8178", "8182")
+            self.assertEqual(page.selected_cells()[0], "8178")
+            self.assertEqual(page.selected_cells()[-1], "8182")
+            self.assertIn("817F", page.selected_cells())
+            codes = [0x8178 + i for i in range(11) if 0x8178 + i != 0x817F]
+            # Invert: every selected glyph, one step; saved, it is what the
+            # command line makes of the same dots in yaff text.
+            page.show("editor")
+            page.click("invert")
+            saved = page.save("save-fnt", "full.fnt")
+            for code in codes:
+                self.assertEqual(fontx2_glyph(saved, code),
+                                 [[not d for d in row] for row in fontx2_glyph(font, code)], hex(code))
+            folder = self.native_folder("full.fnt")
+            native("vindrel-conv", "full.fnt", "full.yaff", cwd=folder)
+            text = (folder / "full.yaff").read_text(encoding="utf-8")
+            for code in codes:
+                text = set_yaff_glyph(text, f"0x{code >> 8:02x}, 0x{code & 0xFF:02x}:", fontx2_glyph(saved, code))
+            (folder / "edited.yaff").write_text(text, encoding="utf-8")
+            native("vindrel-conv", "edited.yaff", "edited.fnt", cwd=folder)
+            self.assertEqual(saved, (folder / "edited.fnt").read_bytes())
+            page.click("undo")
+            self.assertEqual(page.text("message"), "Undid inverting in 10 glyphs 8178-817E, 8180-8182.")
+            self.assertEqual(page.save("save-fnt", "full.fnt"), font)
+            # Rotate, bold, flip and shift: each on two glyphs at once.
+            page.show("sheet")
+            page.goto("8150")
+            page.show("sheet")
+            page.click_cell("8151", shift=True)
+            page.show("editor")
+            start = {code: fontx2_glyph(font, code) for code in (0x8150, 0x8151)}
+            cases = [
+                ("rotate", lambda g: [[g[15 - x][y] for x in range(16)] for y in range(16)]),
+                ("bold", lambda g: [[g[y][x] or (x > 0 and g[y][x - 1]) for x in range(16)] for y in range(16)]),
+                ("flip-h", lambda g: [row[::-1] for row in g]),
+                ("shift-down", lambda g: [[False] * 16] + g[:-1]),
+                ("clear", lambda g: [[False] * 16 for _ in g]),
+            ]
+            for button, expected in cases:
+                page.click(button)
+                saved = page.save("save-fnt", "full.fnt")
+                for code, glyph in start.items():
+                    self.assertEqual(fontx2_glyph(saved, code), expected(glyph), (button, hex(code)))
+                page.click("undo")
+            self.assertEqual(page.save("save-fnt", "full.fnt"), font)
+            # Copy several, paste from the cell chosen on; cut leaves them blank.
+            page.show("sheet")
+            page.goto("8140")
+            page.show("sheet")
+            page.click_cell("8143", shift=True)
+            page.keys("sheet", page.CONTROL + "c")
+            self.assertEqual(page.text("message"), "Copied 4 glyphs 8140-8143.")
+            page.goto("889F")
+            page.keys("sheet", page.CONTROL + "v")
+            self.assertEqual(page.text("message"), "Pasted 4 glyphs into 889F-88A2.")
+            saved = page.save("save-fnt", "full.fnt")
+            for i in range(4):
+                self.assertEqual(fontx2_glyph(saved, 0x889F + i), fontx2_glyph(font, 0x8140 + i))
+            self.assertEqual(fontx2_glyph(saved, 0x88A3), fontx2_glyph(font, 0x88A3))
+            page.keys("sheet", page.CONTROL + "x")
+            saved = page.save("save-fnt", "full.fnt")
+            for i in range(4):
+                self.assertEqual(fontx2_glyph(saved, 0x889F + i), [[False] * 16 for _ in range(16)])
+            page.keys("sheet", page.CONTROL + "z")
+            page.keys("sheet", page.CONTROL + "z")
+            self.assertEqual(page.save("save-fnt", "full.fnt"), font)
+            # Ctrl+A selects every glyph; Delete clears them all, one step.
+            page.keys("sheet", page.CONTROL + "a")
+            self.assertEqual(page.text("message"), "Selected all 202 glyphs.")
+            page.keys("sheet", Keys.DELETE)
+            saved = page.save("save-fnt", "full.fnt")
+            self.assertEqual(saved[:18 + 12], font[:18 + 12])
+            self.assertEqual(saved[18 + 12:], bytes(len(font) - 30))
+            page.keys("sheet", page.CONTROL + "z")
+            self.assertEqual(page.save("save-fnt", "full.fnt"), font)
+
+    def test_TwoFontsSideBySide(self):
+        page = self.page
+        for width in self.at_both_sizes():
+            self.reopen(self.fixture("full.fnt"))
+            page.open_second(self.fixture("full2.fnt"))
+            self.assertIn("Opened full2.fnt beside the font", page.text("message"))
+            self.assertIn("8150", page.sheet_codes_of("second-sheet"))
+            self.assertInView("second-sheet", page.viewport())
+            if width >= 700:  # beside the first sheet, not under it
+                self.assertLessEqual(page.rect("sheet")[2], page.rect("second-sheet")[0])
+            self.assertFits()
+            # A range selected beside and copied across: the merge of its codes.
+            page.click_cell("8150", sheet="second-sheet")
+            page.click_cell("8160", sheet="second-sheet", shift=True)
+            self.assertEqual(len(page.selected_cells("second-sheet")), 17)
+            page.click("copy-across")
+            self.assertEqual(page.text("message"), "Copied 17 glyphs 8150-8160 from full2.fnt.")
+            folder = self.native_folder("full.fnt", "full2.fnt")
+            listing = native("vindrel", "full2.fnt", "full.fnt", "8150-8160", cwd=folder)
+            self.assertEqual(page.text("message-detail"), listing.stdout.decode("shift_jis").rstrip("\n"))
+            self.assertEqual(page.save("save-fnt", "full.fnt"), (folder / "full.fnt").read_bytes())
+            # A list of codes and ranges, with stray spaces, merged in turn.
+            page.merge(self.fixture("full2.fnt"), " 8140-817E,  8180-81FC 8200")
+            for codes in ("8140-817E", "8180-81FC", "8200"):
+                native("vindrel", "full2.fnt", "full.fnt", codes, cwd=folder)
+            self.assertEqual(page.text("message"), "Copied 189 glyphs 8140-817E, 8180-81FC, 8200 from full2.fnt.")
+            self.assertEqual(page.save("save-fnt", "full.fnt"), (folder / "full.fnt").read_bytes())
+            # Codes the source lacks: named when the merge fails, skipped and
+            # counted when asked.
+            self.reopen(self.fixture("wide.fnt"))
+            page.open_second(self.fixture("full.fnt"))
+            page.merge(self.fixture("full.fnt"), "8140-81FC")
+            self.assertIn("full.fnt has no glyph 817F", page.text("message"))
+            self.assertIn("Code is not exist in Font file.[8140]", page.text("message"))
+            page.merge(self.fixture("full.fnt"), "8140-81FC", skip=True)
+            self.assertEqual(page.text("message"), "Copied 108 glyphs 8140-817E, 8180-81AC from full.fnt; "
+                             "skipped 81 codes full.fnt lacks (817F, 81AD-81FC).")
+            folder = self.native_folder("wide.fnt", "full.fnt")
+            for codes in ("8140-817E", "8180-81AC"):
+                native("vindrel", "full.fnt", "wide.fnt", codes, cwd=folder)
+            self.assertEqual(page.save("save-fnt", "wide.fnt"), (folder / "wide.fnt").read_bytes())
+            # An outline font beside, converted with the settings; copy and
+            # paste across as well as merge.
+            page.set_options(["--size", "16", "--codes", "8140-81AC"])
+            page.open_second(IPA_GOTHIC)
+            page.set_options([])
+            self.assertIn("Opened ipag.fnt beside the font", page.text("message"))
+            page.click_cell("8141", sheet="second-sheet")
+            page.keys("second-sheet", page.CONTROL + "c")
+            page.goto("8142")
+            page.show("sheet")
+            page.keys("sheet", page.CONTROL + "v")
+            shutil.copyfile(IPA_GOTHIC, folder / IPA_GOTHIC.name)
+            native("vindrel-conv", "--size", "16", "--codes", "8140-81AC", IPA_GOTHIC.name, "ipag.fnt", cwd=folder)
+            self.assertEqual(fontx2_glyph(page.save("save-fnt", "wide.fnt"), 0x8142),
+                             fontx2_glyph((folder / "ipag.fnt").read_bytes(), 0x8141))
+            page.click("second-close")
+            self.assertEqual(page.rect("second-sheet")[2] - page.rect("second-sheet")[0], 0)
+
+    def test_DrawingTools(self):
+        page = self.page
+        blank = [[False] * 16 for _ in range(16)]
+        for _ in self.at_both_sizes():
+            self.reopen(self.fixture("full.fnt"))
+            page.goto("8141")
+            page.show("editor")
+            page.click("clear")
+            expected = [row[:] for row in blank]
+            # A line: every dot from one end to the other, wherever the
+            # pointer went between them, one step.
+            page.click("tool-line")
+            page.drag_dots((0, 0), (5, 5), via=(0, 9))
+            for i in range(6):
+                expected[i][i] = True
+            self.assertEqual(page.editor_dots(), expected)
+            # A rectangle's outline, then a filled one.
+            page.keys("editor", "r")
+            self.assertEqual(page.value("tool-rect", "aria-pressed"), "true")
+            page.drag_dots((8, 2), (12, 6))
+            for row in range(8, 13):
+                for col in range(2, 7):
+                    expected[row][col] = row in (8, 12) or col in (2, 6)
+            self.assertEqual(page.editor_dots(), expected)
+            # The fill: the inside of the outline, and no further.
+            page.keys("editor", "f")
+            page.click_dot(10, 4)
+            for row in range(9, 12):
+                for col in range(3, 6):
+                    expected[row][col] = True
+            self.assertEqual(page.editor_dots(), expected)
+            page.click("undo")
+            for row in range(9, 12):
+                for col in range(3, 6):
+                    expected[row][col] = False
+            self.assertEqual(page.editor_dots(), expected)
+            page.click("tool-rect-filled")
+            page.drag_dots((1, 10), (3, 14))
+            for row in range(1, 4):
+                for col in range(10, 15):
+                    expected[row][col] = True
+            self.assertEqual(page.editor_dots(), expected)
+            # Select and move: the filled block picked and dragged 4 down, 1 left.
+            page.keys("editor", "s")
+            page.drag_dots((1, 10), (3, 14))
+            page.drag_dots((2, 12), (6, 11))
+            for row in range(1, 4):
+                for col in range(10, 15):
+                    expected[row][col] = False
+            for row in range(5, 8):
+                for col in range(9, 14):
+                    expected[row][col] = True
+            self.assertEqual(page.editor_dots(), expected)
+            page.click("undo")
+            self.assertEqual(page.text("message"), "Undid moving dots in 8141.")
+            page.click("tool-pencil")
+            # The keys: the next and previous glyph, Esc back to the sheet,
+            # Home and End there.
+            page.keys("editor", "]")
+            self.assertEqual(page.selected_code(), "8142")
+            page.keys("editor", Keys.PAGE_DOWN)
+            self.assertEqual(page.selected_code(), "8143")
+            page.keys("editor", "[")
+            self.assertEqual(page.selected_code(), "8142")
+            page.keys("editor", Keys.ESCAPE)
+            self.assertEqual(page.driver.execute_script("return document.activeElement.id"), "sheet")
+            self.assertInView("sheet", page.viewport())
+            page.keys("sheet", Keys.END)
+            self.assertEqual(page.selected_code(), "88FC")
+            page.keys("sheet", Keys.HOME)
+            self.assertEqual(page.selected_code(), "8140")
+            # Shift, flip and invert by keys in the editor.
+            page.goto("8142")
+            page.show("editor")
+            start = page.editor_dots()
+            page.keys("editor", Keys.SHIFT + page.DOWN)
+            self.assertEqual(page.editor_dots(), [[False] * 16] + start[:-1])
+            page.keys("editor", "h")
+            self.assertEqual(page.editor_dots(), [row[::-1] for row in [[False] * 16] + start[:-1]])
+            page.keys("editor", "i")
+            self.assertEqual(page.editor_dots(), [[not d for d in row[::-1]] for row in [[False] * 16] + start[:-1]])
+
+    def test_ConversionIsPartOfOpening(self):
+        page = self.page
+        folder = self.work / "native"
+        folder.mkdir(exist_ok=True)
+        shutil.copyfile(IPA_GOTHIC, folder / IPA_GOTHIC.name)
+        for _ in self.at_both_sizes():
+            page.set_options([])
+            page.show("sheet")
+            # An outline font asks for its size, with a sample, before it opens.
+            page.element("font-file").send_keys(str(IPA_GOTHIC))
+            page.wait(lambda: page.driver.execute_script("return document.getElementById('convert-dialog').open"),
+                      "the conversion dialog")
+            page.wait(lambda: page.value("convert-sample", "data-height") == "16", "the sample at 16")
+            self.assertIn("16 x 16", page.value("convert-sample", "aria-label"))
+            self.assertInView("convert-again", page.viewport())
+            self.assertInView("size", page.viewport())
+            # A change of the settings shows in the sample at once.
+            page.set_value("size", "24")
+            page.wait(lambda: page.value("convert-sample", "data-height") == "24", "the sample at 24")
+            page.set_value("codes", "8140-81FF")
+            page.click("convert-again")
+            self.assertFalse(page.driver.execute_script("return document.getElementById('convert-dialog').open"))
+            self.assertIn("Opened ipag.ttf: ", page.text("message"))
+            self.assertIn("Cell   : 24 x 24 dots", page.text("font-info"))
+            native("vindrel-conv", "--size", "24", "--codes", "8140-81FF", IPA_GOTHIC.name, "ipag.fnt", cwd=folder)
+            self.assertEqual(page.save("save-fnt", "ipag.fnt"), (folder / "ipag.fnt").read_bytes())
+            # Convert again: a new size applied to the open input, not chosen again.
+            page.click("conversion")
+            self.assertEqual(page.text("convert-again"), "Convert again")
+            page.set_value("size", "12")
+            page.click("convert-again")
+            self.assertIn("Cell   : 12 x 12 dots", page.text("font-info"))
+            native("vindrel-conv", "--size", "12", "--codes", "8140-81FF", IPA_GOTHIC.name, "ipag.fnt", cwd=folder)
+            self.assertEqual(page.save("save-fnt", "ipag.fnt"), (folder / "ipag.fnt").read_bytes())
+            # Unicode: the captions, Go to and the preview by the font's own codes.
+            page.click("conversion")
+            page.set_value("size", "16")
+            page.set_value("encoding", "unicode")
+            page.set_value("codes", "20-7E,A0-FF,3040-309F")
+            page.click("convert-again")
+            self.assertIn("Codes  : Unicode", page.text("font-info"))
+            page.goto("é")
+            self.assertEqual(page.selected_code(), "00E9")
+            self.assertEqual(self.sheet_captions()["00A1"], "¡")
+            page.set_value("preview-text", "éあ")
+            self.assertEqual(page.value("preview", "data-missing"), "0")
+            native("vindrel-conv", "--size", "16", "--encoding", "unicode", "--codes", "20-7E,A0-FF,3040-309F",
+                   IPA_GOTHIC.name, "ipag.fnt", cwd=folder)
+            unicode_font = (folder / "ipag.fnt").read_bytes()
+            self.assertEqual(page.canvas_dots("preview", 16 * 2, 0, 16, 16, 2), fontx2_glyph(unicode_font, 0x3042))
+            # The encoding's words: the menu that keeps the input's codes.
+            page.click("conversion")
+            page.set_value("encoding", "")
+            page.set_value("codes", "")
+            page.click("convert-close")
+        # The converter's words name the control that does it when opening:
+        # the Encoding menu keeps the input's codes, not the Save menu's box.
+        page.set_options(["--encoding", "sjis"])
+        self.reopen(SPLEEN)
+        page.set_options([])
+        self.assertIn('686 glyphs left out: their codes have no Shift-JIS code (code page 932); '
+                      'Encoding "the input\'s own codes" keeps the input\'s codes', page.text("message"))
+        self.assertNotIn("raw codes", page.text("message"))
+        # A single-byte font: a code of four digits is none of its codes.
+        self.reopen(self.fixture("half.fnt"))
+        page.goto("8140")
+        self.assertIn("8140 is no code of a single-byte font", page.text("message"))
+        self.assertEqual(page.selected_code(), "41")
+        # A picture that is no sheet: no word of a tool the user never ran.
+        import zlib, struct  # noqa: E401
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+        picture = self.work / "photo.png"
+        picture.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 4, 8, 2, 0, 0, 0)) +
+                            chunk(b"IDAT", zlib.compress(b"".join(b"\0" + b"\xff" * 12 for _ in range(4)))) +
+                            chunk(b"IEND", b""))
+        page.open(picture)
+        self.assertIn("photo.png is a picture, not a sheet of glyphs", page.text("message"))
+        self.assertNotIn("vindrel-conv", page.text("message"))
+
+    def test_DeviceScreenIsTheFirmwares(self):
+        page = self.page
+        text = "温度 23.5℃ OK ☃"
+        # The firmware's own example, built from the same fonts as C arrays.
+        build = self.work / "show_text"
+        build.mkdir()
+        shutil.copyfile(self.fixture("half.fnt"), build / "HALF16.FNT")
+        shutil.copyfile(self.fixture("jis.fnt"), build / "FULL16.FNT")
+        native("vindrel-conv", "--header", "HALF16.FNT", "half16.c", cwd=build)
+        native("vindrel-conv", "--header", "FULL16.FNT", "full16.c", cwd=build)
+        native("vindrel-conv", "--map", "--header", "HALF16.FNT", "FULL16.FNT", "text_map.c", cwd=build)
+        firmware = Path(__file__).resolve().parents[2] / "firmware"
+        subprocess.run(["cc", "-std=c99", "-O1", f"-I{firmware}", "-I.", str(firmware / "examples" / "show_text.c"),
+                        "half16.c", "full16.c", "text_map.c", str(firmware / "vfontx.c"), "-o", "show_text"],
+                       cwd=build, check=True)
+        shown = subprocess.run([str(build / "show_text"), text], cwd=build, capture_output=True, check=True)
+        lines = shown.stdout.decode("ascii").splitlines()
+        rows = [[c == "#" for c in line] for line in lines[:-1]]
+        self.assertIn("characters", lines[-1])
+        # The flash of the fonts cut to the text and their map.
+        (build / "text.txt").write_text(text, encoding="utf-8")
+        native("vindrel-conv", "--text", "text.txt", "--allow-missing", "HALF16.FNT", "h.fnt", cwd=build)
+        native("vindrel-conv", "--text", "text.txt", "--allow-missing", "FULL16.FNT", "f.fnt", cwd=build)
+        native("vindrel-conv", "--map", "h.fnt", "f.fnt", "t.map", cwd=build)
+        flash = sum((build / name).stat().st_size for name in ("h.fnt", "f.fnt", "t.map"))
+        for _ in self.at_both_sizes():
+            self.reopen(self.fixture("jis.fnt"))
+            page.open_second(self.fixture("half.fnt"))
+            page.show("editor")
+            page.set_value("device-panel", "320x240")
+            page.set_value("device-text", text)
+            page.wait(lambda: page.value("device-preview", "aria-label").startswith(f'"{text}"'), "the device screen")
+            page.wait(lambda: page.value("device-info", "data-flash") == str(flash), "the flash figures")
+            scale = int(page.value("device-preview", "data-scale"))
+            self.assertEqual(page.canvas_dots("device-preview", 0, 0, len(rows[0]), len(rows), scale), rows)
+            # Past the text, the screen is blank to its edge.
+            self.assertEqual(page.canvas_dots("device-preview", len(rows[0]) * scale, 0, 320 - len(rows[0]), 16, scale),
+                             [[False] * (320 - len(rows[0]))] * 16)
+            self.assertEqual(page.value("device-preview", "data-missing"), "1")  # the snowman, as the box
+            self.assertIn(f"Flash for this text: {flash} bytes", page.text("device-info"))
+            # The picture of two fonts side by side and the device's screen web/README.md names.
+            page.driver.execute_script("document.getElementById('device-preview').scrollIntoView({block: 'center'})")
+            page.screenshot(WEB / ("screenshot-beside.png" if not page.narrow() else "screenshot-beside-phone.png"))
+            # A smaller panel: lines broken after the last space that fits.
+            page.set_value("device-panel", "128x64")
+            page.wait(lambda: page.value("device-preview", "width") == str(128 * int(page.value("device-preview", "data-scale"))),
+                      "the 128 x 64 panel")
+            self.assertIn("in 2 lines", page.text("device-info"))
+            self.assertIn("Frame buffer: 16384 bytes", page.text("device-info"))
+            page.set_value("device-depth", "1")
+            page.wait(lambda: "Frame buffer: 1024 bytes" in page.text("device-info"), "the mono frame buffer")
+            page.set_value("device-depth", "16")
+            # An edit shows on the device's screen.
+            page.set_value("device-panel", "320x240")
+            page.set_value("device-text", "温")
+            page.goto("温")
+            page.show("editor")
+            page.click("invert")
+            page.wait(lambda: page.canvas_dots("device-preview", 0, 0, 16, 16, int(page.value("device-preview", "data-scale")))
+                      == page.editor_dots(), "the edit on the device")
+            page.click("undo")
+
+    def test_FirstScreenAndPhone(self):
+        page = self.page
+        # The empty sheet: a drop target with Open and New in it; the controls
+        # that need a font are off.
+        self.assertInView("empty", page.viewport())
+        self.assertEqual(page.driver.execute_script(
+            "return [...document.querySelectorAll('#empty label[for=\"font-file\"], #empty #empty-new')].length"), 2)
+        for id in ("check", "merge", "save-fnt", "goto", "zoom-in", "second-file", "copy-across"):
+            self.assertEqual(page.value(id, "disabled"), "true", id)
+        self.assertEqual(page.value("save-menu", "aria-disabled"), "true")
+        for width in self.at_both_sizes():
+            page.show("sheet")
+            page.driver.execute_script("location.reload()")
+            page.wait(lambda: page.driver.execute_script("return document.body.dataset.ready === '1'"), "the reload")
+            # A font dropped anywhere opens.
+            page.drop(self.fixture("full.fnt"), id="sheet-panel")
+            self.assertIn("Glyphs : 202", page.text("font-info"))
+            self.assertEqual(page.rect("empty")[2] - page.rect("empty")[0], 0)
+            for id in ("check", "merge", "save-fnt", "goto", "zoom-in", "second-file"):
+                self.assertEqual(page.value(id, "disabled"), None, id)
+            # The toolbar in one or two rows.
+            button = page.rect("check")
+            self.assertLessEqual(page.rect("toolbar")[3] - page.rect("toolbar")[1], 2 * (button[3] - button[1]) + 24)
+            # Zoom: fewer glyphs a row as it grows, and it says when it can grow no more.
+            def columns():
+                return page.driver.execute_script(
+                    "return document.querySelector('#sheet .sheet-row').querySelectorAll('.cell').length")
+            seen = [columns()]
+            for _ in range(40):
+                page.click("zoom-in")
+                seen.append(columns())
+                if "largest" in page.text("message"):
+                    break
+            self.assertIn("largest", page.text("message"))
+            self.assertEqual(seen, sorted(seen, reverse=True))
+            self.assertLess(seen[-1], seen[0])
+            self.assertEqual(page.value("zoom-in", "aria-disabled"), "true")
+            self.assertFits()
+            page.click("zoom-out")
+            self.assertEqual(page.value("zoom-in", "aria-disabled"), "false")
+            page.screenshot(WEB / f"screenshot-{'desktop' if width >= 700 else 'phone'}-zoomed.png")
+            for _ in range(len(seen)):
+                page.click("zoom-out")
+        # The dark theme is whole: the frames, the sheets, the menus and the
+        # dialog; glyphs stay black on white in their cells.
+        page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        page.wait(lambda: page.value("theme", "aria-pressed") == "true", "the dark theme")
+        page.open_second(self.fixture("full2.fnt"))
+        page.reveal("save-fnt")
+        for selector, what in ((".preview-box", "background-color"), (".device-box", "background-color"),
+                               ("#sheet", "background-color"), ("#second-sheet", "background-color"),
+                               ("#save-menu .pop-body", "background-color"), ("#convert-dialog", "background-color"),
+                               ("#glyph-actual", "border-top-color"),
+                               ("#sheet .cell:not(.selected):not(.picked)", "border-top-color"),
+                               (".editor-panel", "background-color"), ('#editor .dot[data-set="0"]', "background-color")):
+            with self.subTest(part=selector):
+                self.assertLess(self.luminance(selector, what), 0.3)
+        page.screenshot(WEB / "screenshot-dark.png")
+
+    def luminance(self, selector, what):
+        rgb = self.page.driver.execute_script(
+            "return getComputedStyle(document.querySelector(arguments[0])).getPropertyValue(arguments[1])"
+            ".match(/\\d+/g).map(Number)", selector, what)
+        return (0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2]) / 255
 
 
 def set_yaff_glyph(text, label, dots):

@@ -1,5 +1,7 @@
-// The fonts FreeType reads: BDF, PCF (also compressed), TrueType, OpenType
-// and Windows FNT and FON, from the file or from bytes in memory. Outlines are hinted and rendered in monochrome, as
+// The fonts FreeType reads: BDF, PCF, TrueType, OpenType and Windows FNT
+// and FON, from the file or from bytes in memory, never compressed (a
+// gzipped file is inflated beneath the table). Outlines are hinted and
+// rendered in monochrome, as
 // otf2bdf renders them; bitmap fonts give their strikes as they stand.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -289,13 +291,15 @@ class FreetypeSource : public Source {
     glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
     // A bitmap font may give a glyph a box but no bitmap: it has no dots.
     if (bitmap->buffer != nullptr) {
-      for (int y = 0; y < glyph.rows; ++y) {
+      std::uint8_t* dots = glyph.dots.data();
+      for (int y = 0; y < glyph.rows; ++y, dots += glyph.width) {
         const unsigned char* row = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
-        for (int x = 0; x < glyph.width; ++x) {
-          // A one-bit row is ordered as a FONTX2 row: the leftmost dot in
-          // the high bit.
-          bool set = mono ? get_glyph_dot(row, 0, x, 0) : row[x] >= threshold;
-          glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] = set;
+        // A one-bit row is ordered as a FONTX2 row: the leftmost dot in the
+        // high bit. One loop for each kind of row, each without a branch.
+        if (mono) {
+          for (unsigned x = 0; x < bitmap->width; ++x) dots[x] = row[x >> 3] >> (7 - (x & 7)) & 1;
+        } else {
+          for (unsigned x = 0; x < bitmap->width; ++x) dots[x] = row[x] >= threshold;
         }
       }
     }
@@ -364,7 +368,7 @@ bool claims_freetype(std::string_view head, std::string_view) {
       std::string_view("\x00\x01\x00\x00", 4), "true", "typ1", "OTTO", "ttcf", "wOFF", "wOF2",
       "\x01" "fcp", "MZ", std::string_view("\x00\x02", 2), std::string_view("\x00\x03", 2),
       "%!", "\x80\x01", std::string_view("\x01\x00\x04", 3), "PFR0",
-      std::string_view("\x00\x00\x01\x00", 4), "\x1f\x8b", "\x1f\x9d", "BZh"};
+      std::string_view("\x00\x00\x01\x00", 4)};
   for (std::string_view magic : MAGICS)
     if (head.starts_with(magic)) return true;
   // BDF, after a byte-order mark or blank lines a writer may have put first.
@@ -390,9 +394,9 @@ std::unique_ptr<Source> open_freetype_input(Input& input, int face, Status& erro
 
 /// The formats FreeType reads, told by their magic numbers: TrueType and
 /// OpenType (also collections and WOFF), BDF, PCF, Windows FNT and FON,
-/// Type 1 and CFF, PFR, Mac resource fonts, and the compressed ones FreeType
-/// opens (gzip, compress, bzip2). A file is given to FreeType by its path,
-/// bytes in memory as they are.
+/// Type 1 and CFF, PFR and Mac resource fonts, never compressed: a gzipped
+/// one is inflated beneath the table (readers.cpp). A file is given to
+/// FreeType by its path, bytes in memory as they are.
 extern const InputReader FREETYPE_READER{"FreeType",
                                          "BDF, PCF, TrueType, OpenType, Windows FNT or FON",
                                          false, claims_freetype, open_freetype_input};

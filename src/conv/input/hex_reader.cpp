@@ -14,6 +14,7 @@
 #include "conv/input/readers.h"
 #include "font.h"
 #include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -76,17 +77,17 @@ struct HexGlyph {
   std::uint32_t code = 0;
   bool full = false;
   std::size_t bits = 0;
-  std::int64_t line = 0;
+  std::int64_t line = 0;  // a text of more than 2^31 lines is a file of 2 GiB
 };
 
 class HexSource : public Source {
  public:
   explicit HexSource(std::string family) : family_(std::move(family)) {}
 
-  // Reads the whole text; an error at the first line that breaks the
-  // shape, or that gives a code again.
-  bool read(std::string_view text, Status& error) {
-    std::int64_t number = 0;
+  // Reads the whole text, whose first line is line `first_line`; an error
+  // at the first line that breaks the shape, or that gives a code again.
+  bool read(std::string_view text, std::int64_t first_line, Status& error) {
+    std::int64_t number = first_line - 1;
     while (!text.empty()) {
       ++number;
       const std::size_t end = text.find('\n');
@@ -176,7 +177,7 @@ class HexSource : public Source {
     const std::string_view dots = line.substr(code_digits + 1);
     const std::size_t digits = hex_run(dots);
     if (digits != dots.size()) {
-      error = "a dot digit that is not hexadecimal: '" + std::string(1, dots[digits]) + "'; " +
+      error = "a dot digit that is not hexadecimal: '" + quote_char(dots.substr(digits)) + "'; " +
               HEX_SHAPE;
       return false;
     }
@@ -218,11 +219,18 @@ bool claims_hex(std::string_view head, std::string_view name) {
 std::unique_ptr<Source> open_hex_input(Input& input, int /*face*/, Status& error) {
   if (!read_whole_input(input, error)) return nullptr;
   auto source = std::make_unique<HexSource>(get_input_stem(input));
-  if (!source->read(input.bytes, error)) return nullptr;
+  if (!source->read(input.bytes, 1, error)) return nullptr;
   return source;
 }
 
 }  // namespace
+
+std::unique_ptr<Source> open_hex_text(std::string_view text, std::int64_t first_line,
+                                      Status& error) {
+  auto source = std::make_unique<HexSource>("");
+  if (!source->read(text, first_line, error)) return nullptr;
+  return source;
+}
 
 /// GNU Unifont's .hex text: the first line that is neither blank nor a
 /// comment is a glyph line ("CODE:" and 32 or 64 hexadecimal digits), or,

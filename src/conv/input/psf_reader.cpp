@@ -37,6 +37,15 @@ constexpr unsigned char PSF2_SEQUENCE = 0xFE;
 // sizes are multiplied out.
 constexpr std::uint32_t PSF_MAX_DOTS = 4096;
 
+// What the reader keeps is bounded by what an output can hold, not by what
+// a header or a table says: at most as many glyphs as 16-bit codes give
+// (the Linux console itself takes 512), at most so many characters for one
+// glyph and in the whole table. A font past one of them is refused with
+// the limit named, before its codes are listed.
+constexpr std::uint32_t PSF_MAX_GLYPHS = 0x10000;
+constexpr std::size_t PSF_MAX_ENTRY = 1024;
+constexpr std::size_t PSF_MAX_CHARACTERS = 0x40000;
+
 std::uint32_t get_u16(std::string_view bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
 }
@@ -61,6 +70,12 @@ std::string bytes_of(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " b
 
 // Checks that the glyphs lie within the bytes.
 bool chk_psf_glyphs(std::string_view bytes, const PsfFont& font, std::string& error) {
+  if (font.glyph_count > PSF_MAX_GLYPHS) {
+    error = "PSF" + std::to_string(font.version) + " of " + std::to_string(font.glyph_count) +
+            " glyphs: at most " + std::to_string(PSF_MAX_GLYPHS) +
+            " are read, as many as 16-bit codes give";
+    return false;
+  }
   const std::uint64_t need = font.glyphs_at + std::uint64_t{font.glyph_count} * font.glyph_size;
   if (need <= bytes.size()) return true;
   error = "PSF" + std::to_string(font.version) +
@@ -73,6 +88,25 @@ bool chk_psf_glyphs(std::string_view bytes, const PsfFont& font, std::string& er
 std::string table_cut_short(const PsfFont& font, std::uint32_t glyph) {
   return "PSF" + std::to_string(font.version) + " Unicode table cut short: it ends in glyph " +
          std::to_string(glyph) + "'s entry of " + std::to_string(font.glyph_count);
+}
+
+// Checks the `entry`-th value of glyph `glyph`'s entry (a character, or a
+// sequence's) against the limits of an entry and of the table.
+bool count_entry_value(const PsfFont& font, std::uint32_t glyph, std::size_t entry,
+                       std::string& error) {
+  if (entry > PSF_MAX_ENTRY) {
+    error = "PSF" + std::to_string(font.version) + " Unicode table: glyph " +
+            std::to_string(glyph) + "'s entry lists more than " + std::to_string(PSF_MAX_ENTRY) +
+            " characters, more than any glyph stands for";
+    return false;
+  }
+  if (font.characters.size() >= PSF_MAX_CHARACTERS) {
+    error = "PSF" + std::to_string(font.version) + " Unicode table lists more than " +
+            std::to_string(PSF_MAX_CHARACTERS) + " characters, at glyph " +
+            std::to_string(glyph) + "'s entry";
+    return false;
+  }
+  return true;
 }
 
 // A code point the table may give a glyph: a character, no surrogate.
@@ -105,7 +139,7 @@ bool read_psf1(std::string_view bytes, PsfFont& font, std::string& error) {
   std::size_t at = font.glyphs_at + font.glyph_count * font.glyph_size;
   for (std::uint32_t glyph = 0; glyph < font.glyph_count; ++glyph) {
     bool sequence = false;
-    for (;;) {
+    for (std::size_t entry = 1;; ++entry) {
       if (bytes.size() - at < 2) {
         error = table_cut_short(font, glyph);
         return false;
@@ -114,7 +148,44 @@ bool read_psf1(std::string_view bytes, PsfFont& font, std::string& error) {
       at += 2;
       if (value == PSF1_END) break;
       if (value == PSF1_SEQUENCE) sequence = true;
+      if (!count_entry_value(font, glyph, entry, error)) return false;
       if (!sequence && is_character(value)) font.characters.push_back({glyph, value});
+    }
+  }
+  return true;
+}
+
+// Version 2's Unicode table, after the glyphs: each glyph's characters in
+// UTF-8, a sequence from FE, the entry ended by FF.
+bool read_psf2_table(std::string_view bytes, PsfFont& font, std::string& error) {
+  std::size_t at = font.glyphs_at + std::size_t{font.glyph_count} * font.glyph_size;
+  for (std::uint32_t glyph = 0; glyph < font.glyph_count; ++glyph) {
+    bool sequence = false;
+    for (std::size_t entry = 1;; ++entry) {
+      if (at == bytes.size()) {
+        error = table_cut_short(font, glyph);
+        return false;
+      }
+      const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+      if (byte == PSF2_END) {
+        ++at;
+        break;
+      }
+      if (!count_entry_value(font, glyph, entry, error)) return false;
+      if (byte == PSF2_SEQUENCE) sequence = true;
+      if (sequence) {  // a sequence's characters are skipped, up to FF
+        ++at;
+        continue;
+      }
+      std::uint32_t code_point = 0;
+      const std::size_t n = get_utf8_char(bytes.substr(at), code_point);
+      if (n == 0) {
+        error = "PSF2 Unicode table: bytes that are not UTF-8 at offset " + std::to_string(at) +
+                ", in glyph " + std::to_string(glyph) + "'s entry";
+        return false;
+      }
+      at += n;
+      font.characters.push_back({glyph, code_point});
     }
   }
   return true;
@@ -165,37 +236,7 @@ bool read_psf2(std::string_view bytes, PsfFont& font, std::string& error) {
   font.glyphs_at = header_size;
   font.has_table = (flags & PSF2_FLAG_TABLE) != 0;
   if (!chk_psf_glyphs(bytes, font, error)) return false;
-  if (!font.has_table) return true;
-  std::size_t at = font.glyphs_at + std::size_t{font.glyph_count} * font.glyph_size;
-  for (std::uint32_t glyph = 0; glyph < font.glyph_count; ++glyph) {
-    bool sequence = false;
-    for (;;) {
-      if (at == bytes.size()) {
-        error = table_cut_short(font, glyph);
-        return false;
-      }
-      const unsigned char byte = static_cast<unsigned char>(bytes[at]);
-      if (byte == PSF2_END) {
-        ++at;
-        break;
-      }
-      if (byte == PSF2_SEQUENCE) sequence = true;
-      if (sequence) {  // a sequence's characters are skipped, up to FF
-        ++at;
-        continue;
-      }
-      std::uint32_t code_point = 0;
-      const std::size_t n = get_utf8_char(bytes.substr(at), code_point);
-      if (n == 0) {
-        error = "PSF2 Unicode table: bytes that are not UTF-8 at offset " + std::to_string(at) +
-                ", in glyph " + std::to_string(glyph) + "'s entry";
-        return false;
-      }
-      at += n;
-      font.characters.push_back({glyph, code_point});
-    }
-  }
-  return true;
+  return !font.has_table || read_psf2_table(bytes, font, error);
 }
 
 class PsfSource : public Source {

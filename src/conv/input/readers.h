@@ -7,6 +7,7 @@
 #ifndef VINDREL_CONV_INPUT_READERS_H_
 #define VINDREL_CONV_INPUT_READERS_H_
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -78,5 +79,11 @@ std::string get_input_stem(const Input& input);
 /// REQUIRES: greys.size() == width * height.
 std::unique_ptr<Source> open_sheet_greys(int width, int height, std::vector<unsigned char> greys,
                                          const std::string* text, Status& error);
+
+/// The font of unifont .hex text `text` whose first line is line
+/// `first_line` of its file: what the .hex reader does with a whole file's
+/// text from line 1, its reports numbered from `first_line`.
+std::unique_ptr<Source> open_hex_text(std::string_view text, std::int64_t first_line,
+                                      Status& error);
 
 #endif  // VINDREL_CONV_INPUT_READERS_H_

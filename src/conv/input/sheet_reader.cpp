@@ -8,9 +8,11 @@
 // without it the name is empty and a dot is the largest square every glyph
 // is drawn in.
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <string_view>
 #include <utility>
@@ -31,10 +33,15 @@ namespace {
 constexpr std::size_t MAX_PIXELS = std::size_t{1} << 28;
 constexpr std::size_t MAX_INTERLACED_PIXELS = MAX_PIXELS / 4;
 // The most memory one chunk other than the picture's may take (a paint
-// program's colour profile, a text), and the most such chunks: libpng's own
-// advice, where a build of it sets no limit.
+// program's colour profile), and the most such chunks: libpng's own advice,
+// where a build of it sets no limit. Text chunks are not given to libpng,
+// which would inflate each of them up to that limit: the sheet's own is read
+// here, the others passed over unread.
 constexpr png_alloc_size_t MAX_CHUNK_BYTES = 8000000;
 constexpr png_uint_32 MAX_CHUNKS = 1000;
+// The most the sheet's text chunks may hold, inflated, all of them
+// together: its own text lists at most 32,768 runs of codes, some 330 KB.
+constexpr std::size_t MAX_SHEET_TEXT = std::size_t{1} << 20;
 
 // The labels' digits, as the writer draws them.
 constexpr DigitSize LABEL_DIGITS = SHEET_LABEL_DIGITS;
@@ -89,17 +96,6 @@ unsigned char grey_of(const png_byte* p) {
   return static_cast<unsigned char>((299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2] + 500) / 1000);
 }
 
-// Takes the sheet's text chunk of those libpng has read, if one is there.
-void take_text(png_structp png, png_infop info, Picture& picture) {
-  png_textp texts = nullptr;
-  int count = png_get_text(png, info, &texts, nullptr);
-  for (int i = 0; i < count; ++i)
-    if (std::strcmp(texts[i].key, SHEET_TEXT_KEYWORD) == 0) {
-      picture.has_text = true;
-      picture.text.assign(texts[i].text, texts[i].text_length);
-    }
-}
-
 // Reads the picture through `png`, its rows as RGBA into `rgba` (a row, or
 // the whole of an interlaced one). libpng's errors come back here by
 // longjmp, so this frame and those it calls hold nothing that needs
@@ -110,6 +106,8 @@ bool get_png_picture(png_structp png, png_infop info, PngInput& in, Picture& pic
   png_set_read_fn(png, &in, read_from_bytes);
   png_set_chunk_malloc_max(png, MAX_CHUNK_BYTES);
   png_set_chunk_cache_max(png, MAX_CHUNKS);
+  static const png_byte TEXT_CHUNKS[] = "tEXt\0zTXt\0iTXt";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, TEXT_CHUNKS, 3);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
@@ -125,7 +123,6 @@ bool get_png_picture(png_structp png, png_infop info, PngInput& in, Picture& pic
     png_error(png, "a picture larger than any glyph sheet");
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);
-  take_text(png, info, picture);
   // A row at a time; an interlaced picture's passes all into the whole.
   // Room is made as rows come, so that a picture cut short takes no more.
   picture.grey.reserve(std::min(pixels, MAX_PIXELS >> 4));
@@ -140,30 +137,104 @@ bool get_png_picture(png_structp png, png_infop info, PngInput& in, Picture& pic
   if (passes > 1)
     for (std::size_t i = 0; i < pixels; ++i) picture.grey.push_back(grey_of(rgba.data() + 4 * i));
   png_read_end(png, info);
-  take_text(png, info, picture);
   return true;
 }
 
-// Whether every chunk of the PNG `bytes` up to its end lies within them:
-// libpng makes room for a chunk as long as its length says before it reads
-// it.
-bool chk_chunks(const std::string& bytes) {
-  std::size_t at = 8;
+// `compressed`, a zlib stream, inflated into `text`, at most `room` bytes
+// of it; false when it is broken or inflates to more.
+bool inflate_text(std::string_view compressed, std::size_t room, std::string& text) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) throw std::bad_alloc();
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+  z.avail_in = static_cast<uInt>(compressed.size());
+  char block[1 << 14];
+  int result = Z_OK;
+  while (result == Z_OK && text.size() <= room) {
+    z.next_out = reinterpret_cast<Bytef*>(block);
+    z.avail_out = sizeof block;
+    result = inflate(&z, Z_NO_FLUSH);
+    text.append(block, sizeof block - z.avail_out);
+  }
+  inflateEnd(&z);
+  return result == Z_STREAM_END && text.size() <= room;
+}
+
+// The text of a text chunk of type `type` and data `data` if its keyword
+// is the sheet's, at most `room` bytes of it. Returns false and fills in
+// `error` when the sheet's chunk cannot be read.
+bool get_chunk_text(std::string_view type, std::string_view data, std::size_t room, bool& ours,
+                    std::string& text, std::string& error) {
+  const std::size_t end = data.find('\0');
+  ours = end != std::string_view::npos && data.substr(0, end) == SHEET_TEXT_KEYWORD;
+  if (!ours) return true;
+  std::string_view rest = data.substr(end + 1);
+  bool compressed = type == "zTXt";
+  if (type == "iTXt") {  // a flag, a method, a language and a translated keyword
+    compressed = !rest.empty() && rest[0] != 0;
+    rest.remove_prefix(std::min<std::size_t>(rest.size(), 2));
+    for (int i = 0; i < 2; ++i) {
+      const std::size_t zero = rest.find('\0');
+      rest.remove_prefix(zero == std::string_view::npos ? rest.size() : zero + 1);
+    }
+  } else if (compressed) {
+    rest.remove_prefix(std::min<std::size_t>(rest.size(), 1));  // the method
+  }
+  text.clear();
+  bool read = true;
+  if (compressed)
+    read = inflate_text(rest, room, text);
+  else if (rest.size() <= room)
+    text.assign(rest);
+  else
+    read = false;
+  if (!read)
+    error = "its " + std::string(SHEET_TEXT_KEYWORD) + " text chunk " +
+            (compressed && text.size() <= room ? "does not inflate"
+                                               : "holds more than " +
+                                                     std::to_string(MAX_SHEET_TEXT >> 20) +
+                                                     " MiB of text, more than a sheet's") +
+            "; remove the chunk, or write the sheet again with vindrel-conv";
+  return read;
+}
+
+// Checks that every chunk of the PNG `bytes` up to its end lies within them
+// (libpng makes room for a chunk as long as its length says before it reads
+// it), and takes the sheet's text chunk, the last of its keyword; the other
+// text chunks are passed over unread.
+bool scan_chunks(const std::string& bytes, Picture& picture, std::string& error) {
+  std::size_t at = 8, room = MAX_SHEET_TEXT;
   while (bytes.size() - at >= 12) {
     std::size_t length = 0;
     for (int i = 0; i < 4; ++i) length = length << 8 | static_cast<unsigned char>(bytes[at + i]);
-    if (length > bytes.size() - at - 12) return false;
-    if (bytes.compare(at + 4, 4, "IEND") == 0) return true;
+    if (length > bytes.size() - at - 12) break;
+    const std::string_view type = std::string_view(bytes).substr(at + 4, 4);
+    if (type == "IEND") return true;
+    if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
+      const std::string_view data = std::string_view(bytes).substr(at + 8, length);
+      std::uint32_t crc = 0;
+      for (int i = 0; i < 4; ++i)
+        crc = crc << 8 | static_cast<unsigned char>(bytes[at + 8 + length + i]);
+      const auto* typed = reinterpret_cast<const Bytef*>(bytes.data() + at + 4);
+      bool ours = false;
+      std::string text;
+      // A chunk whose CRC is wrong is passed over, as libpng passes one.
+      if (crc32(0, typed, static_cast<uInt>(length + 4)) == crc) {
+        if (!get_chunk_text(type, data, room, ours, text, error)) return false;
+        if (ours) {
+          room -= text.size();
+          picture.has_text = true;
+          picture.text = std::move(text);
+        }
+      }
+    }
     at += 12 + length;
   }
+  error = "a broken PNG picture: the file is cut short";
   return false;
 }
 
 bool read_picture(const std::string& bytes, Picture& picture, std::string& error) {
-  if (!chk_chunks(bytes)) {
-    error = "a broken PNG picture: the file is cut short";
-    return false;
-  }
+  if (!scan_chunks(bytes, picture, error)) return false;
   PngInput in{bytes, 0, {}};
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, &in, on_png_error, on_png_warning);
@@ -295,6 +366,9 @@ struct SheetGlyphs {
   bool double_byte = false;
   std::vector<std::uint32_t> codes;  // ascending
   std::vector<std::uint8_t> dots;    // width x height for each of codes
+  // The cells of no code the sheet shows (a sheet of some codes) that hold
+  // ink nonetheless: painted where no glyph is read.
+  std::vector<std::uint32_t> inked_blanks;
 };
 
 const char NOT_A_SHEET[] = "not a glyph sheet: ";
@@ -481,6 +555,14 @@ class SheetParse {
     return true;
   }
 
+  // Whether a pixel of the inside of cell `c` of row `r` is ink.
+  bool has_ink(int r, int c) const {
+    for (int y = row_y(r); y < row_y(r) + cell_height_; ++y)
+      for (int x = cell_x(c); x < cell_x(c) + cell_width_; ++x)
+        if (is_ink(p_.at(x, y))) return true;
+    return false;
+  }
+
   // Whether the code of cell `c` of row `r` is one the sheet shows: of the
   // font's type, and one the text chunk lists, where it lists them.
   bool is_code_cell(int r, int c) const {
@@ -562,6 +644,9 @@ class SheetParse {
     out.double_byte = digits_ == 4;
     for (int r = 0; r < rows_; ++r)
       for (int c = 0; c < columns_; ++c) {
+        if (!is_code_cell(r, c) && has_ink(r, c))
+          out.inked_blanks.push_back(firsts_[static_cast<std::size_t>(r)] +
+                                     static_cast<std::uint32_t>(c));
         if (!is_code_cell(r, c) || is_lacking_cell(r, c)) continue;
         out.codes.push_back(firsts_[static_cast<std::size_t>(r)] + static_cast<std::uint32_t>(c));
         for (int y = 0; y < height_; ++y)
@@ -620,6 +705,24 @@ class SheetSource : public Source {
   SheetGlyphs glyphs_;
 };
 
+// What the reader leaves out of a sheet whose blank cells hold ink: the
+// cells, the first eight of them by their codes.
+std::string inked_blanks_warning(const SheetGlyphs& glyphs) {
+  const std::vector<std::uint32_t>& cells = glyphs.inked_blanks;
+  if (cells.empty()) return "";
+  std::string list;
+  for (std::size_t i = 0; i < cells.size() && i < 8; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, glyphs.double_byte ? "%04X" : "%02X", cells[i]);
+    list += (i == 0 ? "" : ", ") + std::string(code);
+  }
+  if (cells.size() > 8) list += ", ...";
+  return "ink in " + std::to_string(cells.size()) +
+         (cells.size() == 1 ? " cell" : " cells") +
+         " of no code the sheet shows, left out: " + list +
+         "; write the sheet again with --codes that show them";
+}
+
 // The font of the picture, or nullptr with `error` filled in.
 std::unique_ptr<Source> open_picture(const Picture& picture, std::string& error) {
   SheetText text;
@@ -635,6 +738,8 @@ std::unique_ptr<Source> open_picture(const Picture& picture, std::string& error)
   info.height = glyphs.height;
   info.family = text.name;
   if (glyphs.double_byte) info.areas = text.areas;
+  if (const std::string warning = inked_blanks_warning(glyphs); !warning.empty())
+    info.warning = Status::format_error(warning);
   return std::make_unique<SheetSource>(std::move(info), std::move(glyphs));
 }
 

@@ -34,10 +34,13 @@ constexpr std::size_t MAX_INFLATED = std::size_t{128} << 20;
 /// comments and blank lines, else by a name ending in .yaff; PC Screen
 /// Font, by its magic number; unifont .hex text, by its first glyph line;
 /// a format FreeType reads, by its magic number); anything else is refused
-/// before it is read further. A gzipped input is inflated once into memory (at
-/// most MAX_INFLATED bytes) and the table tried on what it inflates to, a
-/// name seen less its ".gz". Returns nullptr and fills in `error` when it
-/// cannot be read or holds no such face; an error of a text at its line.
+/// before it is read further. A gzipped input is inflated into memory, its
+/// members one after another and a gzip inside it again, up to 4 layers (at
+/// most MAX_INFLATED bytes each), bytes after its last member refused, and
+/// the table tried on what it inflates to, a name seen less each ".gz";
+/// compress (.Z) and bzip2 are refused by name. Returns nullptr and fills
+/// in `error` when it cannot be read or holds no such face; an error of a
+/// text at its line.
 std::unique_ptr<Source> open_source(const std::string& path, int face, Status& error);
 
 /// The font of the yaff text `text`, the whole of it. Returns nullptr and
@@ -51,6 +54,15 @@ std::unique_ptr<Source> open_yaff_source(std::string_view text, Status& error);
 /// code page 932's (charset MICROSOFT-CP932).
 std::unique_ptr<Source> open_test_font_source(int width, int height,
                                               std::vector<std::uint32_t> codes);
+
+/// The highest face --face asks for.
+constexpr int MAX_FACE = 65535;
+
+/// The faces from `first` on that --face can ask for of a file of `faces`
+/// faces, as a report gives them: "1 to 9", or "1 to 65535, the most --face
+/// takes" for a file of more than MAX_FACE + 1.
+/// REQUIRES: first < faces - 1.
+std::string face_numbers(int first, int faces);
 
 /// The reason given for a face number the file does not hold.
 std::string no_such_face(int face, int faces);

@@ -107,7 +107,8 @@ class YaffSource : public Source {
       faces = "the text holds " + std::to_string(font_.faces) +
               " fonts, apart by lines '---': read the first (give --face " +
               (font_.faces == 2 ? "1 for the second)"
-                                : "1 to " + std::to_string(font_.faces - 1) + " for another)");
+                                : face_numbers(1, font_.faces) +
+                                      (font_.faces - 1 > MAX_FACE ? "," : "") + " for another)");
     if (codes_.warning.ok())
       info_.warning = faces.empty() ? Status() : Status::format_error(faces);
     else

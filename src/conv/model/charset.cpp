@@ -28,6 +28,18 @@ std::vector<std::string> converter_names(const std::string& registry, const std:
   return names;
 }
 
+// Whether the converter's name `name` is of an encoding of 16- or 32-bit
+// units (UTF-16, UTF-32, UCS-2, UCS-4, in either byte order) or UTF-7: the
+// system converts their byte strings, but a glyph's code is no such string.
+bool is_unit_encoding(std::string_view name) {
+  std::string bare;
+  for (char c : name)
+    if (c != '-' && c != '_') bare += c;
+  for (const char* units : {"UTF16", "UTF32", "UCS2", "UCS4", "UTF7"})
+    if (bare.starts_with(units)) return true;
+  return false;
+}
+
 }  // namespace
 
 Charset get_xlfd_charset(std::string_view registry_name, std::string_view encoding_name) {
@@ -40,7 +52,8 @@ Charset get_xlfd_charset(std::string_view registry_name, std::string_view encodi
   if (registry.starts_with("JISX0213.") && encoding == "1") return {CharsetKind::JIS_X0213, ""};
   if (registry.starts_with("JISX0201.") && encoding == "0") return {CharsetKind::JIS_X0201, ""};
   for (const std::string& name : converter_names(registry, encoding))
-    if (has_charset(name.c_str())) return {CharsetKind::CONVERTER, name};
+    if (!is_unit_encoding(name) && has_charset(name.c_str()))
+      return {CharsetKind::CONVERTER, name};
   return {};
 }
 

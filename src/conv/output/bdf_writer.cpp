@@ -112,7 +112,20 @@ bool wrt_conv_bdf(std::FILE* file, const ConvFont& font) {
 
 namespace {
 
+// The most glyphs of a BDF font that FreeType reads back: its BDF driver
+// numbers a glyph in 16 bits after the one it adds at index 0, so that of
+// 65,536 glyphs the last is lost. Such a font is refused whole, before
+// anything is written, rather than written as a file this tool (and every
+// program on FreeType) would read back short by a glyph.
+constexpr std::size_t MAX_BDF_GLYPHS = 0xFFFF;
+
 bool put_bdf(const OutputJob& job, long long& written, std::string& error) {
+  if (job.font->codes.size() > MAX_BDF_GLYPHS) {
+    error = job.output + ": a BDF font of " + std::to_string(job.font->codes.size()) +
+            " glyphs, more than the " + std::to_string(MAX_BDF_GLYPHS) +
+            " FreeType reads back; leave some out with --codes, or write FONTX2 or yaff";
+    return false;
+  }
   return put_conv_output(job.output, [&](std::FILE* f) { return wrt_conv_bdf(f, *job.font); },
                          written, error);
 }

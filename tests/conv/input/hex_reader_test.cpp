@@ -1,6 +1,7 @@
 // The unifont .hex reader's claim on an input's first bytes and name.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "conv/input/readers.h"
@@ -37,6 +38,31 @@ TEST(ConsoleReaders, HexIsClaimedByItsFirstGlyphLineOrUnderItsName) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.claimed, find_reader("unifont .hex")->claims(c.head, c.name)) << c.name << ": " << c.head;
+}
+
+TEST(HexReader, LinesAreNumberedPastTwoToThe31st) {
+  // A text of 2^31 lines is a file of 2 GiB, too large to make here: the
+  // reader is given the text from a line number far into such a file.
+  const std::string good = "0041:" + std::string(32, '0') + "\n";
+  struct Case {
+    std::int64_t first_line;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {(std::int64_t{1} << 31) - 1, "\n\n0041:" + std::string(31, '0') + "\n",
+       "line 2147483649: 31 digits of dots: give CODE:DOTS, CODE 4 to 6 hexadecimal digits and "
+       "DOTS 32 (8 x 16) or 64 (16 x 16)"},
+      {std::int64_t{1} << 32, good + "# comment\n" + good,
+       "line 4294967298: code U+0041 again, first given at line 4294967296; give each code once"},
+  };
+  for (const Case& c : cases) {
+    Status error;
+    EXPECT_EQ(nullptr, open_hex_text(c.text, c.first_line, error));
+    EXPECT_EQ(c.error, error.to_string());
+  }
+  Status error;
+  EXPECT_NE(nullptr, open_hex_text(good, std::int64_t{1} << 40, error)) << error.to_string();
 }
 
 }  // namespace

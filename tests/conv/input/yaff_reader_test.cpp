@@ -337,6 +337,17 @@ TEST(SourceYaff, FontsApartByDashesAreReadOneAtATime) {
   Status error;
   EXPECT_EQ(nullptr, open_yaff_face(text, 3, error));
   EXPECT_EQ(no_such_face(3, 3), error.to_string());
+  // More fonts than --face reaches: the faces it can ask for.
+  std::string many = text;
+  for (int i = 3; i < 70001; ++i) many += "---\ncell-size: 1x1\n";
+  std::unique_ptr<Source> first = open_yaff_face(many, 0, error);
+  ASSERT_NE(nullptr, first) << error.to_string();
+  EXPECT_EQ("the text holds 70001 fonts, apart by lines '---': read the first (give --face 1 to "
+            "65535, the most --face takes, for another)",
+            first->info().warning.to_string());
+  EXPECT_EQ("no face 3: the file holds 70000 faces (give --face 0 to 65535, the most --face "
+            "takes)",
+            no_such_face(3, 70000));
   // A line of a font after the first is counted as the file's.
   EXPECT_EQ(nullptr, open_yaff_face(text + "0x44:\n    @\n", 2, error));
   EXPECT_EQ("line 18: a row of 1 dot in a cell 3 wide, and no shift-up or left-bearing to place it",

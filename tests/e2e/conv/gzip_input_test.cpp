@@ -104,4 +104,55 @@ TEST(ConvGzippedInput, WhatInflatedBytesBreakIsToldAsForThePlainFile) {
   }
 }
 
+TEST(ConvGzippedInput, LayersMembersAndCompressionsNotRead) {
+  // Every layer of gzip is inflated before a reader sees the bytes, every
+  // member in turn as gzip -dc reads them; what follows the last member
+  // and the compressions no library here reads are refused by name.
+  TempDir dir;
+  const std::string yaff = "cell-size: 2x1\n\n0x41:\n    @.\n\n0x42:\n    .@\n";
+  fixture::write_file(dir / "plain.yaff", yaff);
+  Result r = conv(dir.path(), {"plain.yaff", "OUT.bdf"});
+  ASSERT_EQ(0, r.status) << r.err;
+  const std::string plain = fixture::read_file(dir / "OUT.bdf");
+  const std::string once = gzip(yaff);
+  std::string five = yaff;
+  for (int i = 0; i < 5; ++i) five = gzip(five);
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string bytes;
+    std::string error;  // "": converts as plain.yaff does
+  } cases[] = {
+      {"gzip in gzip, named by its layers", "in.yaff.gz.gz", gzip(once), ""},
+      {"gzip in gzip in gzip", "in.yaff.gz.gz.gz", gzip(gzip(once)), ""},
+      {"two members", "two.yaff.gz", gzip(yaff.substr(0, 20)) + gzip(yaff.substr(20)), ""},
+      {"garbage after the member", "junk.yaff.gz", once + "junk",
+       "bytes after the end of the gzip stream that start no gzip member; remove them"},
+      {"zeros after the member", "zeros.yaff.gz", once + std::string(512, '\0'),
+       "bytes after the end of the gzip stream that start no gzip member; remove them"},
+      {"a member cut short", "cut.yaff.gz", once + once.substr(0, once.size() / 2),
+       "a broken gzip stream: it is cut short"},
+      {"five layers", "five.yaff", five, "gzipped in more than 4 layers"},
+      {"compress", "in.yaff.Z", std::string("\x1f\x9d\x90", 3) + yaff,
+       "compress (.Z) is not read: unpack it with uncompress or gzip -d first"},
+      {"compress in gzip", "in.yaff.Z.gz", gzip(std::string("\x1f\x9d\x90", 3) + yaff),
+       "compress (.Z) is not read: unpack it with uncompress or gzip -d first"},
+      {"bzip2", "in.yaff.bz2", "BZh91AY&SY" + yaff,
+       "bzip2 (.bz2) is not read: unpack it with bunzip2 first"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::write_file(dir / c.name, c.bytes);
+    r = conv(dir.path(), {c.name, "OUT.bdf"});
+    if (c.error.empty()) {
+      EXPECT_EQ(0, r.status) << r.err;
+      if (r.status == 0)
+        EXPECT_TRUE(fixture::same_bytes(plain, fixture::read_file(dir / "OUT.bdf")));
+    } else {
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ("vindrel-conv: " + std::string(c.name) + ": " + c.error + "\n", r.err);
+    }
+  }
+}
+
 }  // namespace

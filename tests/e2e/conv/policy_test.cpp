@@ -242,6 +242,32 @@ TEST(ConvBdf, KeepsWidthsCodesAboveFFFFAndTheBaseline) {
   EXPECT_EQ(2, ipa.descent);
 }
 
+TEST(ConvBdf, AFontFreeTypeCannotReadBackWholeIsRefused) {
+  // FreeType's BDF driver reads at most 65,535 glyphs: a font of 0000-FFFF
+  // would come back without one while its summary counted none missing.
+  TempDir dir;
+  std::string hex;
+  for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%04X:%032X\n", code, code);
+    hex += line;
+  }
+  fixture::write_file(dir / "all.hex", hex);
+  fixture::write_file(dir / "less.hex", hex.substr(0, hex.size() - 38));  // less FFFF
+  Result r = conv(dir.path(), {"all.hex", "OUT.bdf"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("vindrel-conv: OUT.bdf: a BDF font of 65536 glyphs, more than the 65535 FreeType "
+            "reads back; leave some out with --codes, or write FONTX2 or yaff\n",
+            r.err);
+  EXPECT_FALSE(fs::exists(dir / "OUT.bdf"));
+  // One fewer is written, and read back whole.
+  r = conv(dir.path(), {"less.hex", "OUT.bdf"});
+  ASSERT_EQ(0, r.status) << r.err;
+  r = conv(dir.path(), {"--encoding", "raw", "--type", "double", "OUT.bdf", "back.fnt"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("back.fnt: 65535 glyphs, 0 blank, 1 areas")) << r.err;
+}
+
 TEST(ConvBdf, NamesAreWrittenAsBdfStrings) {
   // A FONTX2 name holding a quote and a newline: a BDF the converter itself
   // reads back, the quote doubled, the newline made '_'.

@@ -253,6 +253,58 @@ TEST(ConvPsf, ACutOrBrokenFileIsRefusedNamingWhatIsShort) {
   }
 }
 
+TEST(ConvPsf, WhatAFontKeepsIsBoundedByWhatAnOutputHolds) {
+  // More glyphs than 16-bit codes give, an entry of more characters than a
+  // glyph stands for, a table of more than 262,144: refused with the limit
+  // named, before the reader's memory follows the header or the table.
+  auto font = [](int version, int glyphs, std::size_t entry, std::size_t each = 0) {
+    builder::Psf psf;
+    psf.version = version;
+    if (version == 2) psf.width = psf.height = 1;
+    psf.glyphs = glyphs;
+    psf.table = entry > 0 || each > 0;
+    if (psf.table) {
+      psf.chars.resize(static_cast<std::size_t>(glyphs));
+      std::uint32_t next = 0x10000;  // no surrogate among them
+      for (std::size_t i = 0; i < entry; ++i) psf.chars[0].push_back(next++);
+      for (int g = 1; g < glyphs; ++g)
+        for (std::size_t i = 0; i < each; ++i) psf.chars[g].push_back(next++);
+    }
+    return psf_file(psf);
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reason;  // "": converts
+  };
+  const Case cases[] = {
+      {"70,000 glyphs", font(2, 70000, 0),
+       "PSF2 of 70000 glyphs: at most 65536 are read, as many as 16-bit codes give"},
+      {"65,536 glyphs", font(2, 65536, 0), ""},
+      {"an entry of 1,025 characters", font(2, 256, 1025),
+       "PSF2 Unicode table: glyph 0's entry lists more than 1024 characters, more than any "
+       "glyph stands for"},
+      {"an entry of 1,024 characters", font(2, 256, 1024), ""},
+      {"a PSF1 entry of 1,025 characters", font(1, 256, 1025),
+       "PSF1 Unicode table: glyph 0's entry lists more than 1024 characters, more than any "
+       "glyph stands for"},
+      {"a table of 512 x 600 characters", font(2, 512, 600, 600),
+       "PSF2 Unicode table lists more than 262144 characters, at glyph 436's entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fixture::write_file(dir / "font.psf", c.bytes);
+    Result r = conv(dir.path(), {"--encoding", "raw", "--type", "double", "font.psf", "OUT.FNT"});
+    if (c.reason.empty()) {
+      EXPECT_EQ(0, r.status) << r.err;
+    } else {
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ("vindrel-conv: font.psf: " + c.reason + "\n", r.err);
+    }
+  }
+}
+
 // A line of .hex text of the fixture glyph `seed` of `code`.
 std::string hex_glyph(std::uint32_t code, bool full, int seed = 5) {
   return builder::hex_line(code, builder::pattern(seed, full ? 32 : 16)(code & 0xFFFF));
@@ -363,6 +415,22 @@ TEST(ConvHex, ABadLineIsToldByItsNumber) {
        "font.hex:3: code U+0041 again, first given at line 1; give each code once"},
       {"a broken first line under another name", digits30, "glyphs.txt",
        "glyphs.txt: unknown file format"},
+      // A bad character is quoted whole, however many bytes it has; a byte
+      // that starts none, and a control, as \xHH: the report stays UTF-8.
+      {"a digit of two bytes", good + good.substr(0, 10) + "\xC3\xA9" + good.substr(11),
+       "font.hex",
+       "font.hex:2: a dot digit that is not hexadecimal: '\xC3\xA9'; give CODE:DOTS, CODE 4 to 6 "
+       "hexadecimal digits and DOTS 32 (8 x 16) or 64 (16 x 16)"},
+      {"a digit of four bytes", good.substr(0, 10) + "\xF0\x9F\x98\x80" + good.substr(11),
+       "font.hex",
+       "font.hex:1: a dot digit that is not hexadecimal: '\xF0\x9F\x98\x80'; give CODE:DOTS, "
+       "CODE 4 to 6 hexadecimal digits and DOTS 32 (8 x 16) or 64 (16 x 16)"},
+      {"a byte of no character", good.substr(0, 10) + "\xC3" + good.substr(11), "font.hex",
+       "font.hex:1: a dot digit that is not hexadecimal: '\\xC3'; give CODE:DOTS, CODE 4 to 6 "
+       "hexadecimal digits and DOTS 32 (8 x 16) or 64 (16 x 16)"},
+      {"ESC", good.substr(0, 10) + "\x1B" + good.substr(11), "font.hex",
+       "font.hex:1: a dot digit that is not hexadecimal: '\\x1B'; give CODE:DOTS, CODE 4 to 6 "
+       "hexadecimal digits and DOTS 32 (8 x 16) or 64 (16 x 16)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

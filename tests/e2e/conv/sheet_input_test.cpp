@@ -384,4 +384,106 @@ TEST(ConvSheet, APictureThatIsNoSheetIsRefused) {
   EXPECT_FALSE(exists(dir / "out.fnt"));
 }
 
+TEST(ConvSheet, InkInACellOfNoCodeIsReported) {
+  // A sheet of some codes shows the others of its rows as blank cells: ink
+  // painted there is no glyph of the sheet, and the run says so, naming the
+  // cells, rather than drop it without a word.
+  TempDir dir;
+  fixture::write_file(dir / "FONT.FNT", fixture::cell_font_bytes(DOUBLE, 4));
+  ASSERT_EQ(0, conv(dir.path(), {"--codes", "8141-8150", "FONT.FNT", "some.png"}).status);
+  ASSERT_EQ(0, conv(dir.path(), {"--codes", "8141-8150", "FONT.FNT", "some.fnt"}).status);
+  const Rgba drawn = read_rgba(dir / "some.png");
+  struct Case {
+    const char* what;
+    std::vector<std::uint16_t> cells;  // of the row of 8150
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"none", {}, ""},
+      {"8151", {0x8151},
+       "vindrel-conv: warning: painted.png: ink in 1 cell of no code the sheet shows, left out: "
+       "8151; write the sheet again with --codes that show them\n"},
+      {"every other cell of the row",
+       {0x8151, 0x8152, 0x8153, 0x8154, 0x8155, 0x8156, 0x8157, 0x8158, 0x815F},
+       "vindrel-conv: warning: painted.png: ink in 9 cells of no code the sheet shows, left out: "
+       "8151, 8152, 8153, 8154, 8155, 8156, 8157, 8158, ...; write the sheet again with --codes "
+       "that show them\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rgba picture = drawn;
+    for (std::uint16_t code : c.cells) paint_dot(picture, DOUBLE, 0x8150, 1, code, 2, 3, {0, 0, 0});
+    write_png(dir / "painted.png", picture, {PNG_COLOR_TYPE_RGB, 8, false, true});
+    Result r = conv(dir.path(), {"painted.png", "back.fnt"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_TRUE(fixture::same_bytes(fixture::read_file(dir / "some.fnt"),
+                                    fixture::read_file(dir / "back.fnt")));
+    EXPECT_EQ(c.warning, r.err.substr(0, r.err.find("vindrel-conv: back.fnt:")));
+  }
+}
+
+TEST(ConvSheet, TextChunksAreReadWithinARoomOfTheirOwn) {
+  // The sheet's text chunk is read in any of the three forms of text; the
+  // others are passed over unread, however much they would inflate to; the
+  // sheet's own may hold 1 MiB of text at most, all its chunks together.
+  TempDir dir;
+  fixture::write_file(dir / "FONT.FNT", fixture::cell_font_bytes(SINGLE, 4));
+  ASSERT_EQ(0, conv(dir.path(), {"FONT.FNT", "sheet.png"}).status);
+  const std::string drawn = fixture::read_file(dir / "sheet.png");
+  const std::string text = read_rgba(dir / "sheet.png").texts.at(0).second;
+  const std::string key = std::string("vindrel-conv") + '\0';
+  Rgba bare = read_rgba(dir / "sheet.png");
+  write_png(dir / "bare.png", bare, {PNG_COLOR_TYPE_RGB, 8});
+  const std::string untold = fixture::read_file(dir / "bare.png");  // no text chunk
+  std::string comments = untold;
+  const std::string spaces = zlib_of(std::string(7900000, ' '));
+  for (int i = 0; i < 40; ++i)
+    comments = i % 2 ? with_chunk(comments, "iTXt", std::string("Comment\0\1\0\0\0", 12) + spaces)
+                     : with_chunk(comments, "zTXt", std::string("Comment\0\0", 9) + spaces);
+  struct Case {
+    const char* what;
+    std::string png;
+    bool named;
+    std::string error;  // "": converts
+  };
+  const std::string big((1 << 20) + 1, ' ');
+  const Case cases[] = {
+      {"tEXt, as drawn", drawn, true, ""},
+      {"zTXt", with_chunk(untold, "zTXt", key + '\0' + zlib_of(text)), true, ""},
+      {"iTXt, compressed",
+       with_chunk(untold, "iTXt", key + std::string("\1\0en\0\0", 6) + zlib_of(text)), true, ""},
+      {"iTXt, plain", with_chunk(untold, "iTXt", key + std::string("\0\0\0\0", 4) + text), true,
+       ""},
+      {"40 comments of 7.9 MB each, compressed", comments, false, ""},
+      {"its own of more than 1 MiB, compressed",
+       with_chunk(untold, "zTXt", key + '\0' + zlib_of(text + big)), false,
+       "its vindrel-conv text chunk holds more than 1 MiB of text, more than a sheet's; remove "
+       "the chunk, or write the sheet again with vindrel-conv"},
+      {"its own of more than 1 MiB in two chunks",
+       with_chunk(with_chunk(untold, "tEXt", key + text + std::string(600000, ' ')), "zTXt",
+                  key + '\0' + zlib_of(text + std::string(600000, ' '))),
+       false,
+       "its vindrel-conv text chunk holds more than 1 MiB of text, more than a sheet's; remove "
+       "the chunk, or write the sheet again with vindrel-conv"},
+      {"its own, broken", with_chunk(untold, "zTXt", key + '\0' + "not zlib"), false,
+       "its vindrel-conv text chunk does not inflate; remove the chunk, or write the sheet again "
+       "with vindrel-conv"},
+  };
+  Font unnamed = SINGLE;
+  unnamed.name = "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::write_file(dir / "told.png", c.png);
+    Result r = conv(dir.path(), {"told.png", "back.fnt"});
+    if (!c.error.empty()) {
+      EXPECT_EQ(1, r.status);
+      EXPECT_EQ("vindrel-conv: told.png: " + c.error + "\n", r.err);
+      continue;
+    }
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_TRUE(fixture::same_bytes(fixture::cell_font_bytes(c.named ? SINGLE : unnamed, 4),
+                                    fixture::read_file(dir / "back.fnt")));
+  }
+}
+
 }  // namespace

@@ -328,6 +328,24 @@ TEST(ConvYaff, BadTextIsOneLineWithItsLineNumber) {
        "3: encoding 'zx-spectrum' is no charset the converter maps; name one it knows "
        "(windows-932, unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line to "
        "keep the codes as they are"},
+      // Encodings of 16- or 32-bit units are no charset of a glyph's code,
+      // though the system converts their byte strings.
+      {"utf-16", "yaff: 1.0\ncell-size: 2x1\nencoding: utf-16\n",
+       "3: encoding 'utf-16' is no charset the converter maps; name one it knows "
+       "(windows-932, unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line to "
+       "keep the codes as they are"},
+      {"utf-32", "yaff: 1.0\ncell-size: 2x1\nencoding: utf-32\n",
+       "3: encoding 'utf-32' is no charset the converter maps; name one it knows "
+       "(windows-932, unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line to "
+       "keep the codes as they are"},
+      {"ucs-2", "yaff: 1.0\ncell-size: 2x1\nencoding: ucs-2\n",
+       "3: encoding 'ucs-2' is no charset the converter maps; name one it knows "
+       "(windows-932, unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line to "
+       "keep the codes as they are"},
+      {"utf-16le", "yaff: 1.0\ncell-size: 2x1\nencoding: UTF-16LE\n",
+       "3: encoding 'UTF-16LE' is no charset the converter maps; name one it knows "
+       "(windows-932, unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line to "
+       "keep the codes as they are"},
       {"a code above a byte in a charset of bytes",
        "yaff: 1.0\ncell-size: 2x1\nencoding: iso8859-2\n0x141:\n    @.\n",
        "4: code 0x141 is no code of encoding 'iso8859-2', which the converter reads a byte a code "

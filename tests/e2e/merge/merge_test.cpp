@@ -413,3 +413,52 @@ TEST(Merge, ReplaceFailureKeepsBothFonts) {
 }
 
 }  // namespace
+
+// A name the merge prints cannot drive the terminal that shows it: a file
+// name or a code in a report as the other tools write them (one_line), a
+// font's own name with its control bytes escaped and its Shift-JIS bytes
+// as they stand. Windows file names hold no control characters: the file
+// names are POSIX cases.
+TEST(Reports, NamesCannotDriveTheTerminal) {
+  struct Case {
+    const char* what;
+    std::string name1, name2;  // the fonts' own names
+    std::string file1, file2;  // "": 1.FNT and 2.FNT, which are there
+    const char* code;
+    std::string out;  // after the banner; "LISTING" stands for the listing
+    bool posix_only = false;
+  };
+  const std::string sjis = "\x93\xFA\x96\x7B";  // Japan, in Shift-JIS
+  const Case cases[] = {
+      {"a first font named with a line end", "A", "B", "a\nb.FNT", "", "41",
+       report(line::OPEN_FONT1, "Font file[a\\x0Ab.FNT] open error !!\n"), true},
+      {"a second font named with ESC, CR and U+202E", "A", "B", "",
+       "\x1B[2J\r\xE2\x80\xAE.FNT", "41",
+       report(line::OPEN_FONT2, "Font file[\\x1B[2J\\x0D\\xE2\\x80\\xAE.FNT] open error !!\n"),
+       true},
+      {"a code with a line end", "A", "B", "", "", "4\n1",
+       "LISTING" + report(line::MERGE_CODE, "Code format error !! [4\\x0A1]\n")},
+      {"fonts named ESC [ 2 J and in Shift-JIS", "\x1B[2J", sjis + "\x7F", "", "", "41",
+       "Font1\t\t\t\tFont2\n"
+       "Fontname:[ \\x1B[2J]\t\tFontname:[" + right8(sjis + "\\x7F") + "]\n"
+       "X size\t:[08]\t\t\tX size\t:[08]\n"
+       "Y size\t:[16]\t\t\tY size\t:[16]\n"
+       "Type\t:[" + HALF + "]\t\t\tType\t:[" + HALF + "]\n"
+       "merge_code.start_code=[0041]\n"
+       "merge_code.end_code=[0041]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.posix_only && UNDER_WINE) continue;
+    Font f1 = SINGLE, f2 = SINGLE;
+    f1.name = c.name1;
+    f2.name = c.name2;
+    Fonts fonts(f1, f2);
+    Result r = run_in(fonts.dir.path(), {c.file1.empty() ? "1.FNT" : c.file1,
+                                         c.file2.empty() ? "2.FNT" : c.file2, c.code});
+    std::string out = c.out;
+    if (out.starts_with("LISTING")) out = listing(f1, f2) + out.substr(7);
+    EXPECT_EQ(banner() + out, r.out);
+    EXPECT_EQ(out.find("error !!") == std::string::npos ? 0 : 1, r.status);
+  }
+}

@@ -117,6 +117,27 @@ TEST(Show, SingleByteCodes) {
             r.out);
 }
 
+TEST(Show, FontNamesCannotDriveTheTerminal) {
+  // A font's own name with its control bytes escaped; bytes 80-FF, a
+  // Shift-JIS name's, as they stand.
+  struct {
+    std::string name, shown;
+  } cases[] = {
+      {"\x1B[2J", "\\x1B[2J"},
+      {"\x93\xFA\x96\x7B\r\x7F", "\x93\xFA\x96\x7B\\x0D\\x7F"},
+      {"HALF", "HALF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    TempDir dir;
+    fixture::write_file(dir / "H.FNT", fixture::font_bytes(Font{.name = c.name, .x_size = 4,
+                                                                .y_size = 2}, 1));
+    Result r = show(dir.path(), {"H.FNT"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("Font name : " + c.shown + "\n", r.out.substr(0, r.out.find('\n') + 1));
+  }
+}
+
 TEST(Show, Refusals) {
   ShowFont font;
   struct { std::vector<std::string> args; std::string after_header; } cases[] = {

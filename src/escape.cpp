@@ -1,14 +1,14 @@
 // Escaping names for one-line reports.
-#include "text/escape.h"
+#include "escape.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "text/utf8.h"
+#include "utf8_char.h"
 
 namespace {
 
-[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/text/escape.cpp 1.1 $";
+[[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/escape.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 // Whether a report writes the character `code_point` escaped: a control, or
@@ -45,6 +45,18 @@ std::string one_line(std::string_view text) {
     else
       out += text.substr(0, length);
     text.remove_prefix(length);
+  }
+  return out;
+}
+
+std::string escape_controls(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F)
+      put_escaped(out, std::string_view(&c, 1));
+    else
+      out += c;
   }
   return out;
 }

@@ -1,14 +1,15 @@
 // Names and arguments as reports hold them: every report of every tool is
 // one line, whatever bytes a file name or an argument holds, and shows its
-// bytes in the order they stand.
-#ifndef VINDREL_TEXT_ESCAPE_H_
-#define VINDREL_TEXT_ESCAPE_H_
+// bytes in the order they stand. In the core, beside the merge's reports,
+// which name files too.
+#ifndef VINDREL_ESCAPE_H_
+#define VINDREL_ESCAPE_H_
 
 #include <string>
 #include <string_view>
 
 // Version keywords of this header.
-inline constexpr char ESCAPE_H_HEADER_KEYWORD[] = "$Header: src/text/escape.h 1.1 $";
+inline constexpr char ESCAPE_H_HEADER_KEYWORD[] = "$Header: src/escape.h 1.1 $";
 inline constexpr char ESCAPE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// `text` with each byte of its control characters written as \xHH, so
@@ -21,4 +22,9 @@ inline constexpr char ESCAPE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// stands.
 std::string one_line(std::string_view text);
 
-#endif  // VINDREL_TEXT_ESCAPE_H_
+/// `text`, a font's own name, with each byte 00-1F and 7F written as \xHH
+/// and every other byte as it stands: a name cannot drive the terminal
+/// that shows it, and a Shift-JIS name (bytes 80-FF) stays the name it is.
+std::string escape_controls(std::string_view text);
+
+#endif  // VINDREL_ESCAPE_H_
