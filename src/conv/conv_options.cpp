@@ -452,11 +452,21 @@ std::string wrapped(const std::string& text) {
   return out + line + "\n";
 }
 
+// The formats of the outputs that take a pair, as the usage names them:
+// "lvgl|lvgl-bin|gfx".
+std::string get_pair_formats() {
+  std::string out;
+  for (const Writer* writer : get_writers())
+    if (writer->characters) out += (out.empty() ? "" : "|") + std::string(writer->name);
+  return out;
+}
+
 }  // namespace
 
 std::string conv_usage(const std::string& program) {
   std::string out =
       "Usage : " + program + " [options] INPUT OUTPUT\n"
+      "        " + program + " --format " + get_pair_formats() + " [options] HALF FULL OUTPUT\n"
       "        " + program + " --test-font WxH [options] OUTPUT\n"
       "        " + program + " --map [--keep-blank] [--symbol NAME] [--attribute TEXT]\n"
       "                     [--header] FONT | HALF FULL  OUTPUT\n" +

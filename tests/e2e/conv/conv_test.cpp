@@ -366,7 +366,9 @@ TEST(Conv, HelpAndVersion) {
   TempDir dir;
   Result help = conv(dir.path(), {"--help"});
   EXPECT_EQ(0, help.status);
-  EXPECT_EQ(0u, help.out.find("Usage : vindrel-conv [options] INPUT OUTPUT\n"));
+  EXPECT_EQ(0u, help.out.find("Usage : vindrel-conv [options] INPUT OUTPUT\n"
+                              "        vindrel-conv --format lvgl|lvgl-bin|gfx [options] HALF "
+                              "FULL OUTPUT\n"));
   Result version = conv(dir.path(), {"--version"});
   EXPECT_EQ(0, version.status);
   EXPECT_EQ("vindrel-conv Rev.1.1\n", version.out);
