@@ -38,7 +38,10 @@ Charset get_xlfd_charset(std::string_view registry_name, std::string_view encodi
   if ((registry.starts_with("JISX0208.") || registry == "JISC6226.1978") && encoding == "0")
     return {CharsetKind::JIS_X0208, ""};
   if (registry.starts_with("JISX0213.") && encoding == "1") return {CharsetKind::JIS_X0213, ""};
-  if (registry.starts_with("JISX0201.") && encoding == "0") return {CharsetKind::JIS_X0201, ""};
+  // JIS X 0201 has one set of codes; xfonts-kappa20's bold font of it
+  // calls it encoding 1.
+  if (registry.starts_with("JISX0201.") && (encoding == "0" || encoding == "1"))
+    return {CharsetKind::JIS_X0201, ""};
   for (const std::string& name : converter_names(registry, encoding))
     if (has_charset(name.c_str())) return {CharsetKind::CONVERTER, name};
   return {};

@@ -39,7 +39,7 @@ struct Charset {
 
 /// The charset an X11 font's CHARSET_REGISTRY and CHARSET_ENCODING name (of
 /// any case): MICROSOFT-CP932 Shift-JIS; JISX0208.*-0 and JISC6226.1978-0
-/// JIS X 0208, JISX0213.*-1 JIS X 0213 plane 1, JISX0201.*-0 JIS X 0201;
+/// JIS X 0208, JISX0213.*-1 JIS X 0213 plane 1, JISX0201.*-0 (or -1) JIS X 0201;
 /// else one the system's converter knows under a name the pair gives it
 /// (ISO8859-n as ISO-8859-n, MICROSOFT-CPn and IBM-CPn as CPn, MAC-ROMAN as
 /// MACINTOSH, else the pair joined, as KOI8-R). UNKNOWN for none of them.
