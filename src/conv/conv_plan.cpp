@@ -40,12 +40,13 @@ bool in_ranges(std::uint32_t code, const std::vector<CodeRange>& ranges) {
 // a lower one took.
 bool map_codes(const SourceInfo& info, Encoding encoding,
                const std::vector<std::uint32_t>& input_codes,
-               std::map<std::uint32_t, std::uint32_t>& out_to_in, int& no_code, int& shared,
+               std::map<std::uint32_t, std::uint32_t>& out_to_in,
+               std::vector<std::uint32_t>& no_code, std::vector<std::uint32_t>& shared,
                std::string& error) {
   // Output codes above FFFF are kept here; the plan leaves them out of
   // every output but BDF.
   auto add = [&](std::uint32_t out, std::uint32_t in) {
-    if (!out_to_in.emplace(out, in).second) ++shared;
+    if (!out_to_in.emplace(out, in).second) shared.push_back(in);
   };
   if (encoding == Encoding::RAW) {
     for (std::uint32_t code : input_codes) add(code, code);
@@ -65,13 +66,13 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
         std::uint16_t sjis;
         std::uint32_t code_point;
         if (!get_charset_sjis(charset, code, sjis))
-          ++no_code;
+          no_code.push_back(code);
         else if (encoding == Encoding::SJIS)
           add(sjis, code);
         else if (get_charset_char(charset, code, code_point))
           add(code_point, code);
         else
-          ++no_code;
+          no_code.push_back(code);
       }
       return true;
   }
@@ -84,10 +85,10 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
     for (std::uint32_t code : input_codes) {
       std::uint32_t code_point = code;
       if (!get_charset_char(charset, code, code_point)) {
-        ++no_code;
+        no_code.push_back(code);
         continue;
       }
-      if (!input_of.emplace(code_point, code).second) ++shared;
+      if (!input_of.emplace(code_point, code).second) shared.push_back(code);
     }
   std::vector<std::uint32_t> coded;  // the characters the encoding has
   if (encoding == Encoding::UNICODE) {
@@ -109,12 +110,41 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
     for (const auto& entry : out_to_in) kept.push_back(entry.second);
     std::sort(kept.begin(), kept.end());
     for (std::uint32_t code : input_codes)
-      if (!std::binary_search(kept.begin(), kept.end(), code)) ++no_code;
+      if (!std::binary_search(kept.begin(), kept.end(), code)) no_code.push_back(code);
   } else if (encoding != Encoding::UNICODE) {
     for (const auto& entry : input_of)
-      if (!std::binary_search(coded.begin(), coded.end(), entry.first)) ++no_code;
+      if (!std::binary_search(coded.begin(), coded.end(), entry.first))
+        no_code.push_back(entry.second);
   }
   return true;
+}
+
+// The plan's type without --type and FONTX2 codes, by the characters: the
+// planned glyphs that have a single-byte code and those that have only
+// double-byte ones. Where one kind has four times as many glyphs as the
+// other, or the other has none, the font is of its type; else it has many
+// of both, and is single-byte when its glyphs are half-width (a bitmap
+// font's widest advance under three quarters of its line), double-byte
+// else.
+bool is_double_by_characters(const SourceInfo& info,
+                             const std::map<std::uint32_t, std::uint32_t>& out_to_in,
+                             bool& many_of_both) {
+  std::vector<std::uint32_t> single, any;  // input codes
+  for (const auto& [out, in] : out_to_in) {
+    any.push_back(in);
+    if (out <= 0xFF) single.push_back(in);
+  }
+  for (std::vector<std::uint32_t>* codes : {&single, &any}) {
+    std::sort(codes->begin(), codes->end());
+    codes->erase(std::unique(codes->begin(), codes->end()), codes->end());
+  }
+  const std::size_t singles = single.size(), doubles = any.size() - single.size();
+  many_of_both = false;
+  if (singles == 0 || doubles == 0) return doubles > 0;
+  if (doubles >= 4 * singles) return true;
+  if (singles >= 4 * doubles) return false;
+  many_of_both = true;
+  return info.scalable || !is_half_width(info.width, info.height);
 }
 
 }  // namespace
@@ -128,13 +158,17 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
   plan = CodePlan{};
   plan.encoding = get_output_encoding(ask);
   std::map<std::uint32_t, std::uint32_t> out_to_in;
-  int no_code = 0, shared = 0;
+  std::vector<std::uint32_t> no_code, shared;
   if (!map_codes(info, plan.encoding, input_codes, out_to_in, no_code, shared, error))
     return false;
   // With --codes these glyphs, of no code of their own, were not asked for.
   if (ask.codes.empty()) {
-    plan.no_code = no_code;
-    plan.shared_code = shared;
+    std::sort(no_code.begin(), no_code.end());
+    std::sort(shared.begin(), shared.end());
+    plan.no_code = static_cast<int>(no_code.size());
+    plan.shared_code = static_cast<int>(shared.size());
+    plan.no_code_list = std::move(no_code);
+    plan.shared_list = std::move(shared);
   }
   const std::vector<CodeRange> asked = merged(ask.codes);
   if (!asked.empty())
@@ -143,17 +177,17 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
 
   // FONTX2 codes have 16 bits; an output of wide codes (BDF) holds any.
   if (!ask.output.wide_codes)
-    for (auto it = out_to_in.lower_bound(0x10000); it != out_to_in.end(); ++plan.beyond_16_bits)
+    for (auto it = out_to_in.lower_bound(0x10000); it != out_to_in.end(); ++plan.beyond_16_bits) {
+      plan.beyond_list.push_back(it->first);
       it = out_to_in.erase(it);
+    }
 
   if (ask.type != CodeType::DEFAULT)
     plan.double_byte = ask.type == CodeType::DOUBLE;
   else if (info.sjis_as_stored)
     plan.double_byte = info.stored_type == FONT_TYPE_DOUBLE;
-  else if (!info.scalable && is_half_width(info.width, info.height))
-    plan.double_byte = false;  // a font of half-width glyphs
   else
-    plan.double_byte = !out_to_in.empty() && out_to_in.rbegin()->first > 0xFF;
+    plan.double_byte = is_double_by_characters(info, out_to_in, plan.many_of_both);
 
   // An output of mixed widths (BDF) holds codes of every type unless
   // --type asks for one.
@@ -178,7 +212,8 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
   std::sort(dropped.begin(), dropped.end());
   dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
   for (std::uint32_t in : dropped)
-    if (!std::binary_search(kept.begin(), kept.end(), in)) ++plan.out_of_space;
+    if (!std::binary_search(kept.begin(), kept.end(), in)) plan.out_of_space_list.push_back(in);
+  plan.out_of_space = static_cast<int>(plan.out_of_space_list.size());
   if (plan.double_byte && ask.codes.empty() && plan.codes.empty()) {
     // Its glyphs' codes are single-byte ones, or it has none in this encoding.
     error = std::string("no glyph of the input has a code in this encoding; try ") +
