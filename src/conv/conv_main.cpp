@@ -131,9 +131,14 @@ int convert(int argc, char** argv) {
                                        : open_source(options.input, options.face, error);
   if (source == nullptr) return fail(input_report(options.input, error));
   const SourceInfo info = source->info();
+  // An outline font drawn on a grid converts at its grid without --size,
+  // its em the grid's.
+  const bool at_grid = info.scalable && info.grid > 0 && options.cell_height == 0;
   int width = 0, height = 0;
-  if (!chk_cell(options.cell_width, options.cell_height, info, width, height, error))
+  if (!chk_cell(at_grid ? info.grid : options.cell_width,
+                at_grid ? info.grid : options.cell_height, info, width, height, error))
     return fail(options.input + ": " + error);
+  const int pixel_size = options.pixel_size == 0 && at_grid ? info.grid : options.pixel_size;
   // A subset asks the input for the codes it may use, not for all it holds.
   std::vector<std::uint32_t> wanted;
   CodePlan plan;
@@ -147,8 +152,14 @@ int convert(int argc, char** argv) {
   // set_render_size() sets (an outline font's em fills a double-byte cell
   // where its glyphs allow), a bitmap font's cell as wide as its widest glyph.
   RenderSize size;
-  if (!set_render_size(*source, plan, options.pixel_size, width, height, size, error))
+  std::string grid_warning;
+  if (!set_render_size(*source, plan, pixel_size, width, height, size, error))
     return fail(options.input + ": " + error);
+  if (info.grid > 0 && size.em % info.grid != 0)
+    grid_warning = "the font is drawn on a grid of " + std::to_string(info.grid) +
+                   " dots, and at an em of " + std::to_string(size.em) +
+                   " some of its rows and columns double or drop; an em of a multiple of " +
+                   std::to_string(info.grid) + " (--size or --pixel-size) keeps every dot";
   if (options.cell_width == 0 && !info.cell_stands)
     if (int widest = get_widest_advance(*source, plan); widest > 0) width = widest;
   Placement placement{width, height, size.baseline, plan.double_byte, options.offset_x,
@@ -159,6 +170,7 @@ int convert(int argc, char** argv) {
       !fit_bitmap_cell(*source, plan, placement, fit, error))
     return fail(options.input + ": " + error);
   std::string cell_note;  // the cell the ink took, and why
+  if (at_grid) cell_note = ", drawn on a grid of " + std::to_string(info.grid) + " dots";
   if (fit.grown)
     cell_note = ", cell " + std::to_string(placement.cell_width) + " x " +
                 std::to_string(placement.cell_height) + " (" + std::to_string(width) + " x " +
@@ -193,6 +205,7 @@ int convert(int argc, char** argv) {
   long long written = 0;
   if (!options.writer->write(job, written, error)) return fail(error);
   if (!info.warning.empty()) warn(input_report(options.input, info.warning));
+  if (!grid_warning.empty()) warn(grid_warning);
   const int left_out = warn_left_out(plan, info.unicode, options.verbose);
   if (clipped > 0)
     warn(std::to_string(clipped) + (clipped == 1 ? " glyph" : " glyphs") +

@@ -111,7 +111,14 @@ bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& widt
   if (width < 1 || height < 1) {
     // A bitmap font gives its cell; one whose line or glyphs have no size
     // is not an outline font.
-    error = info.scalable ? "an outline font needs --size WxH"
+    std::string strikes;  // an outline font's bitmap strikes, which --size can pick
+    for (std::size_t i = 0; i < info.strikes.size(); ++i)
+      strikes += (i == 0 ? "" : i + 1 == info.strikes.size() ? " and " : ", ") +
+                 std::to_string(info.strikes[i]);
+    if (!strikes.empty())
+      strikes = " (it holds bitmap strikes of " + strikes +
+                (info.strikes.size() == 1 ? " rows)" : " rows)");
+    error = info.scalable ? "an outline font needs --size WxH" + strikes
                           : "a bitmap font of no size (its line is " +
                                 std::to_string(info.height) + " rows, its widest glyph " +
                                 std::to_string(info.width) + " dots); give --size WxH";

@@ -16,8 +16,8 @@ inline constexpr char CONV_RENDER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// Sets `width` and `height` to the output cell: `size_width` x
 /// `size_height` (--size's, or the test font's) where not 0, else the
 /// input's own (its widest advance and its line). Returns false and fills
-/// in `error` when there is none (an outline font) or it is larger than
-/// FONTX2 holds (255 dots).
+/// in `error` when there is none (an outline font, its bitmap strikes
+/// named) or it is larger than FONTX2 holds (255 dots).
 bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& width, int& height,
               std::string& error);
 

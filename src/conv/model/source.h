@@ -36,6 +36,11 @@ struct SourceInfo {
   // Shift-JIS codes as stored, whose cell is not widened to its widest advance.
   bool cell_stands = false;
   bool scalable = false;      // an outline font, which needs a cell size
+  // An outline font drawn on a grid: the em in dots at which every point
+  // of its glyphs' outlines and every advance lands on a whole dot, the
+  // smallest (4 to 64); 0 for none.
+  int grid = 0;
+  std::vector<int> strikes;   // an outline font's bitmap strikes, their rows, ascending
   // Bitmap and FONTX2 fonts: the largest advance of any glyph, and the
   // height of a line (ascent and descent).
   int width = 0, height = 0;

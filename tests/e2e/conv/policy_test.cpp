@@ -542,6 +542,81 @@ TEST(ConvEm, AnOutlineFontFillsADoubleByteCell) {
   }
 }
 
+TEST(ConvGrid, AnOutlineFontDrawnOnAGridConvertsAtIt) {
+  // A font of 1000 units an em whose outlines all lie on eighths of it is
+  // a font of 8 x 8 dots: without --size it converts at that size, dot for
+  // dot, and says so; one point off the grid makes it an outline font like
+  // any other. At an em of another multiple no dot is lost; at 12, rows
+  // and columns double or drop, and a warning says so.
+  builder::OutlineFont grid;
+  grid.ascender = grid.typo_ascender = 875;
+  grid.descender = grid.typo_descender = -125;
+  grid.win_ascent = 875;
+  grid.win_descent = 125;
+  grid.glyphs = {{0x3042, 1000, {{0, 0, 1000, 125}, {125, 250, 375, 875}}},
+                 {0x3044, 1000, {{750, -125, 875, 750}}}};
+  builder::OutlineFont free = grid;
+  free.glyphs[1].boxes[0].x0 = 740;
+  TempDir dir;
+  fixture::write_file(dir / "grid.ttf", builder::ttf_bytes(grid));
+  fixture::write_file(dir / "free.ttf", builder::ttf_bytes(free));
+  Result r = conv(dir.path(), {"grid.ttf", "OUT.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("vindrel-conv: OUT.FNT: 2 glyphs, 0 blank, 2 areas, 42 bytes, 0 codes missing, "
+            "0 clipped, em 8, drawn on a grid of 8 dots\n",
+            r.err);
+  Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
+  ASSERT_EQ(8, out.width);
+  ASSERT_EQ(8, out.height);
+  EXPECT_EQ(rows_of(8, 8, {{0, ".##....."}, {1, ".##....."}, {2, ".##....."}, {3, ".##....."},
+                           {4, ".##....."}, {6, "########"}}),
+            out.glyphs[0x82A0]);
+  EXPECT_EQ(rows_of(8, 8, {{1, "......#."}, {2, "......#."}, {3, "......#."}, {4, "......#."},
+                           {5, "......#."}, {6, "......#."}, {7, "......#."}}),
+            out.glyphs[0x82A2]);
+  // The same font at 16 dots: each dot two by two, and no warning.
+  r = conv(dir.path(), {"--size", "16", "grid.ttf", "OUT16.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(std::string::npos, r.err.find("warning")) << r.err;
+  EXPECT_EQ("..####..........", glyph_at(dir / "OUT16.FNT", 0x82A0)[3]);
+  r = conv(dir.path(), {"--size", "12", "grid.ttf", "OUT12.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(0u, r.err.find("vindrel-conv: warning: the font is drawn on a grid of 8 dots, and at "
+                           "an em of 12 some of its rows and columns double or drop; an em of a "
+                           "multiple of 8 (--size or --pixel-size) keeps every dot\n"))
+      << r.err;
+  r = conv(dir.path(), {"free.ttf", "OUT.FNT"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("vindrel-conv: free.ttf: an outline font needs --size WxH\n", r.err);
+
+  // Debian's misaki fonts are drawn on 8 dots; DejaVu Sans is not; Tahoma
+  // holds bitmap strikes, which the refusal names.
+  const struct {
+    std::string font;
+    std::string ends;  // of standard error
+  } fonts[] = {
+      {MISAKI, ", 0 clipped, em 8, drawn on a grid of 8 dots, 215 glyphs left out\n"},
+      {"/usr/share/fonts/truetype/misaki/misaki_mincho.ttf",
+       ", 0 clipped, em 8, drawn on a grid of 8 dots, 215 glyphs left out\n"},
+      {DEJAVU_SANS, ": an outline font needs --size WxH\n"},
+      {"/usr/share/wine/fonts/tahoma.ttf",
+       ": an outline font needs --size WxH (it holds bitmap strikes of 8, 9, 10, 11, 12, 13, 15 "
+       "and 16 rows)\n"},
+  };
+  for (const auto& f : fonts) {
+    SCOPED_TRACE(f.font);
+    ASSERT_TRUE(have(f.font.c_str())) << "fonts-misaki, fonts-dejavu-core or fonts-wine is missing";
+    r = conv(dir.path(), {f.font, "OUT.FNT"});
+    EXPECT_TRUE(r.err.ends_with(f.ends)) << r.err;
+    if (r.status != 0) continue;
+    Fontx at_grid = read_fontx(fixture::read_file(dir / "OUT.FNT"));
+    EXPECT_EQ(8, at_grid.width);
+    EXPECT_EQ(8, at_grid.height);
+    ASSERT_EQ(0, conv(dir.path(), {"--size", "8x8", f.font, "OUT8.FNT"}).status);
+    EXPECT_EQ(fixture::read_file(dir / "OUT8.FNT"), fixture::read_file(dir / "OUT.FNT"));
+  }
+}
+
 TEST(ConvLeftOut, GlyphsOfCodesOutsideTheOutputsSpaceAreCounted) {
   // The coding font's 26 capitals and 221 kana and letters: a double-byte
   // Shift-JIS font holds only the latter, a single-byte one only the
@@ -568,7 +643,10 @@ TEST(ConvLeftOut, GlyphsOfCodesOutsideTheOutputsSpaceAreCounted) {
     args.push_back("OUT.FNT");
     Result r = conv(dir.path(), args);
     ASSERT_EQ(0, r.status) << r.err;
-    EXPECT_EQ(0u, r.err.find("vindrel-conv: warning: " + c.warning + "\nvindrel-conv: OUT.FNT: "))
+    // (The coding font's outlines lie on a grid of 20 dots, which a line
+    // before says.)
+    EXPECT_NE(std::string::npos,
+              r.err.find("vindrel-conv: warning: " + c.warning + "\nvindrel-conv: OUT.FNT: "))
         << r.err;
     EXPECT_TRUE(r.err.ends_with(c.summary_end)) << r.err;
   }
