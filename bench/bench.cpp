@@ -756,6 +756,14 @@ void reads_figures(const unsigned char* font, std::size_t size,
   auto indexed = figures.find("glyph lookup, JIS12 in memory, with the index, shuffled codes");
   put_reads("instructions a lookup on a simulated Cortex-M0, with the index",
             indexed == figures.end() ? -1.0 : static_cast<double>(indexed->second), "%.0f", 250);
+  // A map lookup against an indexed glyph lookup, both on the Japanese line.
+  auto map_line = figures.find("map lookup in memory, a Japanese line");
+  auto glyph_line = figures.find("glyph lookup, JIS12 in memory, with the index, a Japanese line");
+  put_reads("a map lookup / an indexed glyph lookup, Cortex-M0, a Japanese line",
+            map_line == figures.end() || glyph_line == figures.end()
+                ? -1.0
+                : static_cast<double>(map_line->second) / static_cast<double>(glyph_line->second),
+            "%.2f", 2);
   if (figures.empty()) {
     std::printf("(no qemu-system-arm or arm-none-eabi-gcc: not run)\n");
   } else {

@@ -17,6 +17,9 @@
 #define vfx_text_init VFX_PASTE(vfx_text_init, VFX_SUFFIX)
 #define vfx_draw_char VFX_PASTE(vfx_draw_char, VFX_SUFFIX)
 #define vfx_draw_text VFX_PASTE(vfx_draw_text, VFX_SUFFIX)
+#define vfx_measure_text VFX_PASTE(vfx_measure_text, VFX_SUFFIX)
+#define vfx_text_set_default VFX_PASTE(vfx_text_set_default, VFX_SUFFIX)
+#define vfx_strerror VFX_PASTE(vfx_strerror, VFX_SUFFIX)
 #include "vfontx.c"
 #include "sim/plain_walk.h"
 

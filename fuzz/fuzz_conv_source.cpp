@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   int em = 1 + data[0] % 64;
   builder::write_file(path, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-  std::string error;
+  Status error;
   std::unique_ptr<Source> source = open_source(path, 0, error);
   if (source == nullptr) {
-    if (error.empty()) std::abort();  // a refusal always has its reason
+    if (error.ok() || error.to_string().empty()) std::abort();  // a refusal has its reason
     return 0;
   }
   SourceInfo info = source->info();

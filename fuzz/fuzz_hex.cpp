@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A claim by the bytes holds under the name too.
   check(!find_reader("unifont .hex")->claims(head, "font.txt") || find_reader("unifont .hex")->claims(head, "font.HEX"));
   Input input{"font.hex", "font.hex", nullptr, bytes};
-  std::string error;
+  Status error;
   std::unique_ptr<Source> source = find_reader("unifont .hex")->open(input, 0, error);
   if (source == nullptr) {
-    check(error.starts_with("line "));
+    check(error.kind() == StatusKind::FORMAT_ERROR && error.line() > 0);
     return 0;
   }
   const SourceInfo info = source->info();

@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   if (!find_reader("PC Screen Font")->claims(bytes, "font.psf")) return 0;
   Input input{"font.psf", "font.psf", nullptr, bytes};
-  std::string error;
+  Status error;
   std::unique_ptr<Source> source = find_reader("PC Screen Font")->open(input, 0, error);
   if (source == nullptr) {
-    check(error.starts_with("PSF1 ") || error.starts_with("PSF2 "));
+    check(error.message().starts_with("PSF1 ") || error.message().starts_with("PSF2 "));
     return 0;
   }
   const SourceInfo info = source->info();
@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ask.encoding = encoding;
     ask.encoding_given = true;
     CodePlan plan;
-    if (!plan_codes(ask, info, codes, plan, error)) {
-      check(!error.empty());
+    if (std::string reason; !plan_codes(ask, info, codes, plan, reason)) {
+      check(!reason.empty());
       continue;
     }
     for (const CodePair& pair : plan.codes) check(pair.in < codes.size());

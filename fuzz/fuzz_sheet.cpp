@@ -35,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const int height = static_cast<int>((size - at) / static_cast<std::size_t>(width));
   std::vector<unsigned char> greys(data + at, data + at + static_cast<std::size_t>(width) * height);
-  std::string error;
+  Status error;
   std::unique_ptr<Source> source =
       open_sheet_greys(width, height, std::move(greys), has_text ? &text : nullptr, error);
   if (source == nullptr) {
-    if (error.empty()) std::abort();  // a refusal always has its reason
+    if (error.ok() || error.message().empty()) std::abort();  // a refusal has its reason
     return 0;
   }
   const SourceInfo info = source->info();

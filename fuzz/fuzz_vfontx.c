@@ -1,7 +1,8 @@
 /* The firmware library on arbitrary bytes: opened as a font and as a map,
  * from memory and through the read callback, which must agree; then glyphs
- * looked up and text drawn, every read inside the bytes given. The bytes
- * are also the text. */
+ * looked up, opened again on a part of them in the same structs, and text
+ * measured and drawn, every read inside the bytes given. The bytes are also
+ * the text. */
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -28,13 +29,14 @@ static int read_bytes(void *context, uint32_t address, void *buffer, size_t leng
   return 0;
 }
 
-static int check_glyph(void *context, const unsigned char *glyph, unsigned width,
-                       unsigned height) {
+static int check_glyph(void *context, const vfx_cell *cell) {
   unsigned i, sum = 0;
   (void)context;
-  if (width == 0 || width > VFX_MAX_DOTS || height == 0 || height > VFX_MAX_DOTS) abort();
+  if (cell->width == 0 || cell->width > VFX_MAX_DOTS || cell->height == 0 ||
+      cell->height > VFX_MAX_DOTS)
+    abort();
   /* Every byte of the glyph is read; the sum never stops the text. */
-  for (i = 0; i < (width + 7) / 8 * height; ++i) sum += glyph[i];
+  for (i = 0; i < (cell->width + 7u) / 8u * cell->height; ++i) sum += cell->glyph[i];
   return sum == 0x7FFFFFFF;
 }
 
@@ -52,9 +54,38 @@ static void look_up(const vfx_font *memory, const vfx_font *read, uint16_t code,
   int a = vfx_glyph(memory, code, &in_memory, NULL, 0);
   int b = vfx_glyph(read, code, &copied, buffer, sizeof buffer);
   if (a != b || vfx_find(memory, code, &offset) != a) abort();
-  if (a == VFX_OK && (offset + memory->glyph_bytes > size || in_memory != memory->data + offset ||
+  if (a == VFX_OK && (offset + memory->glyph_bytes > size || in_memory != memory->source.data + offset ||
                       memcmp(in_memory, copied, memory->glyph_bytes) != 0))
     abort();
+}
+
+/* The font opened, then opened again, in the same structs, on the first
+ * `cut` bytes: both ways agree, and a failed open leaves fonts that every
+ * lookup refuses; one that opens reads within the cut. */
+static void reopen(const vfx_font *memory, const vfx_font *read, const uint8_t *data,
+                   size_t size, size_t cut) {
+  static vfx_area index[VFX_MAX_AREAS], read_index[VFX_MAX_AREAS];
+  struct bytes b;
+  vfx_font memory_again = *memory, read_again = *read;
+  uint32_t offset;
+  unsigned i;
+  int result;
+  b.data = data;
+  b.size = cut;
+  result = vfx_open_memory(&memory_again, data, (uint32_t)cut, index, size % 2 ? VFX_MAX_AREAS : 0);
+  if (result != vfx_open_read(&read_again, read_bytes, &b, BASE, (uint32_t)cut, read_index,
+                              size % 2 ? VFX_MAX_AREAS : 0))
+    abort();
+  for (i = 0; i < 64; ++i) {
+    uint16_t code = code_at(data, size, 17 + 2 * i);
+    if (result != VFX_OK) {
+      if (vfx_find(&memory_again, code, &offset) != VFX_ERR_ARG ||
+          vfx_find(&read_again, code, &offset) != VFX_ERR_ARG)
+        abort();
+    } else {
+      look_up(&memory_again, &read_again, code, cut);
+    }
+  }
 }
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -89,6 +120,8 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       look_up(&memory_font, &read_font, (uint16_t)(end + 1), size);
     }
     for (i = 0; i < 64; ++i) look_up(&memory_font, &read_font, code_at(data, size, 17 + 2 * i), size);
+    reopen(&memory_font, &read_font, data, size, size / 2);
+    reopen(&memory_font, &read_font, data, size, size > 200 ? 200 : size - 1);
   }
   map_result = vfx_map_open_memory(&memory_map, data, (uint32_t)size);
   if (map_result != vfx_map_open_read(&read_map, read_bytes, &b, BASE, (uint32_t)size)) abort();
@@ -101,12 +134,26 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   }
   /* The bytes as text, through the fonts they make, or a font of none. */
-  vfx_text_init(&text, font_result == VFX_OK ? &memory_font : NULL,
-                  font_result == VFX_OK ? &read_font : NULL,
-                  map_result == VFX_OK ? &memory_map : NULL, buffer, sizeof buffer);
+  if (vfx_text_init(&text, font_result == VFX_OK ? &memory_font : NULL,
+                    font_result == VFX_OK ? &read_font : NULL,
+                    map_result == VFX_OK ? &memory_map : NULL, buffer, sizeof buffer) !=
+      (font_result == VFX_OK ? VFX_OK : VFX_ERR_ARG))
+    abort();
   if (font_result == VFX_OK) {
-    text.default_code = size > 0 ? data[0] : VFX_BOX;
-    if (vfx_draw_text(&text, (const char *)data, size, check_glyph, NULL) < 0) abort();
+    vfx_run measured, drawn;
+    char stand_in[2];
+    stand_in[0] = size > 0 ? (char)data[0] : '?';
+    stand_in[1] = '\0';
+    if (vfx_text_set_default(&text, stand_in) < 0) abort();
+    /* What the measure takes in a width is what the draw takes of it. */
+    if (vfx_measure_text(&text, (const char *)data, size, size > 0 ? data[size - 1] : 0u,
+                         &measured) < 0 ||
+        vfx_draw_text(&text, (const char *)data, measured.bytes, 0, 0, check_glyph, NULL,
+                      &drawn) != VFX_OK ||
+        drawn.width != measured.width || drawn.characters != measured.characters)
+      abort();
+    if (vfx_draw_text(&text, (const char *)data, size, 0, 0, check_glyph, NULL, &drawn) < 0)
+      abort();
   }
   return 0;
 }

@@ -37,7 +37,7 @@ ConvFont font_of(Source& source) {
   bool double_byte = info.sjis_as_stored ? info.stored_type == FONT_TYPE_DOUBLE
                                  : !codes.empty() && codes.back() > 0xFF;
   ConvFont font = new_conv_font(info.width, info.height, double_byte, info.family);
-  std::string error;
+  Status error;
   int ascent = 0, descent = 0;
   check(source.set_size(0, info.height, ascent, descent, error));
   check(ascent >= 0 && descent >= 0 && ascent + descent <= info.height);
@@ -74,11 +74,12 @@ std::string read_back(std::FILE* file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1 << 20)) return 0;
-  std::string error;
+  Status error;
   std::unique_ptr<Source> source =
       open_yaff_source(std::string_view(reinterpret_cast<const char*>(data), size), error);
   if (source == nullptr) {
-    check(error.starts_with("line "));  // text in memory has no read error
+    // Text in memory has no read error: a fault at its line.
+    check(error.kind() == StatusKind::FORMAT_ERROR && error.line() > 0);
     return 0;
   }
   const SourceInfo info = source->info();

@@ -355,6 +355,9 @@ int main(int argc, char** argv) {
   std::string far = table;
   far[4 * 0x30 + 3] = '\x7f';  // a record far past the end
   fontx["map_far.bin"] = map_of(0x31, far, bitmap_0 + std::string("\x41\0", 2));
+  // A font of an odd length, opened with the index, then again on the first
+  // 149 and 200 bytes of it, inside its glyphs, in the same structs.
+  fontx["reopen_indexed.fnt"] = full + std::string(1, '\0');
   fontx["text.bin"] = full + "\xe6\xb8\xa9\xe5\xba\xa6 23.5\xe2\x84\x83 OK\xff\xc0\xed\xa0\x80";
   for (const auto& [folder, files] :
        {std::pair{"font", fonts}, std::pair{"run", std::map<std::string, std::string>(runs)},

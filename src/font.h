@@ -1,5 +1,6 @@
 // The in-memory description of a FONTX2 font, the result codes of every font,
-// table and argument operation, and the operations of the font modules.
+// table and argument operation and their texts, and the operations of the
+// font modules.
 //
 // A FONTX2 file is laid out as follows; every multi-byte integer is a 16-bit
 // unsigned value, least-significant byte first.
@@ -23,13 +24,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // Version keywords of this header.
 inline constexpr char FONT_H_HEADER_KEYWORD[] = "$Header: src/font.h 1.1 $";
 inline constexpr char FONT_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// Result of every font, table and argument operation; also the index of its
-/// message text.
+/// row of texts (font_error_text()).
 enum FontError : int {
   ERR_NONE = 0,
   ERR_OPEN = 1,
@@ -263,5 +265,28 @@ FontError chk_code_exist(std::uint16_t code, const AreaTable& table);
 /// ERR_CODE_MISSING on failure.
 FontError chk_merge_code(const FontHeader& header, const AreaTable& table,
                          char* text, CodeRange& range);
+
+// The texts of the result codes (font_error.cpp): one table, a row for each
+// code and a column for each way a tool tells it.
+
+/// The columns of the table of texts.
+enum class FontErrorText : int {
+  /// The merge's report, the viewer's too, ending in "\n": "%s" the file's
+  /// name or the argument.
+  REPORT,
+  /// Why a font cannot be read, to follow its name, as vindrel-show
+  /// --coverage says it: "%s" the system's reason.
+  REASON,
+  /// Why a FONTX2 header or table cannot be read, as the converter says it
+  /// among the other formats it reads.
+  FONTX2_REASON,
+  /// What vindrel-show --check finds of a font whose header it cannot read:
+  /// "%s" a figure of the file (the bytes it holds, the code type).
+  CHECK,
+};
+
+/// The text of `code` in `column` with its "%s", where it has one, filled
+/// with `fill`; a text without "%s" leaves `fill` out.
+std::string font_error_text(FontError code, FontErrorText column, std::string_view fill = {});
 
 #endif  // VINDREL_FONT_H_

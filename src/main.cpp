@@ -9,8 +9,8 @@
 
 #include "common.h"
 #include "font.h"
+#include "merge_files.h"
 #include "platform/files.h"
-#include "platform/replace.h"
 #include "vindrel.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "vindrel.h"
 
 #include <cstdio>
-#include <cstring>
+#include <utility>
 
 #include "common.h"
 
@@ -14,30 +14,6 @@ namespace {
 }  // namespace
 
 const char WORK_FILE[] = "~vindrel.$t$";
-
-namespace {
-
-// Indexed by FontError; each text holds exactly one "%s".
-const char* const MESSAGES[] = {
-    "No Error detected.%s\n",
-    "Font file[%s] open error !!\n",
-    "Font file[%s] read error !!\n",
-    "Font file[%s] write error !!\n",
-    "Font file[%s] seek error !!\n",
-    "Font_id is not 'FONTX2' in font file[%s].\n",
-    "Font type is not same.%s\n",
-    "Font size is not same.%s\n",
-    "Font size is over MAX size.%s\n",
-    "Code format error !! [%s]\n",
-    "Code is not exist in Font file.[%s]\n",
-    "Code area is over MAX areas.%s\n",
-    "Font type is unknown in font file[%s].\n",
-    "Code area is broken in font file[%s].\n",
-};
-static_assert(sizeof MESSAGES / sizeof MESSAGES[0] == FONT_ERROR_COUNT,
-              "one message for each result code");
-
-}  // namespace
 
 void print_banner() {
   std::printf("%s Rev.%s Copyright (C) the vindrel project\n\n",
@@ -54,9 +30,7 @@ void print_error(int line, FontError code, const char* text) {
 }
 
 std::string error_message(FontError code, const char* text) {
-  const char* message = MESSAGES[code];
-  const char* fill = std::strstr(message, "%s");
-  return std::string(message, fill) + text + (fill + 2);
+  return font_error_text(code, FontErrorText::REPORT, text);
 }
 
 int chk_arg(int argc, char** /*argv*/) { return argc == 4 ? 0 : -1; }

@@ -62,16 +62,15 @@ struct line {
   unsigned width, height;
 };
 
-static int put_glyph(void *context, const unsigned char *glyph, unsigned width,
-                     unsigned height) {
+static int put_glyph(void *context, const vfx_cell *cell) {
   struct line *line = (struct line *)context;
-  unsigned x, y, row_bytes = (width + 7) / 8;
-  if (line->width + width > LINE_WIDTH || height > LINE_HEIGHT) return 1;
-  for (y = 0; y < height; ++y)
-    for (x = 0; x < width; ++x)
-      line->dots[y][line->width + x] = (glyph[y * row_bytes + x / 8] >> (7 - x % 8)) & 1 ? '#' : '.';
-  line->width += width;
-  if (height > line->height) line->height = height;
+  unsigned x, y, left = (unsigned)cell->x, row_bytes = (cell->width + 7u) / 8u;
+  if (left + cell->width > LINE_WIDTH || cell->height > LINE_HEIGHT) return 1;
+  for (y = 0; y < cell->height; ++y)
+    for (x = 0; x < cell->width; ++x)
+      line->dots[y][left + x] = (cell->glyph[y * row_bytes + x / 8] >> (7 - x % 8)) & 1 ? '#' : '.';
+  line->width = left + cell->width;
+  if (cell->height > line->height) line->height = cell->height;
   return 0;
 }
 
@@ -87,7 +86,7 @@ int main(void) {
   uint32_t full_at = pgm_get_far_address(_binary_FULL16_FNT_start);
   uint32_t half_length = pgm_get_far_address(_binary_HALF16_FNT_end) - half_at;
   uint32_t full_length = pgm_get_far_address(_binary_FULL16_FNT_end) - full_at;
-  long drawn;
+  vfx_run run;
   unsigned y;
   int result;
   sim_start();
@@ -100,9 +99,10 @@ int main(void) {
     sim_put("avr_big_font: the fonts or the map do not open\n");
     sim_end(1);
   }
-  vfx_text_init(&text, &half, &full, &map, glyph, sizeof glyph);
-  drawn = vfx_draw_text(&text, utf8, sizeof utf8 - 1, put_glyph, &line);
-  if (drawn < 0) {
+  result = vfx_text_init(&text, &half, &full, &map, glyph, sizeof glyph);
+  if (result == VFX_OK)
+    result = vfx_draw_text(&text, utf8, sizeof utf8 - 1, 0, 0, put_glyph, &line, &run);
+  if (result != VFX_OK) {
     sim_put("avr_big_font: drawing failed\n");
     sim_end(1);
   }
@@ -111,7 +111,7 @@ int main(void) {
     line.dots[y][line.width + 1] = '\0';
     sim_put(line.dots[y]);
   }
-  sim_put_u32((uint32_t)drawn);
+  sim_put_u32(run.characters);
   sim_put(" characters, ");
   sim_put_u32(line.width);
   sim_put(" x ");

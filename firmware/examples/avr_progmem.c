@@ -23,12 +23,12 @@ static int read_flash(void *context, uint32_t address, void *buffer, size_t leng
   return 0;
 }
 
-/* Sends a glyph's bytes out, row by row. */
-static int send_glyph(void *context, const unsigned char *glyph, unsigned width,
-                      unsigned height) {
-  unsigned i, bytes = (width + 7) / 8 * height;
+/* Sends a glyph's bytes out, row by row, after its column. */
+static int send_glyph(void *context, const vfx_cell *cell) {
+  unsigned i, bytes = (cell->width + 7u) / 8u * cell->height;
   (void)context;
-  for (i = 0; i < bytes; ++i) PORTB = glyph[i];
+  PORTB = (uint8_t)cell->x;
+  for (i = 0; i < bytes; ++i) PORTB = cell->glyph[i];
   return 0;
 }
 
@@ -43,6 +43,6 @@ int main(void) {
       vfx_map_open_read(&map, read_flash, NULL, (uintptr_t)half_map, half_map_len) != VFX_OK ||
       font.glyph_bytes > sizeof glyph)
     return 1;
-  vfx_text_init(&text, &font, NULL, &map, glyph, sizeof glyph);
-  for (;;) vfx_draw_text(&text, line, sizeof line - 1, send_glyph, 0);
+  if (vfx_text_init(&text, &font, NULL, &map, glyph, sizeof glyph) != VFX_OK) return 1;
+  for (;;) vfx_draw_text(&text, line, sizeof line - 1, 0, 0, send_glyph, NULL, NULL);
 }

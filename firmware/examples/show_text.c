@@ -29,17 +29,17 @@ struct screen {
   unsigned width, height;
 };
 
-/* Puts a glyph right of the last; refuses it when the line is full. */
-static int put_glyph(void *context, const unsigned char *glyph, unsigned width,
-                     unsigned height) {
+/* Puts a glyph at its cell, right of the last; refuses it when the line is
+ * full. */
+static int put_glyph(void *context, const vfx_cell *cell) {
   struct screen *screen = (struct screen *)context;
-  unsigned x, y, row_bytes = (width + 7) / 8;
-  if (screen->width + width > SCREEN_WIDTH) return 1;
-  for (y = 0; y < height; ++y)
-    for (x = 0; x < width; ++x)
-      screen->dots[y][screen->width + x] = (glyph[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
-  screen->width += width;
-  if (height > screen->height) screen->height = height;
+  unsigned x, y, left = (unsigned)cell->x, row_bytes = (cell->width + 7u) / 8u;
+  if (left + cell->width > SCREEN_WIDTH) return 1;
+  for (y = 0; y < cell->height; ++y)
+    for (x = 0; x < cell->width; ++x)
+      screen->dots[y][left + x] = (cell->glyph[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
+  screen->width = left + cell->width;
+  if (cell->height > screen->height) screen->height = cell->height;
   return 0;
 }
 
@@ -52,24 +52,24 @@ int main(int argc, char **argv) {
   static struct screen screen;
   const char *line = argc > 1 ? argv[1] : "\xE6\xB8\xA9\xE5\xBA\xA6 23.5\xE2\x84\x83 OK";
   unsigned x, y;
-  long drawn;
+  vfx_run run;
   int result = vfx_open_memory(&half, half16, half16_len, NULL, 0);
   if (result == VFX_OK) result = vfx_open_memory(&full, full16, full16_len, areas, VFX_MAX_INDEX);
   if (result == VFX_OK) result = vfx_map_open_memory(&map, text_map, text_map_len);
   if (result != VFX_OK) {
-    fprintf(stderr, "show_text: the fonts or the map do not open: %d\n", result);
+    fprintf(stderr, "show_text: the fonts or the map do not open: %s\n", vfx_strerror(result));
     return 1;
   }
-  vfx_text_init(&text, &half, &full, &map, buffer, sizeof buffer);
-  drawn = vfx_draw_text(&text, line, strlen(line), put_glyph, &screen);
-  if (drawn < 0) {
-    fprintf(stderr, "show_text: drawing failed: %ld\n", drawn);
+  result = vfx_text_init(&text, &half, &full, &map, buffer, sizeof buffer);
+  if (result == VFX_OK) result = vfx_draw_text(&text, line, strlen(line), 0, 0, put_glyph, &screen, &run);
+  if (result < 0) {
+    fprintf(stderr, "show_text: drawing failed: %s\n", vfx_strerror(result));
     return 1;
   }
   for (y = 0; y < screen.height; ++y) {
     for (x = 0; x < screen.width; ++x) putchar(screen.dots[y][x] ? '#' : '.');
     putchar('\n');
   }
-  printf("%ld characters, %u x %u dots\n", drawn, screen.width, screen.height);
+  printf("%u characters, %u x %u dots\n", run.characters, screen.width, screen.height);
   return 0;
 }

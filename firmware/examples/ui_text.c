@@ -25,10 +25,9 @@
 #define SCREEN_WIDTH 128
 #define SCREEN_HEIGHT 16
 
-/* The frame buffer, and the column the next glyph goes to. */
+/* The frame buffer. */
 struct screen {
   unsigned char dots[SCREEN_HEIGHT][SCREEN_WIDTH / 8];
-  unsigned x;
 };
 
 static struct screen screen;
@@ -69,23 +68,21 @@ static int open_map(vfx_map *map, const unsigned char *array, unsigned long leng
 }
 #endif
 
-/* Puts a glyph at the screen's next column; refuses it when the line is
- * full. */
-static int put_glyph(void *context, const unsigned char *glyph, unsigned width,
-                     unsigned height) {
+/* Puts a glyph at its cell; refuses it when the line is full. */
+static int put_glyph(void *context, const vfx_cell *cell) {
   struct screen *s = (struct screen *)context;
-  unsigned x, y, row_bytes = (width + 7) / 8;
-  if (s->x + width > SCREEN_WIDTH) return 1;
-  for (y = 0; y < height && y < SCREEN_HEIGHT; ++y)
-    for (x = 0; x < width; ++x)
-      if (glyph[y * row_bytes + x / 8] & (0x80u >> (x % 8)))
-        s->dots[y][(s->x + x) / 8] |= (unsigned char)(0x80u >> ((s->x + x) % 8));
-  s->x += width;
+  unsigned x, y, left = (unsigned)cell->x, row_bytes = (cell->width + 7u) / 8u;
+  if (left + cell->width > SCREEN_WIDTH) return 1;
+  for (y = 0; y < cell->height && y < SCREEN_HEIGHT; ++y)
+    for (x = 0; x < cell->width; ++x)
+      if (cell->glyph[y * row_bytes + x / 8] & (0x80u >> (x % 8)))
+        s->dots[y][(left + x) / 8] |= (unsigned char)(0x80u >> ((left + x) % 8));
   return 0;
 }
 
-/* Draws `line` from the left; the characters drawn, or a VFX_ERR_* code. */
-long draw_line(const char *line) {
+/* Draws `line` from the left: VFX_OK, VFX_STOPPED when it did not fit, or
+ * a VFX_ERR_* code. */
+int draw_line(const char *line) {
   static vfx_font half, full;
   static vfx_map map;
   static vfx_text text;
@@ -95,13 +92,13 @@ long draw_line(const char *line) {
                 sizeof full_areas / sizeof full_areas[0]) != VFX_OK ||
       open_map(&map, text_map, text_map_len) != VFX_OK)
     return VFX_ERR_ARG;
-  vfx_text_init(&text, &half, &full, &map, glyph, sizeof glyph);
+  if (vfx_text_init(&text, &half, &full, &map, glyph, sizeof glyph) != VFX_OK) return VFX_ERR_ARG;
   memset(&screen, 0, sizeof screen);
-  return vfx_draw_text(&text, line, strlen(line), put_glyph, &screen);
+  return vfx_draw_text(&text, line, strlen(line), 0, 0, put_glyph, &screen, NULL);
 }
 
 int main(void) {
-  volatile long drawn = draw_line("\xE6\xB8\xA9\xE5\xBA\xA6 23.5\xE2\x84\x83 OK");
+  volatile int drawn = draw_line("\xE6\xB8\xA9\xE5\xBA\xA6 23.5\xE2\x84\x83 OK");
   (void)drawn;
   for (;;) {
   }

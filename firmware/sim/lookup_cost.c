@@ -29,8 +29,10 @@
 #include "sim_map.h"
 
 extern const char _binary_JIS12_FNT_start[], _binary_JIS12_FNT_end[];
+extern const char _binary_HALF12_FNT_start[], _binary_HALF12_FNT_end[];
 
 #else
+#include "half12.h"
 #include "jis12.h"
 #include "sim_map.h"
 
@@ -71,11 +73,11 @@ static int get_nothing(const vfx_font *font, uint16_t code, const unsigned char 
  * against, in the shape of vfx_glyph. */
 static int walk_glyph(const vfx_font *font, uint16_t code, const unsigned char **glyph,
                       unsigned char *buffer_, size_t size) {
-  uint32_t offset = walk_areas_plainly(font->data, code);
+  uint32_t offset = walk_areas_plainly(font->source.data, code);
   (void)buffer_;
   (void)size;
   if (offset == 0) return VFX_MISSING;
-  *glyph = font->data + offset;
+  *glyph = font->source.data + offset;
   return VFX_OK;
 }
 #endif
@@ -191,6 +193,64 @@ static void measure_map(const char *what, const vfx_map *map) {
   put_figure(what, ticks, 16 * count);
 }
 
+/* Peak stack, painted: the bytes below the caller's frame set to a mark,
+ * a text drawn, then the lowest byte no longer the mark. */
+#define STACK_MARK 0xA5u
+#define STACK_PAINTED 1024u
+
+static int draw_nothing(void *context, const vfx_cell *cell) {
+  (void)context;
+  return cell->glyph == NULL;
+}
+
+static __attribute__((noinline)) void paint_stack(unsigned char *top) {
+  unsigned char *at;
+  for (at = top - STACK_PAINTED; at < top; ++at) *at = STACK_MARK;
+}
+
+static __attribute__((noinline)) int draw_line(const vfx_text *text) {
+  return vfx_draw_text(text, LINE_UTF8, sizeof LINE_UTF8 - 1, 0, 0, draw_nothing, NULL, NULL);
+}
+
+/* The stack a line of Japanese takes to draw through the callback, the
+ * full-width font opened with `index` (or none) and the map, from the
+ * frame of this function's caller down. */
+static __attribute__((noinline)) void measure_stack(const char *what, const vfx_text *text) {
+  unsigned char here;
+  /* Painted from a little below this frame: paint_stack's own frame. */
+  uintptr_t frame = (uintptr_t)&here, top = frame - 32, at = top - STACK_PAINTED;
+  paint_stack((unsigned char *)top);
+  if (draw_line(text) != VFX_OK) ++failures;
+  while (at < top && *(volatile unsigned char *)at == STACK_MARK) ++at;
+  sim_put(what);
+  sim_put(": ");
+  sim_put_u32((uint32_t)(frame - at));
+  sim_put(" bytes of stack\n");
+}
+
+static void measure_stacks(uint32_t half_at, uint32_t half_length, uint32_t full_at,
+                           uint32_t full_length, uint32_t map_at, uint32_t map_length) {
+  static vfx_area index[VFX_INDEX_ENTRIES(VFX_MAX_AREAS)];
+  static vfx_font half, full;
+  static vfx_map map;
+  static vfx_text text;
+  static unsigned char glyph[32];
+  int round;
+  for (round = 0; round < 2; ++round) {
+    if (vfx_open_read(&half, sim_read_flash, NULL, half_at, half_length, NULL, 0) != VFX_OK ||
+        vfx_open_read(&full, sim_read_flash, NULL, full_at, full_length, round ? NULL : index,
+                      VFX_INDEX_ENTRIES(VFX_MAX_AREAS)) != VFX_OK ||
+        vfx_map_open_read(&map, sim_read_flash, NULL, map_at, map_length) != VFX_OK ||
+        vfx_text_init(&text, &half, &full, &map, glyph, sizeof glyph) != VFX_OK) {
+      ++failures;
+      return;
+    }
+    measure_stack(round ? "stack, a Japanese line drawn through the callback, without the index"
+                        : "stack, a Japanese line drawn through the callback, with the index",
+                  &text);
+  }
+}
+
 int main(void) {
   static vfx_area index[VFX_MAX_AREAS];
   static vfx_font indexed, plain;
@@ -214,6 +274,14 @@ int main(void) {
   }
   if (result == VFX_OK)
     result = vfx_map_open_read(&map, sim_read_flash, NULL, pgm_get_far_address(sim_map), sim_map_len);
+  if (result == VFX_OK)
+    measure_stacks(pgm_get_far_address(_binary_HALF12_FNT_start),
+                   pgm_get_far_address(_binary_HALF12_FNT_end) -
+                       pgm_get_far_address(_binary_HALF12_FNT_start),
+                   pgm_get_far_address(_binary_JIS12_FNT_start),
+                   pgm_get_far_address(_binary_JIS12_FNT_end) -
+                       pgm_get_far_address(_binary_JIS12_FNT_start),
+                   pgm_get_far_address(sim_map), sim_map_len);
 #else
   {
     static vfx_area read_index[VFX_MAX_AREAS];
@@ -239,6 +307,9 @@ int main(void) {
     }
   }
   if (result == VFX_OK) result = vfx_map_open_memory(&map, sim_map, sim_map_len);
+  if (result == VFX_OK)
+    measure_stacks((uint32_t)(uintptr_t)half12, half12_len, (uint32_t)(uintptr_t)jis12, jis12_len,
+                   (uint32_t)(uintptr_t)sim_map, sim_map_len);
 #endif
   if (result == VFX_OK) {
 #ifdef __AVR__

@@ -133,9 +133,9 @@ static void check_font(const char *name, const vfx_font *first, const vfx_font *
  * through the pair, summing up those the map holds. */
 static uint32_t glyph_fnv;
 
-static int add_glyph(void *context, const unsigned char *glyph, unsigned width, unsigned height) {
+static int add_glyph(void *context, const vfx_cell *cell) {
   (void)context;
-  glyph_fnv = add_fnv(glyph_fnv, glyph, (width + 7) / 8 * height);
+  glyph_fnv = add_fnv(glyph_fnv, cell->glyph, (cell->width + 7u) / 8u * cell->height);
   return 0;
 }
 
@@ -153,7 +153,7 @@ static void check_map(const vfx_text *text) {
     }
     ++count;
     glyph_fnv = add_fnv_value(add_fnv_value(glyph_fnv, code_point, 4), code, 2);
-    if (vfx_draw_char(text, code_point, add_glyph, NULL) != VFX_OK) {
+    if (vfx_draw_char(text, code_point, 0, 0, add_glyph, NULL) != VFX_OK) {
       fail("map", "a character it holds does not draw from the pair");
       return;
     }
@@ -217,12 +217,11 @@ int main(void) {
 #else
   result = vfx_map_open_memory(&map, sim_map, sim_map_len);
 #endif
-  if (result != VFX_OK) {
+  if (result == VFX_OK) result = vfx_text_init(&text, &half, &full, &map, buffer, sizeof buffer);
+  if (result != VFX_OK)
     fail("map", "it does not open");
-  } else {
-    vfx_text_init(&text, &half, &full, &map, buffer, sizeof buffer);
+  else
     check_map(&text);
-  }
   sim_put(failures == 0 ? "ok\n" : "FAIL\n");
   sim_end(failures == 0 ? 0 : 1);
   return 0;

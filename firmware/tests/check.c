@@ -18,6 +18,7 @@ static const struct {
     {utf8_tests, &utf8_test_count},
     {map_tests, &map_test_count},
     {text_tests, &text_test_count},
+    {safety_tests, &safety_test_count},
 };
 #define SUITE_COUNT (sizeof SUITES / sizeof SUITES[0])
 

@@ -26,8 +26,9 @@ struct test {
 };
 
 /** The tests of each file, run in this order. */
-extern const struct test font_tests[], utf8_tests[], map_tests[], text_tests[];
-extern const unsigned font_test_count, utf8_test_count, map_test_count, text_test_count;
+extern const struct test font_tests[], utf8_tests[], map_tests[], text_tests[], safety_tests[];
+extern const unsigned font_test_count, utf8_test_count, map_test_count, text_test_count,
+    safety_test_count;
 
 /* Bytes read through the callback, as a file system or flash would. */
 struct test_source {

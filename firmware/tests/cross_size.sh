@@ -3,7 +3,8 @@
 # exits 77 (skipped) when the build found no cross compiler.
 #
 #   cross_size.sh m0 NM OBJECT   reader, UTF-8 and map lookup (all but the text
-#                                functions) in less than 2048 bytes of code
+#                                functions and vfx_strerror's texts) in less
+#                                than 2048 bytes of code
 #   cross_size.sh avr SIZE ELF   the program fits an ATmega328P's 32 KiB of
 #                                flash, and its RAM holds no font or map:
 #                                .data and .bss below 256 bytes
@@ -15,16 +16,17 @@ m0)
   # nm -S: address, size (hexadecimal), type, name.
   sizes=$("$tool" -S --size-sort "$file")
   echo "$sizes"
-  core=0 text=0
+  core=0 text=0 messages=0
   while read -r address size type name; do
     case $name in
     *text* | *draw*) text=$((text + 0x$size)) ;;
+    *strerror* | MESSAGE*) messages=$((messages + 0x$size)) ;;
     *) core=$((core + 0x$size)) ;;
     esac
   done <<END
 $sizes
 END
-  echo "reader, UTF-8 and map lookup: $core bytes; text drawing: $text bytes"
+  echo "reader, UTF-8 and map lookup: $core bytes; text drawing: $text bytes; vfx_strerror: $messages bytes"
   [ "$core" -gt 0 ] && [ "$core" -lt 2048 ]
   ;;
 avr)

@@ -20,16 +20,24 @@ static const char *const MODES[] = {"memory", "read"};
 struct screen {
   unsigned char glyphs[MOST_GLYPHS][VFX_MAX_GLYPH_BYTES];
   unsigned width[MOST_GLYPHS], height[MOST_GLYPHS];
+  int x[MOST_GLYPHS], y[MOST_GLYPHS];
+  uint32_t code_point[MOST_GLYPHS];
+  int missing[MOST_GLYPHS];
   unsigned count;
   unsigned refuse; /* the glyph, counted from 1, the callback refuses; 0: none */
 };
 
-static int record(void *context, const unsigned char *glyph, unsigned width, unsigned height) {
+static int record(void *context, const vfx_cell *cell) {
   struct screen *screen = (struct screen *)context;
-  if (screen->count + 1 == screen->refuse || screen->count == MOST_GLYPHS) return 1;
-  memcpy(screen->glyphs[screen->count], glyph, (width + 7) / 8 * height);
-  screen->width[screen->count] = width;
-  screen->height[screen->count] = height;
+  unsigned i = screen->count;
+  if (i + 1 == screen->refuse || i == MOST_GLYPHS) return 1;
+  memcpy(screen->glyphs[i], cell->glyph, (cell->width + 7u) / 8u * cell->height);
+  screen->width[i] = cell->width;
+  screen->height[i] = cell->height;
+  screen->x[i] = cell->x;
+  screen->y[i] = cell->y;
+  screen->code_point[i] = cell->code_point;
+  screen->missing[i] = cell->missing;
   ++screen->count;
   return 0;
 }
@@ -89,31 +97,39 @@ static int open_pair(struct pair *p, int mode) {
         vfx_map_open_read(&p->map, test_read, &p->map_source, TEST_BASE, fx_text_map_len) != VFX_OK)
       return 0;
   }
-  vfx_text_init(&p->text, &p->half, &p->full, &p->map, p->buffer, sizeof p->buffer);
-  return 1;
+  return vfx_text_init(&p->text, &p->half, &p->full, &p->map, p->buffer, sizeof p->buffer) ==
+         VFX_OK;
 }
 
 static void draws_a_line_through_the_pair_and_its_map(void) {
   static const char LINE[] = "\xE6\xB8\xA9\xE5\xBA\xA6 23.5\xE2\x84\x83 OK";
   static const uint16_t CODES[] = {0x89B7, 0x9378, 0x20,   0x32, 0x33, 0x2E,
                                    0x35,   0x818E, 0x20, 0x4F, 0x4B};
+  static const uint32_t CODE_POINTS[] = {0x6E29, 0x5EA6, 0x20, 0x32, 0x33, 0x2E,
+                                          0x35,   0x2103, 0x20, 0x4F, 0x4B};
   static struct pair p;
   static struct screen screen;
   unsigned i;
-  int mode;
+  int mode, x;
   for (mode = MEMORY; mode <= READ; ++mode) {
+    vfx_run run;
     check_case("%s", MODES[mode]);
     if (!CHECK(open_pair(&p, mode))) continue;
     clear(&screen);
-    CHECK(vfx_draw_text(&p.text, LINE, sizeof LINE - 1, record, &screen) == 11);
+    CHECK(vfx_draw_text(&p.text, LINE, sizeof LINE - 1, -4, 7, record, &screen, &run) == VFX_OK);
+    CHECK(run.bytes == sizeof LINE - 1 && run.characters == 11 && run.missing == 0);
+    CHECK(run.width == 3 * 12 + 8 * 6);
     if (!CHECK(screen.count == 11)) continue;
-    for (i = 0; i < 11; ++i) {
+    /* Each glyph right of the last, from the pen on, on the text's line. */
+    for (i = 0, x = -4; i < 11; x += (int)screen.width[i++]) {
       const struct fx_font *f = CODES[i] < 0x100 ? fx_text_half : fx_text_full;
       const unsigned char *glyph = builder_glyph(f, CODES[i]);
       check_case("%s, character %u, code %04X", MODES[mode], i, CODES[i]);
       if (!CHECK(glyph != NULL)) continue;
       CHECK(screen.width[i] == f->width && screen.height[i] == f->height);
       CHECK(memcmp(screen.glyphs[i], glyph, (f->width + 7) / 8 * f->height) == 0);
+      CHECK(screen.x[i] == x && screen.y[i] == 7);
+      CHECK(screen.code_point[i] == CODE_POINTS[i] && !screen.missing[i]);
     }
     CHECK(!p.half_source.overrun && !p.full_source.overrun && !p.map_source.overrun);
   }
@@ -155,19 +171,25 @@ static void the_map_holds_what_the_pair_holds(void) {
 }
 
 static void stand_ins_for_what_neither_font_has(void) {
+  /* The stand-in is set as a character: its code by the map, drawn when
+   * a font holds it; else the box stays. */
   static const struct {
     const char *what, *utf8;
-    long default_code;
-    const char *const *box; /* NULL: the glyph of default_code */
+    const char *stand_in; /* NULL: the box */
+    int set;              /* what vfx_text_set_default gives */
+    uint16_t code;        /* the stand-in's code, when set */
+    const char *const *box;
   } CASES[] = {
-      {"a character code page 932 lacks", "\xE2\x82\xAC", VFX_BOX, FULL_BOX},
-      {"a Latin-1 character it lacks", "\xC3\xA9", VFX_BOX, HALF_BOX},
-      {"a byte that is not UTF-8", "\xFF", VFX_BOX, FULL_BOX},
-      {"a character above U+FFFF", "\xF0\x9F\x98\x80", VFX_BOX, FULL_BOX},
-      {"a full-width default", "\xE2\x82\xAC", 0x81A0, NULL},
-      {"a half-width default", "\xF0\x9F\x98\x80", 0x3F, NULL},
-      {"a default neither font has", "\xC3\xA9", 0x8540, HALF_BOX},
-      {"a default above FFFF", "\xE2\x82\xAC", 0x10000L, FULL_BOX},
+      {"a character code page 932 lacks", "\xE2\x82\xAC", NULL, VFX_OK, 0, FULL_BOX},
+      {"a Latin-1 character it lacks", "\xC3\xA9", NULL, VFX_OK, 0, HALF_BOX},
+      {"a byte that is not UTF-8", "\xFF", NULL, VFX_OK, 0, FULL_BOX},
+      {"a character above U+FFFF", "\xF0\x9F\x98\x80", NULL, VFX_OK, 0, FULL_BOX},
+      {"a full-width stand-in, U+25A1", "\xE2\x82\xAC", "\xE2\x96\xA1", VFX_OK, 0x81A0, NULL},
+      {"a half-width stand-in, ?", "\xF0\x9F\x98\x80", "?", VFX_OK, 0x3F, NULL},
+      {"the first character of several", "\xC3\xA9", "?!", VFX_OK, 0x3F, NULL},
+      {"a stand-in neither font has", "\xC3\xA9", "\xE2\x82\xAC", VFX_MISSING, 0, HALF_BOX},
+      {"a stand-in above U+FFFF", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", VFX_MISSING, 0, FULL_BOX},
+      {"a stand-in cut short", "\xE2\x82\xAC", "\xE3\x80", VFX_MISSING, 0, FULL_BOX},
   };
   static struct pair p;
   static struct screen screen;
@@ -177,15 +199,20 @@ static void stand_ins_for_what_neither_font_has(void) {
     if (!CHECK(open_pair(&p, mode))) continue;
     for (i = 0; i < sizeof CASES / sizeof CASES[0]; ++i) {
       const char *end = CASES[i].utf8 + strlen(CASES[i].utf8), *at = CASES[i].utf8;
+      uint32_t code_point = vfx_utf8_next(&at, end);
       check_case("%s, %s", CASES[i].what, MODES[mode]);
       clear(&screen);
-      p.text.default_code = CASES[i].default_code;
-      CHECK(vfx_draw_char(&p.text, vfx_utf8_next(&at, end), record, &screen) == VFX_MISSING);
+      /* A stand-in set before is replaced, or dropped for the box. */
+      CHECK(vfx_text_set_default(&p.text, "#") == VFX_OK);
+      CHECK(vfx_text_set_default(&p.text, CASES[i].stand_in) == CASES[i].set);
+      CHECK(vfx_draw_char(&p.text, code_point, 3, 4, record, &screen) == VFX_MISSING);
       if (!CHECK(screen.count == 1)) continue;
+      CHECK(screen.missing[0] && screen.code_point[0] == code_point);
+      CHECK(screen.x[0] == 3 && screen.y[0] == 4);
       if (CASES[i].box != NULL) {
         CHECK(drawn_as(&screen, 0, CASES[i].box));
       } else {
-        uint16_t code = (uint16_t)CASES[i].default_code;
+        uint16_t code = CASES[i].code;
         const struct fx_font *f = code < 0x100 ? fx_text_half : fx_text_full;
         const unsigned char *glyph = builder_glyph(f, code);
         CHECK(glyph != NULL && screen.width[0] == f->width &&
@@ -194,26 +221,93 @@ static void stand_ins_for_what_neither_font_has(void) {
     }
     /* What the font holds is no stand-in. */
     clear(&screen);
-    CHECK(vfx_draw_char(&p.text, 0x41, record, &screen) == VFX_OK && screen.count == 1);
+    CHECK(vfx_draw_char(&p.text, 0x41, 0, 0, record, &screen) == VFX_OK && screen.count == 1);
+    CHECK(!screen.missing[0]);
   }
 }
 
 static void a_refused_glyph_ends_the_text(void) {
+  /* Refused at each of the four glyphs of "AB€C" in turn, or none: the run
+   * holds those before it, and its bytes are where the refused one starts. */
+  static const size_t BYTES_BEFORE[] = {0, 1, 2, 5, 6};
   static struct pair p;
   static struct screen screen;
   unsigned refuse;
   if (!CHECK(open_pair(&p, MEMORY))) return;
-  for (refuse = 1; refuse <= 4; ++refuse) {
+  for (refuse = 1; refuse <= 5; ++refuse) {
+    vfx_run run;
     check_case("glyph %u refused", refuse);
     clear(&screen);
     screen.refuse = refuse;
-    CHECK(vfx_draw_text(&p.text, "AB\xE2\x82\xAC" "C", 6, record, &screen) == (long)refuse - 1);
-    CHECK(screen.count == refuse - 1);
+    CHECK(vfx_draw_text(&p.text, "AB\xE2\x82\xAC" "C", 6, 0, 0, record, &screen, &run) ==
+          (refuse <= 4 ? VFX_STOPPED : VFX_OK));
+    CHECK(screen.count == refuse - 1 && run.characters == refuse - 1);
+    CHECK(run.bytes == BYTES_BEFORE[refuse - 1]);
+    CHECK(run.missing == (refuse > 3));
+    CHECK(run.width == (refuse - 1) * 6 + (refuse > 3 ? 6 : 0));
   }
   clear(&screen);
   screen.refuse = 1;
-  CHECK(vfx_draw_char(&p.text, 0x20AC, record, &screen) == VFX_STOPPED);
-  CHECK(vfx_draw_char(&p.text, 0x41, record, &screen) == VFX_STOPPED);
+  CHECK(vfx_draw_char(&p.text, 0x20AC, 0, 0, record, &screen) == VFX_STOPPED);
+  CHECK(vfx_draw_char(&p.text, 0x41, 0, 0, record, &screen) == VFX_STOPPED);
+  /* Without a run to fill, the same. */
+  clear(&screen);
+  screen.refuse = 2;
+  CHECK(vfx_draw_text(&p.text, "AB", 2, 0, 0, record, &screen, NULL) == VFX_STOPPED);
+}
+
+static void the_measure_is_what_the_draw_takes(void) {
+  /* "温A€B" in each width from 0 to past the whole (12 + 6 + 12 + 6 dots;
+   * € is a box of the full-width cell): the run of the characters that end
+   * within the width, and where the rest starts; the same as drawing them. */
+  static const char TEXT[] = "\xE6\xB8\xA9" "A\xE2\x82\xAC" "B";
+  static const unsigned ENDS[] = {12, 18, 30, 36};        /* the width after each character */
+  static const size_t BYTES[] = {3, 4, 7, 8};              /* the bytes after each */
+  static struct pair p;
+  static struct screen screen;
+  int mode;
+  for (mode = MEMORY; mode <= READ; ++mode) {
+    unsigned max_width;
+    if (!CHECK(open_pair(&p, mode))) continue;
+    for (max_width = 0; max_width <= 40; ++max_width) {
+      vfx_run run, drawn;
+      unsigned fit = 0;
+      int result;
+      while (fit < 4 && ENDS[fit] <= max_width) ++fit;
+      check_case("%s, %u dots", MODES[mode], max_width);
+      result = vfx_measure_text(&p.text, TEXT, sizeof TEXT - 1, max_width, &run);
+      CHECK(result == (fit == 4 ? VFX_OK : VFX_STOPPED));
+      CHECK(run.characters == fit && run.width == (fit ? ENDS[fit - 1] : 0));
+      CHECK(run.bytes == (fit ? BYTES[fit - 1] : 0) && run.missing == (fit > 2));
+      /* Drawing what fits takes the same. */
+      clear(&screen);
+      CHECK(vfx_draw_text(&p.text, TEXT, run.bytes, 0, 0, record, &screen, &drawn) == VFX_OK);
+      CHECK(drawn.bytes == run.bytes && drawn.width == run.width && screen.count == fit);
+    }
+  }
+}
+
+static void init_checks_its_fonts_and_buffer(void) {
+  /* The larger glyph of the pair is 12 x 12, 24 bytes: the box and a font
+   * read through the callback need them. */
+  static struct pair p;
+  vfx_font closed;
+  vfx_map closed_map;
+  unsigned char buffer[24];
+  if (!CHECK(open_pair(&p, READ))) return;
+  CHECK(vfx_text_init(&p.text, &p.half, &p.full, &p.map, buffer, 24) == VFX_OK);
+  CHECK(vfx_text_init(&p.text, &p.half, &p.full, &p.map, buffer, 23) == VFX_ERR_BUFFER);
+  CHECK(vfx_text_init(&p.text, &p.half, &p.full, &p.map, NULL, 24) == VFX_ERR_BUFFER);
+  CHECK(vfx_text_init(&p.text, &p.half, NULL, &p.map, buffer, 12) == VFX_OK);
+  CHECK(vfx_text_init(&p.text, &p.half, NULL, &p.map, buffer, 11) == VFX_ERR_BUFFER);
+  CHECK(vfx_text_init(NULL, &p.half, &p.full, &p.map, buffer, 24) == VFX_ERR_ARG);
+  CHECK(vfx_text_init(&p.text, NULL, NULL, &p.map, buffer, 24) == VFX_ERR_ARG);
+  /* A font or a map whose open failed. */
+  CHECK(vfx_open_memory(&closed, "FONTX", 5, NULL, 0) == VFX_ERR_SHORT);
+  CHECK(vfx_map_open_memory(&closed_map, "FXMP", 4) == VFX_ERR_SHORT);
+  CHECK(vfx_text_init(&p.text, &p.half, &closed, &p.map, buffer, 24) == VFX_ERR_ARG);
+  CHECK(vfx_text_init(&p.text, &closed, &p.full, &p.map, buffer, 24) == VFX_ERR_ARG);
+  CHECK(vfx_text_init(&p.text, &p.half, &p.full, &closed_map, buffer, 24) == VFX_ERR_ARG);
 }
 
 static void fonts_keyed_by_unicode_need_no_map(void) {
@@ -233,11 +327,11 @@ static void fonts_keyed_by_unicode_need_no_map(void) {
   unsigned i;
   CHECK(f->areas == 4 && f->area_list[0] == 0x0000 && f->area_list[7] == 0xFFFF);
   if (!CHECK(vfx_open_memory(&font, f->bytes, f->length, NULL, 0) == VFX_OK)) return;
-  vfx_text_init(&text, NULL, &font, NULL, buffer, sizeof buffer);
+  CHECK(vfx_text_init(&text, NULL, &font, NULL, buffer, sizeof buffer) == VFX_OK);
   for (i = 0; i < sizeof CASES / sizeof CASES[0]; ++i) {
     check_case("U+%04lX", (unsigned long)CASES[i].code_point);
     clear(&screen);
-    CHECK(vfx_draw_char(&text, CASES[i].code_point, record, &screen) ==
+    CHECK(vfx_draw_char(&text, CASES[i].code_point, 0, 0, record, &screen) ==
           (CASES[i].drawn ? VFX_OK : VFX_MISSING));
     if (!CHECK(screen.count == 1)) continue;
     if (CASES[i].drawn) {
@@ -253,29 +347,79 @@ static void faults_are_results(void) {
   static struct pair p;
   static struct screen screen;
   vfx_text none;
+  vfx_run run;
   /* Fonts read through the callback need room for a glyph. */
   if (!CHECK(open_pair(&p, READ))) return;
   p.text.buffer_size = 23;
   clear(&screen);
-  CHECK(vfx_draw_text(&p.text, "\xE6\xB8\xA9", 3, record, &screen) == VFX_ERR_BUFFER);
-  CHECK(vfx_draw_text(&p.text, "A", 1, record, &screen) == 1);
+  CHECK(vfx_draw_text(&p.text, "\xE6\xB8\xA9", 3, 0, 0, record, &screen, &run) == VFX_ERR_BUFFER);
+  CHECK(run.characters == 0 && run.bytes == 0);
+  CHECK(vfx_draw_text(&p.text, "A", 1, 0, 0, record, &screen, &run) == VFX_OK);
+  CHECK(run.characters == 1);
   p.text.buffer_size = 24;
-  CHECK(vfx_draw_text(&p.text, "\xE6\xB8\xA9", 3, record, &screen) == 1);
-  /* A failed read ends the text with it. */
+  CHECK(vfx_draw_text(&p.text, "\xE6\xB8\xA9", 3, 0, 0, record, &screen, &run) == VFX_OK);
+  CHECK(run.characters == 1);
+  /* A failed read ends the text with it, the run holding what came before. */
   p.full_source.reads = 0;
   p.full_source.fail_at = 1;
-  CHECK(vfx_draw_text(&p.text, "A\xE6\xB8\xA9" "B", 5, record, &screen) == VFX_ERR_READ);
+  CHECK(vfx_draw_text(&p.text, "A\xE6\xB8\xA9" "B", 5, 0, 0, record, &screen, &run) ==
+        VFX_ERR_READ);
+  CHECK(run.characters == 1 && run.bytes == 1 && run.width == 6);
   p.map_source.reads = 0;
   p.map_source.fail_at = 1;
-  CHECK(vfx_draw_text(&p.text, "A", 1, record, &screen) == VFX_ERR_READ);
+  CHECK(vfx_draw_text(&p.text, "A", 1, 0, 0, record, &screen, &run) == VFX_ERR_READ);
+  p.map_source.reads = 0;
+  p.map_source.fail_at = 1;
+  CHECK(vfx_measure_text(&p.text, "A", 1, 100, &run) == VFX_ERR_READ);
   /* Memory fonts need no room, but for a box. */
   if (!CHECK(open_pair(&p, MEMORY))) return;
   p.text.buffer = NULL;
-  CHECK(vfx_draw_text(&p.text, "\xE6\xB8\xA9" "A", 4, record, &screen) == 2);
-  CHECK(vfx_draw_text(&p.text, "\xE2\x82\xAC", 3, record, &screen) == VFX_ERR_BUFFER);
+  CHECK(vfx_draw_text(&p.text, "\xE6\xB8\xA9" "A", 4, 0, 0, record, &screen, &run) == VFX_OK);
+  CHECK(run.characters == 2);
+  CHECK(vfx_draw_text(&p.text, "\xE2\x82\xAC", 3, 0, 0, record, &screen, &run) == VFX_ERR_BUFFER);
+  /* Measuring needs no room at all. */
+  CHECK(vfx_measure_text(&p.text, "\xE2\x82\xAC", 3, 100, &run) == VFX_OK && run.width == 12);
   /* No font at all. */
-  vfx_text_init(&none, NULL, NULL, NULL, p.buffer, sizeof p.buffer);
-  CHECK(vfx_draw_char(&none, 0x41, record, &screen) == VFX_ERR_ARG);
+  CHECK(vfx_text_init(&none, NULL, NULL, NULL, p.buffer, sizeof p.buffer) == VFX_ERR_ARG);
+  CHECK(vfx_draw_char(&none, 0x41, 0, 0, record, &screen) == VFX_ERR_ARG);
+}
+
+static void null_pointers_are_refused(void) {
+  static struct pair p;
+  static struct screen screen;
+  vfx_run run;
+  if (!CHECK(open_pair(&p, MEMORY))) return;
+  clear(&screen);
+  CHECK(vfx_text_set_default(NULL, "?") == VFX_ERR_ARG);
+  CHECK(vfx_draw_char(NULL, 0x41, 0, 0, record, &screen) == VFX_ERR_ARG);
+  CHECK(vfx_draw_char(&p.text, 0x41, 0, 0, NULL, &screen) == VFX_ERR_ARG);
+  CHECK(vfx_draw_text(NULL, "A", 1, 0, 0, record, &screen, &run) == VFX_ERR_ARG);
+  CHECK(vfx_draw_text(&p.text, NULL, 1, 0, 0, record, &screen, &run) == VFX_ERR_ARG);
+  CHECK(vfx_draw_text(&p.text, "A", 1, 0, 0, NULL, &screen, &run) == VFX_ERR_ARG);
+  CHECK(vfx_measure_text(NULL, "A", 1, 100, &run) == VFX_ERR_ARG);
+  CHECK(vfx_measure_text(&p.text, NULL, 1, 100, &run) == VFX_ERR_ARG);
+  CHECK(vfx_measure_text(&p.text, "A", 1, 100, NULL) == VFX_ERR_ARG);
+  CHECK(screen.count == 0);
+}
+
+static void every_result_has_its_text(void) {
+  static const int RESULTS[] = {VFX_OK,        VFX_MISSING,   VFX_STOPPED,    VFX_ERR_ARG,
+                                VFX_ERR_READ,  VFX_ERR_SHORT, VFX_ERR_MAGIC,  VFX_ERR_TYPE,
+                                VFX_ERR_SIZE,  VFX_ERR_AREA,  VFX_ERR_VERSION, VFX_ERR_BUFFER};
+  static const int UNKNOWN[] = {3, 100, -9, -11, -1000};
+  const char *unknown = vfx_strerror(-9);
+  unsigned i, j;
+  CHECK(strcmp(vfx_strerror(VFX_ERR_READ), "read failed") == 0);
+  for (i = 0; i < sizeof RESULTS / sizeof RESULTS[0]; ++i) {
+    check_case("result %d", RESULTS[i]);
+    CHECK(vfx_strerror(RESULTS[i]) != NULL && vfx_strerror(RESULTS[i])[0] != '\0');
+    CHECK(strcmp(vfx_strerror(RESULTS[i]), unknown) != 0);
+    for (j = 0; j < i; ++j) CHECK(strcmp(vfx_strerror(RESULTS[i]), vfx_strerror(RESULTS[j])) != 0);
+  }
+  for (i = 0; i < sizeof UNKNOWN / sizeof UNKNOWN[0]; ++i) {
+    check_case("result %d", UNKNOWN[i]);
+    CHECK(strcmp(vfx_strerror(UNKNOWN[i]), "unknown result") == 0);
+  }
 }
 
 const struct test text_tests[] = {
@@ -283,7 +427,11 @@ const struct test text_tests[] = {
     {"Text.TheMapHoldsWhatThePairHolds", the_map_holds_what_the_pair_holds},
     {"Text.StandInsForWhatNeitherFontHas", stand_ins_for_what_neither_font_has},
     {"Text.ARefusedGlyphEndsTheText", a_refused_glyph_ends_the_text},
+    {"Text.TheMeasureIsWhatTheDrawTakes", the_measure_is_what_the_draw_takes},
+    {"Text.InitChecksItsFontsAndBuffer", init_checks_its_fonts_and_buffer},
     {"Text.FontsKeyedByUnicodeNeedNoMap", fonts_keyed_by_unicode_need_no_map},
     {"Text.FaultsAreResults", faults_are_results},
+    {"Text.NullPointersAreRefused", null_pointers_are_refused},
+    {"Text.EveryResultHasItsText", every_result_has_its_text},
 };
 const unsigned text_test_count = sizeof text_tests / sizeof text_tests[0];

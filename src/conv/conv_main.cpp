@@ -73,6 +73,14 @@ bool add_text(const ConvOptions& options, PlanAsk& ask, std::string& error);
 // Prints the summary line of a map written.
 void print_map_summary(const ConvOptions& options, const ConvMap& map);
 
+// --map: writes the map of the codes the font or the pair holds, for
+// firmware, and gives the exit status.
+int write_map(const ConvOptions& options);
+
+// Why a conversion made no glyph: none for the codes asked for, or none
+// with a code in the output's encoding and type.
+std::string no_glyph_reason(const PlanAsk& ask, const CodePlan& plan);
+
 // The run; see vindrel_conv_main().
 int convert(int argc, char** argv);
 
@@ -109,35 +117,26 @@ int convert(int argc, char** argv) {
     return EXIT_SUCCESS;
   }
 
-  // A map of the codes the font or the pair holds, for firmware.
-  OutputJob job = make_output_job(options);
-  if (options.map) {
-    ConvMap map;
-    if (!make_conv_map(options.input, options.full, map, error)) return fail(error);
-    job.map = &map;
-    long long written = 0;
-    if (!options.writer->write(job, written, error)) return fail(error);
-    print_map_summary(options, map);
-    return EXIT_SUCCESS;
-  }
+  if (options.map) return write_map(options);
 
   // The codes of the characters of a text join those of --codes.
   PlanAsk ask = make_plan_ask(options);
   if (!options.text.empty() && !add_text(options, ask, error)) return fail(error);
 
   // The input, the cell, and which of its glyphs become which codes.
+  Status status;
   std::unique_ptr<Source> source = options.test_font
                                        ? open_test_font(options, ask)
-                                       : open_source(options.input, options.face, error);
-  if (source == nullptr) return fail(input_report(options.input, error));
+                                       : open_source(options.input, options.face, status);
+  if (source == nullptr) return fail(status.report(options.input));
   const SourceInfo info = source->info();
   // An outline font drawn on a grid converts at its grid without --size,
   // its em the grid's.
   const bool at_grid = info.scalable && info.grid > 0 && options.cell_height == 0;
   int width = 0, height = 0;
   if (!chk_cell(at_grid ? info.grid : options.cell_width,
-                at_grid ? info.grid : options.cell_height, info, width, height, error))
-    return fail(options.input + ": " + error);
+                at_grid ? info.grid : options.cell_height, info, width, height, status))
+    return fail(status.report(options.input));
   const int pixel_size = options.pixel_size == 0 && at_grid ? info.grid : options.pixel_size;
   // A subset asks the input for the codes it may use, not for all it holds.
   std::vector<std::uint32_t> wanted;
@@ -153,8 +152,8 @@ int convert(int argc, char** argv) {
   // where its glyphs allow), a bitmap font's cell as wide as its widest glyph.
   RenderSize size;
   std::string grid_warning;
-  if (!set_render_size(*source, plan, pixel_size, width, height, size, error))
-    return fail(options.input + ": " + error);
+  if (!set_render_size(*source, plan, pixel_size, width, height, size, status))
+    return fail(status.report(options.input));
   if (info.grid > 0 && size.em % info.grid != 0)
     grid_warning = "the font is drawn on a grid of " + std::to_string(info.grid) +
                    " dots, and at an em of " + std::to_string(size.em) +
@@ -167,8 +166,8 @@ int convert(int argc, char** argv) {
   // A bitmap font's cell of its own holds its glyphs' ink.
   InkFit fit;
   if (!info.scalable && options.cell_width == 0 &&
-      !fit_bitmap_cell(*source, plan, placement, fit, error))
-    return fail(options.input + ": " + error);
+      !fit_bitmap_cell(*source, plan, placement, fit, status))
+    return fail(status.report(options.input));
   std::string cell_note;  // the cell the ink took, and why
   if (at_grid) cell_note = ", drawn on a grid of " + std::to_string(info.grid) + " dots";
   if (fit.grown)
@@ -184,27 +183,19 @@ int convert(int argc, char** argv) {
   font.charset_registry = plan.charset_registry;
   font.charset_encoding = plan.charset_encoding;
   std::vector<std::uint32_t> clipped_codes;
-  if (!render_glyphs(*source, plan, placement, font, clipped_codes, error))
-    return fail(options.input + ": " + error);
+  if (!render_glyphs(*source, plan, placement, font, clipped_codes, status))
+    return fail(status.report(options.input));
   const int clipped = static_cast<int>(clipped_codes.size());
   source.reset();
-  if (font.codes.empty())
-    return fail(options.input +
-                (!ask.codes.empty()
-                     ? ": the input has no glyph for the codes asked for; --codes or --encoding "
-                       "can ask for others"
-                 : plan.out_of_space > 0
-                     ? std::string(": no glyph of the input has a code in this encoding; try ") +
-                           (plan.double_byte ? "--type single" : "--type double")
-                     : ": no glyph of the input has a code in this encoding; try --encoding raw "
-                       "or unicode"));
+  if (font.codes.empty()) return fail(options.input + ": " + no_glyph_reason(ask, plan));
   set_conv_areas(font, plan.areas);
 
+  OutputJob job = make_output_job(options);
   job.font = &font;
   job.plan = &plan;
   long long written = 0;
   if (!options.writer->write(job, written, error)) return fail(error);
-  if (!info.warning.empty()) warn(input_report(options.input, info.warning));
+  if (!info.warning.ok()) warn(info.warning.report(options.input));
   if (!grid_warning.empty()) warn(grid_warning);
   const int left_out = warn_left_out(plan, info.unicode, options.verbose);
   if (clipped > 0)
@@ -217,6 +208,28 @@ int convert(int argc, char** argv) {
 }
 
 // The helpers stand below the driver.
+
+int write_map(const ConvOptions& options) {
+  ConvMap map;
+  std::string error;
+  if (!make_conv_map(options.input, options.full, map, error)) return fail(error);
+  OutputJob job = make_output_job(options);
+  job.map = &map;
+  long long written = 0;
+  if (!options.writer->write(job, written, error)) return fail(error);
+  print_map_summary(options, map);
+  return EXIT_SUCCESS;
+}
+
+std::string no_glyph_reason(const PlanAsk& ask, const CodePlan& plan) {
+  if (!ask.codes.empty())
+    return "the input has no glyph for the codes asked for; --codes or --encoding can ask for "
+           "others";
+  if (plan.out_of_space > 0)
+    return std::string("no glyph of the input has a code in this encoding; try ") +
+           (plan.double_byte ? "--type single" : "--type double");
+  return "no glyph of the input has a code in this encoding; try --encoding raw or unicode";
+}
 
 int fail(const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n", prog_name.c_str(), one_line(reason).c_str());

@@ -19,9 +19,10 @@ namespace {
 // is -1, and its name and type.
 bool read_font_codes(const std::string& path, int type, std::vector<std::uint32_t>& codes,
                      MapFont& font, std::string& error) {
-  std::unique_ptr<Source> source = open_source(path, 0, error);
+  Status status;
+  std::unique_ptr<Source> source = open_source(path, 0, status);
   if (source == nullptr) {
-    error = path + ": " + error;
+    error = status.report(path);
     return false;
   }
   SourceInfo info = source->info();

@@ -35,21 +35,101 @@ bool in_ranges(std::uint32_t code, const std::vector<CodeRange>& ranges) {
 
 // The output codes the encoding gives the input's codes, each with the
 // input's code for it, in output code order; the first entry stays where
-// two input codes give one output code. Adds to `no_code` the input's codes
-// the encoding gives no output code, and to `shared` those whose output code
-// a lower one took.
+// two input codes give one output code. `no_code` holds the input's codes
+// the encoding gives no output code, and `shared` those whose output code a
+// lower one took.
+struct CodeMapping {
+  std::map<std::uint32_t, std::uint32_t> out_to_in;
+  std::vector<std::uint32_t> no_code, shared;
+
+  void add(std::uint32_t out, std::uint32_t in) {
+    if (!out_to_in.emplace(out, in).second) shared.push_back(in);
+  }
+};
+
+// Shift-JIS codes of the input (as they stand or by the JIS arithmetic):
+// kept, or mapped through code page 932.
+void map_sjis_codes(const Charset& charset, Encoding encoding,
+                    const std::vector<std::uint32_t>& input_codes, CodeMapping& mapping) {
+  for (std::uint32_t code : input_codes) {
+    std::uint16_t sjis;
+    std::uint32_t code_point;
+    if (!get_charset_sjis(charset, code, sjis))
+      mapping.no_code.push_back(code);
+    else if (encoding == Encoding::SJIS)
+      mapping.add(sjis, code);
+    else if (get_charset_char(charset, code, code_point))
+      mapping.add(code_point, code);
+    else
+      mapping.no_code.push_back(code);
+  }
+}
+
+// The input's characters, each with its lowest input code: those it lists,
+// or its codes' in their charset (a charset's codes are bytes).
+std::map<std::uint32_t, std::uint32_t> get_input_chars(const SourceInfo& info,
+                                                       const Charset& charset,
+                                                       const std::vector<std::uint32_t>& input_codes,
+                                                       CodeMapping& mapping) {
+  std::map<std::uint32_t, std::uint32_t> input_of;
+  if (charset.kind == CharsetKind::LISTED) {
+    // A character a font lists for two glyphs is the first one's.
+    for (const SourceChar& c : info.characters) input_of.emplace(c.code_point, c.code);
+    return input_of;
+  }
+  for (std::uint32_t code : input_codes) {
+    std::uint32_t code_point = code;
+    if (!get_charset_char(charset, code, code_point))
+      mapping.no_code.push_back(code);
+    else if (!input_of.emplace(code_point, code).second)
+      mapping.shared.push_back(code);
+  }
+  return input_of;
+}
+
+// The input's characters `input_of` at their output codes: their code
+// points, or their codes in code page 932 (every code of a character
+// getting its glyph). Counts the glyphs left without one: of a font that
+// lists its characters, a glyph none of whose characters is kept; else, in
+// Shift-JIS, a character code page 932 lacks.
+void map_chars(const std::map<std::uint32_t, std::uint32_t>& input_of, bool listed,
+               Encoding encoding, const std::vector<std::uint32_t>& input_codes,
+               CodeMapping& mapping) {
+  std::vector<std::uint32_t> coded;  // the characters the encoding has
+  if (encoding == Encoding::UNICODE) {
+    for (const auto& [code_point, code] : input_of) mapping.add(code_point, code);
+  } else {
+    for (bool double_byte : {false, true})
+      for (const CodeChar& c : get_cp932_table(double_byte))
+        if (auto found = input_of.find(c.code_point); found != input_of.end()) {
+          mapping.add(c.code, found->second);
+          coded.push_back(c.code_point);
+        }
+    std::sort(coded.begin(), coded.end());
+  }
+  if (listed) {
+    std::vector<std::uint32_t> kept;
+    for (const auto& entry : mapping.out_to_in) kept.push_back(entry.second);
+    std::sort(kept.begin(), kept.end());
+    for (std::uint32_t code : input_codes)
+      if (!std::binary_search(kept.begin(), kept.end(), code)) mapping.no_code.push_back(code);
+  } else if (encoding != Encoding::UNICODE) {
+    for (const auto& entry : input_of)
+      if (!std::binary_search(coded.begin(), coded.end(), entry.first))
+        mapping.no_code.push_back(entry.second);
+  }
+}
+
+// The mapping of the input's codes in `encoding`. Returns false and fills
+// in `error` when they are of no charset known here and the encoding is not
+// raw.
 bool map_codes(const SourceInfo& info, Encoding encoding,
-               const std::vector<std::uint32_t>& input_codes,
-               std::map<std::uint32_t, std::uint32_t>& out_to_in,
-               std::vector<std::uint32_t>& no_code, std::vector<std::uint32_t>& shared,
+               const std::vector<std::uint32_t>& input_codes, CodeMapping& mapping,
                std::string& error) {
   // Output codes above FFFF are kept here; the plan leaves them out of
   // every output but BDF.
-  auto add = [&](std::uint32_t out, std::uint32_t in) {
-    if (!out_to_in.emplace(out, in).second) shared.push_back(in);
-  };
   if (encoding == Encoding::RAW) {
-    for (std::uint32_t code : input_codes) add(code, code);
+    for (std::uint32_t code : input_codes) mapping.add(code, code);
     return true;
   }
   const Charset charset = get_source_charset(info);
@@ -60,75 +140,35 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
     case CharsetKind::UNICODE:
     case CharsetKind::CONVERTER:
     case CharsetKind::LISTED:
-      break;
-    default:  // Shift-JIS codes: kept, or mapped through code page 932
-      for (std::uint32_t code : input_codes) {
-        std::uint16_t sjis;
-        std::uint32_t code_point;
-        if (!get_charset_sjis(charset, code, sjis))
-          no_code.push_back(code);
-        else if (encoding == Encoding::SJIS)
-          add(sjis, code);
-        else if (get_charset_char(charset, code, code_point))
-          add(code_point, code);
-        else
-          no_code.push_back(code);
-      }
+      map_chars(get_input_chars(info, charset, input_codes, mapping),
+                charset.kind == CharsetKind::LISTED, encoding, input_codes, mapping);
+      return true;
+    default:
+      map_sjis_codes(charset, encoding, input_codes, mapping);
       return true;
   }
-  // Characters: each one's lowest input code. A charset's codes are bytes.
-  std::map<std::uint32_t, std::uint32_t> input_of;
-  if (charset.kind == CharsetKind::LISTED)
-    // A character a font lists for two glyphs is the first one's.
-    for (const SourceChar& c : info.characters) input_of.emplace(c.code_point, c.code);
-  else
-    for (std::uint32_t code : input_codes) {
-      std::uint32_t code_point = code;
-      if (!get_charset_char(charset, code, code_point)) {
-        no_code.push_back(code);
-        continue;
-      }
-      if (!input_of.emplace(code_point, code).second) shared.push_back(code);
-    }
-  std::vector<std::uint32_t> coded;  // the characters the encoding has
-  if (encoding == Encoding::UNICODE) {
-    for (const auto& [code_point, code] : input_of) add(code_point, code);
-  } else {
-    for (bool double_byte : {false, true})
-      for (const CodeChar& c : get_cp932_table(double_byte)) {
-        auto found = input_of.find(c.code_point);
-        if (found == input_of.end()) continue;
-        add(c.code, found->second);
-        coded.push_back(c.code_point);
-      }
-    std::sort(coded.begin(), coded.end());
-  }
-  if (charset.kind == CharsetKind::LISTED) {
-    // A glyph the font lists several characters for is left out only when
-    // none of them is kept, and so is a glyph it lists none for.
-    std::vector<std::uint32_t> kept;
-    for (const auto& entry : out_to_in) kept.push_back(entry.second);
-    std::sort(kept.begin(), kept.end());
-    for (std::uint32_t code : input_codes)
-      if (!std::binary_search(kept.begin(), kept.end(), code)) no_code.push_back(code);
-  } else if (encoding != Encoding::UNICODE) {
-    for (const auto& entry : input_of)
-      if (!std::binary_search(coded.begin(), coded.end(), entry.first))
-        no_code.push_back(entry.second);
-  }
-  return true;
 }
 
-// The plan's type without --type and FONTX2 codes, by the characters: the
-// planned glyphs that have a single-byte code and those that have only
-// double-byte ones. Where one kind has four times as many glyphs as the
-// other, or the other has none, the font is of its type; else it has many
-// of both, and is single-byte when its glyphs are half-width (a bitmap
-// font's widest advance under three quarters of its line), double-byte
-// else.
-bool is_double_by_characters(const SourceInfo& info,
-                             const std::map<std::uint32_t, std::uint32_t>& out_to_in,
-                             bool& many_of_both) {
+}  // namespace
+
+Encoding get_output_encoding(const PlanAsk& ask) {
+  return ask.encoding_given ? ask.encoding : ask.output.encoding;
+}
+
+namespace {
+
+// The output's type: --type's, else the type of an input's codes as
+// stored; else the characters': where one kind of glyph has none of the
+// other or four times as many, its type; else, many of both (said in
+// `many_of_both`), single-byte for a bitmap font of half-width glyphs and
+// double-byte for the rest.
+bool is_double_byte(const PlanAsk& ask, const SourceInfo& info,
+                    const std::map<std::uint32_t, std::uint32_t>& out_to_in, bool& many_of_both) {
+  many_of_both = false;
+  if (ask.type != CodeType::DEFAULT) return ask.type == CodeType::DOUBLE;
+  if (info.sjis_as_stored) return info.stored_type == FONT_TYPE_DOUBLE;
+  // By the characters: the glyphs that have a single-byte code, and those
+  // that have double-byte ones alone.
   std::vector<std::uint32_t> single, any;  // input codes
   for (const auto& [out, in] : out_to_in) {
     any.push_back(in);
@@ -139,7 +179,6 @@ bool is_double_by_characters(const SourceInfo& info,
     codes->erase(std::unique(codes->begin(), codes->end()), codes->end());
   }
   const std::size_t singles = single.size(), doubles = any.size() - single.size();
-  many_of_both = false;
   if (singles == 0 || doubles == 0) return doubles > 0;
   if (doubles >= 4 * singles) return true;
   if (singles >= 4 * doubles) return false;
@@ -147,28 +186,93 @@ bool is_double_by_characters(const SourceInfo& info,
   return info.scalable || !is_half_width(info.width, info.height);
 }
 
-}  // namespace
+// The codes the output holds: an output of mixed widths (BDF) every code
+// unless --type asks for one; a single-byte font 00-FF; a double-byte font
+// every code, but the double-byte ones alone in Shift-JIS of an input whose
+// codes are not Shift-JIS as stored.
+struct CodeSpace {
+  bool every = false, double_byte = false, double_byte_codes = false;
 
-Encoding get_output_encoding(const PlanAsk& ask) {
-  return ask.encoding_given ? ask.encoding : ask.output.encoding;
+  CodeSpace(const PlanAsk& ask, const CodePlan& plan, const SourceInfo& info)
+      : every(ask.output.mixed_widths && ask.type == CodeType::DEFAULT),
+        double_byte(plan.double_byte),
+        double_byte_codes(plan.encoding == Encoding::SJIS && !info.sjis_as_stored) {}
+
+  bool holds(std::uint32_t code) const {
+    if (every) return true;
+    return double_byte ? code > 0xFF || !double_byte_codes : code <= 0xFF;
+  }
+};
+
+// Puts the mapped codes the output's space holds into the plan, counting
+// the glyphs left out for want of space: only those none of whose codes is
+// kept (a character of two codes in code page 932, a glyph of two
+// characters, may have one in the space and one outside it).
+void keep_codes_in_space(const std::map<std::uint32_t, std::uint32_t>& out_to_in,
+                         const CodeSpace& space, CodePlan& plan) {
+  std::vector<std::uint32_t> kept, dropped;
+  for (const auto& [out, in] : out_to_in) {
+    if (space.holds(out)) {
+      plan.codes.push_back({out, in});
+      kept.push_back(in);
+    } else {
+      dropped.push_back(in);
+    }
+  }
+  std::sort(kept.begin(), kept.end());
+  std::sort(dropped.begin(), dropped.end());
+  dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
+  for (std::uint32_t in : dropped)
+    if (!std::binary_search(kept.begin(), kept.end(), in)) plan.out_of_space_list.push_back(in);
+  plan.out_of_space = static_cast<int>(plan.out_of_space_list.size());
 }
+
+// The codes of --codes the sheet shows, and those counted as missing
+// without a glyph: in Shift-JIS those code page 932 gives a character.
+void set_asked_codes(const std::vector<CodeRange>& asked, const CodeSpace& space,
+                     CodePlan& plan) {
+  for (const CodeRange& range : asked)
+    for (std::uint32_t code = range.start_code; code <= range.end_code; ++code) {
+      if (!space.holds(code)) continue;
+      plan.shown.push_back(code);
+      std::uint32_t code_point;
+      if (plan.encoding != Encoding::SJIS ||
+          get_cp932_char(static_cast<std::uint16_t>(code), code_point))
+        plan.counted.push_back(code);
+    }
+}
+
+// The charset a BDF output names.
+void set_bdf_charset(const SourceInfo& info, CodePlan& plan) {
+  if (plan.encoding == Encoding::SJIS) {
+    plan.charset_registry = "MICROSOFT";
+    plan.charset_encoding = "CP932";
+  } else if (plan.encoding == Encoding::RAW && info.sjis_as_stored) {
+    plan.charset_registry = "FONTX2";
+    plan.charset_encoding = "RAW";
+  } else if (plan.encoding == Encoding::RAW && !info.charset_registry.empty()) {
+    plan.charset_registry = info.charset_registry;
+    plan.charset_encoding = info.charset_encoding;
+  }
+}
+
+}  // namespace
 
 bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
                 const std::vector<std::uint32_t>& input_codes, CodePlan& plan, std::string& error) {
   plan = CodePlan{};
   plan.encoding = get_output_encoding(ask);
-  std::map<std::uint32_t, std::uint32_t> out_to_in;
-  std::vector<std::uint32_t> no_code, shared;
-  if (!map_codes(info, plan.encoding, input_codes, out_to_in, no_code, shared, error))
-    return false;
+  CodeMapping mapping;
+  if (!map_codes(info, plan.encoding, input_codes, mapping, error)) return false;
+  std::map<std::uint32_t, std::uint32_t>& out_to_in = mapping.out_to_in;
   // With --codes these glyphs, of no code of their own, were not asked for.
   if (ask.codes.empty()) {
-    std::sort(no_code.begin(), no_code.end());
-    std::sort(shared.begin(), shared.end());
-    plan.no_code = static_cast<int>(no_code.size());
-    plan.shared_code = static_cast<int>(shared.size());
-    plan.no_code_list = std::move(no_code);
-    plan.shared_list = std::move(shared);
+    std::sort(mapping.no_code.begin(), mapping.no_code.end());
+    std::sort(mapping.shared.begin(), mapping.shared.end());
+    plan.no_code = static_cast<int>(mapping.no_code.size());
+    plan.shared_code = static_cast<int>(mapping.shared.size());
+    plan.no_code_list = std::move(mapping.no_code);
+    plan.shared_list = std::move(mapping.shared);
   }
   const std::vector<CodeRange> asked = merged(ask.codes);
   if (!asked.empty())
@@ -182,66 +286,18 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
       it = out_to_in.erase(it);
     }
 
-  if (ask.type != CodeType::DEFAULT)
-    plan.double_byte = ask.type == CodeType::DOUBLE;
-  else if (info.sjis_as_stored)
-    plan.double_byte = info.stored_type == FONT_TYPE_DOUBLE;
-  else
-    plan.double_byte = is_double_by_characters(info, out_to_in, plan.many_of_both);
-
-  // An output of mixed widths (BDF) holds codes of every type unless
-  // --type asks for one.
-  const bool sjis_of_another_font = plan.encoding == Encoding::SJIS && !info.sjis_as_stored;
-  auto in_space = [&](std::uint32_t code) {
-    if (ask.output.mixed_widths && ask.type == CodeType::DEFAULT) return true;
-    return plan.double_byte ? code > 0xFF || !sjis_of_another_font : code <= 0xFF;
-  };
-  // A glyph is left out for want of space only when none of its codes is
-  // kept: a character of two codes in code page 932, a glyph of two
-  // characters, may have one in the output's space and one outside it.
-  std::vector<std::uint32_t> kept, dropped;
-  for (const auto& [out, in] : out_to_in) {
-    if (in_space(out)) {
-      plan.codes.push_back({out, in});
-      kept.push_back(in);
-    } else {
-      dropped.push_back(in);
-    }
-  }
-  std::sort(kept.begin(), kept.end());
-  std::sort(dropped.begin(), dropped.end());
-  dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
-  for (std::uint32_t in : dropped)
-    if (!std::binary_search(kept.begin(), kept.end(), in)) plan.out_of_space_list.push_back(in);
-  plan.out_of_space = static_cast<int>(plan.out_of_space_list.size());
+  plan.double_byte = is_double_byte(ask, info, out_to_in, plan.many_of_both);
+  const CodeSpace space(ask, plan, info);
+  keep_codes_in_space(out_to_in, space, plan);
   if (plan.double_byte && ask.codes.empty() && plan.codes.empty()) {
     // Its glyphs' codes are single-byte ones, or it has none in this encoding.
     error = std::string("no glyph of the input has a code in this encoding; try ") +
             (plan.out_of_space > 0 ? "--type single" : "--encoding raw or unicode");
     return false;
   }
-
   plan.whole_rows = ask.codes.empty();
-  for (const CodeRange& range : asked)
-    for (std::uint32_t code = range.start_code; code <= range.end_code; ++code) {
-      if (!in_space(code)) continue;
-      plan.shown.push_back(code);
-      std::uint32_t code_point;
-      if (plan.encoding != Encoding::SJIS ||
-          get_cp932_char(static_cast<std::uint16_t>(code), code_point))
-        plan.counted.push_back(code);
-    }
-
-  if (plan.encoding == Encoding::SJIS) {
-    plan.charset_registry = "MICROSOFT";
-    plan.charset_encoding = "CP932";
-  } else if (plan.encoding == Encoding::RAW && info.sjis_as_stored) {
-    plan.charset_registry = "FONTX2";
-    plan.charset_encoding = "RAW";
-  } else if (plan.encoding == Encoding::RAW && !info.charset_registry.empty()) {
-    plan.charset_registry = info.charset_registry;
-    plan.charset_encoding = info.charset_encoding;
-  }
+  set_asked_codes(asked, space, plan);
+  set_bdf_charset(info, plan);
 
   // The input's areas, of its own codes: for every output where they stand
   // (a yaff text's), else (a FONTX2 font's) for an output that keeps them,

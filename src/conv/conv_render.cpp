@@ -76,7 +76,7 @@ bool get_ink_box(const SourceGlyph& glyph, int& first, int& last, int& left, int
 }  // namespace
 
 bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int width, int height,
-                     RenderSize& size, std::string& error) {
+                     RenderSize& size, Status& error) {
   size = RenderSize{};
   if (!source.set_size(pixel_size, height, size.ascent, size.descent, error)) return false;
   size.em = source.get_em();
@@ -105,7 +105,7 @@ bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int w
 }
 
 bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& width, int& height,
-              std::string& error) {
+              Status& error) {
   width = size_width != 0 ? size_width : info.width;
   height = size_height != 0 ? size_height : info.height;
   if (width < 1 || height < 1) {
@@ -115,25 +115,26 @@ bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& widt
     for (std::size_t i = 0; i < info.strikes.size(); ++i)
       strikes += (i == 0 ? "" : i + 1 == info.strikes.size() ? " and " : ", ") +
                  std::to_string(info.strikes[i]);
-    if (!strikes.empty())
-      strikes = " (it holds bitmap strikes of " + strikes +
-                (info.strikes.size() == 1 ? " rows)" : " rows)");
-    error = info.scalable ? "an outline font needs --size WxH" + strikes
-                          : "a bitmap font of no size (its line is " +
-                                std::to_string(info.height) + " rows, its widest glyph " +
-                                std::to_string(info.width) + " dots); give --size WxH";
+    if (!strikes.empty()) strikes = " (it holds bitmap strikes of " + strikes + " rows)";
+    error = Status::unsupported(info.scalable ? "an outline font needs --size WxH" + strikes
+                                              : "a bitmap font of no size (its line is " +
+                                                    std::to_string(info.height) +
+                                                    " rows, its widest glyph " +
+                                                    std::to_string(info.width) +
+                                                    " dots); give --size WxH");
     return false;
   }
   if (width > 255 || height > 255) {
-    error = "a cell of " + std::to_string(width) + " x " + std::to_string(height) +
-            " dots is larger than FONTX2 holds; give --size";
+    error = Status::unsupported("a cell of " + std::to_string(width) + " x " +
+                                std::to_string(height) +
+                                " dots is larger than FONTX2 holds; give --size");
     return false;
   }
   return true;
 }
 
 bool fit_bitmap_cell(Source& source, const CodePlan& plan, Placement& placement, InkFit& fit,
-                     std::string& error) {
+                     Status& error) {
   fit = InkFit{};
   Placement unmoved = placement;
   unmoved.offset_x = unmoved.offset_y = 0;
@@ -183,7 +184,7 @@ int get_widest_advance(Source& source, const CodePlan& plan) {
 }
 
 bool render_glyphs(Source& source, const CodePlan& plan, const Placement& placement,
-                   ConvFont& font, std::vector<std::uint32_t>& clipped, std::string& error) {
+                   ConvFont& font, std::vector<std::uint32_t>& clipped, Status& error) {
   clipped.clear();
   std::vector<unsigned char> bytes;
   SourceGlyph glyph;

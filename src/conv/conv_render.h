@@ -19,7 +19,7 @@ inline constexpr char CONV_RENDER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// in `error` when there is none (an outline font, its bitmap strikes
 /// named) or it is larger than FONTX2 holds (255 dots).
 bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& width, int& height,
-              std::string& error);
+              Status& error);
 
 /// The size glyphs are rendered at, as set_render_size() sets it.
 struct RenderSize {
@@ -49,7 +49,7 @@ inline constexpr int MOST_CLIPPED_PER_100 = 1;
 /// --offset moves the glyphs from there. Returns false and fills in `error`
 /// when the size cannot be set.
 bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int width, int height,
-                     RenderSize& size, std::string& error);
+                     RenderSize& size, Status& error);
 
 /// What fit_bitmap_cell() found: the planned glyphs found, those the cell
 /// as it stood would clip, and whether it grew.
@@ -68,7 +68,7 @@ struct InkFit {
 /// either way stays as it was that way. Returns false and fills in `error`
 /// when a glyph cannot be read.
 bool fit_bitmap_cell(Source& source, const CodePlan& plan, Placement& placement, InkFit& fit,
-                     std::string& error);
+                     Status& error);
 
 /// The widest advance of the planned glyphs at the size set, in pixels; 0
 /// when the plan holds none.
@@ -80,6 +80,6 @@ int get_widest_advance(Source& source, const CodePlan& plan);
 /// at the cell's edges, ascending. Returns false and fills in `error` when a
 /// glyph cannot be read.
 bool render_glyphs(Source& source, const CodePlan& plan, const Placement& placement,
-                   ConvFont& font, std::vector<std::uint32_t>& clipped, std::string& error);
+                   ConvFont& font, std::vector<std::uint32_t>& clipped, Status& error);
 
 #endif  // VINDREL_CONV_CONV_RENDER_H_

@@ -1,8 +1,7 @@
-// The replace of the second font: the locks, the work file, its durability,
-// ownership and permissions, and the same-device rename or cross-device copy;
-// and the new file beside a target, which that copy and every output of the
-// converter take the target's place by, and the pair of new files that take
-// the places of two.
+// The replace: the same-device rename or cross-device copy of a file into
+// the place of another; the new file beside a target, which that copy and
+// every output of the converter take the target's place by; and the pair of
+// new files that take the places of two.
 #include "platform/replace.h"
 
 #include <cstdio>
@@ -16,12 +15,6 @@ namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/platform/replace.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-// The file the second font's name gives (through its links), and the locks
-// of this run, held until release_locks().
-std::string target;
-Lock font_lock = NO_LOCK;
-Lock folder_lock = NO_LOCK;
 
 // How many names create_file_beside() tries before it gives up.
 constexpr int NAME_ATTEMPTS = 16;
@@ -259,72 +252,7 @@ bool replace_with_new_file(const std::string& target, const char* stem, const st
   return put_new_file(target, stem, like, write, error) == Outcome::DONE;
 }
 
-std::FILE* open_second_font(const char* path, std::string& error) {
-  std::string reason;
-  if (!resolve_output(path, target, reason)) {
-    error = "cannot open: " + reason;
-    return nullptr;
-  }
-  bool given_up = false;
-  std::FILE* file = open_locked_font(
-      target.c_str(), font_lock,
-      std::string("vindrel: waiting for another run to finish with ") + path, given_up,
-      HEADER_STREAM_BUFFER_SIZE);
-  if (file == nullptr) error = "cannot open: " + (given_up ? std::string(LOCK_GIVEN_UP) : last_system_error());
-  return file;
-}
-
-std::FILE* open_work_file(const char* path, std::FILE* font1, std::FILE* font2,
-                          std::string& error) {
-  bool given_up = false;
-  if (!lock_folder_of(path, folder_lock,
-                      std::string("vindrel: waiting for another run to finish with ") + path,
-                      given_up)) {
-    error = given_up ? LOCK_GIVEN_UP : "cannot take the lock of its folder";
-    return nullptr;
-  }
-  switch (look_at_name(path, font1, font2)) {
-    case NameKind::NOTHING:
-      break;
-    case NameKind::LEFTOVER:
-      if (!remove_leftover(path)) {
-        error = "cannot remove the leftover of an earlier run: " + last_system_error();
-        return nullptr;
-      }
-      break;
-    case NameKind::FONT:
-      error = "it is one of the fonts";
-      return nullptr;
-    case NameKind::OTHER:
-      error = "a link, a folder, a special file or another user's file stands there";
-      return nullptr;
-  }
-  std::FILE* file = create_new_file(path);
-  if (file == nullptr) {
-    error = "cannot create it: " + last_system_error();
-    return nullptr;
-  }
-  buffer_stream(file);
-  return file;
-}
-
-bool finish_work_file(std::FILE* work, std::FILE* font2, std::string& error) {
-  if (!copy_owner_and_mode(font2, work)) {
-    error = "cannot give it its permissions: " + last_system_error();
-    return false;
-  }
-  if (!sync_file(work)) {
-    error = "cannot sync: " + last_system_error();
-    return false;
-  }
-  return true;
-}
-
-bool replace_second_font(const char* work, std::string& error) {
-  return replace_font(work, target.c_str(), error);
-}
-
-bool replace_font(const char* work, const char* to, std::string& error) {
+bool replace_font(const char* work, const char* to, const char* stem, std::string& error) {
   RenameResult renamed = rename_over(work, to);
   if (renamed == RenameResult::FAILED) {
     error = "cannot rename: " + last_system_error();
@@ -339,7 +267,7 @@ bool replace_font(const char* work, const char* to, std::string& error) {
     // The copy takes the attributes of the font it replaces, which lies on
     // its file system (the work file's may not hold them all).
     Outcome outcome = put_new_file(
-        to, "~vindrel", to, [in](std::FILE* out) { return copy_bytes(in, out); }, error);
+        to, stem, to, [in](std::FILE* out) { return copy_bytes(in, out); }, error);
     close_file(in);
     if (outcome == Outcome::FAILED) return false;
     // The copy has taken the place, whether or not its folder was synced.
@@ -351,9 +279,4 @@ bool replace_font(const char* work, const char* to, std::string& error) {
     return false;
   }
   return true;
-}
-
-void release_locks() {
-  release_lock(font_lock);
-  release_lock(folder_lock);
 }

@@ -196,6 +196,105 @@ const unsigned char* next_glyph(GlyphBlocks& data) {
   return data.block.data() + data.glyph_size * data.next++;
 }
 
+// The dots of a glyph of a font's size: its rows of row_bytes bytes, and
+// the pad bits of a row's last byte, which lie past its last dot.
+struct GlyphShape {
+  int rows;
+  int row_bytes;
+  unsigned pad;
+};
+
+GlyphShape shape_of(const FontHeader& header) {
+  const int row_bytes = row_bytes_of(header.x_size);
+  const int last_dots = header.x_size - 8 * (row_bytes - 1);  // 1 to 8
+  return {header.y_size, row_bytes, 0xFFu >> last_dots};
+}
+
+// Whether a pad bit of `glyph` is set.
+bool has_pad_set(const GlyphShape& shape, const unsigned char* glyph) {
+  for (int y = 0; shape.pad != 0 && y < shape.rows; ++y)
+    if ((glyph[y * shape.row_bytes + shape.row_bytes - 1] & shape.pad) != 0) return true;
+  return false;
+}
+
+// Whether a dot of `glyph` is set; its pad bits are none.
+bool has_dot_set(const GlyphShape& shape, const unsigned char* glyph) {
+  for (int y = 0; y < shape.rows; ++y) {
+    const unsigned char* row = glyph + y * shape.row_bytes;
+    for (int i = 0; i + 1 < shape.row_bytes; ++i)
+      if (row[i] != 0) return true;
+    if ((row[shape.row_bytes - 1] & ~shape.pad & 0xFFu) != 0) return true;
+  }
+  return false;
+}
+
+// What the bits of a font's glyphs show: how many have pad bits set and
+// the code of the first, and, per area of a double-byte font, how many are
+// drawn at codes that Shift-JIS does not have.
+struct GlyphFindings {
+  long long padded = 0;
+  std::uint32_t first_padded = 0;
+  std::vector<long long> foreign;
+};
+
+// Reads the glyphs of the codes of a single-byte font, or of each area of
+// a double-byte one, in file order, as far as the file holds them, into
+// `found`.
+void find_in_glyphs(GlyphBlocks& data, const GlyphShape& shape, bool double_byte,
+                    const std::vector<CodeRange>& areas, GlyphFindings& found) {
+  // The glyph of `code`: false when there is none left to read; `outside`,
+  // where given, counts a glyph drawn at a code outside Shift-JIS.
+  auto look = [&](std::uint32_t code, long long* outside) {
+    const unsigned char* glyph = next_glyph(data);
+    if (glyph == nullptr) return false;
+    if (has_pad_set(shape, glyph) && found.padded++ == 0) found.first_padded = code;
+    if (outside != nullptr && !is_sjis_code(code) && has_dot_set(shape, glyph)) ++*outside;
+    return true;
+  };
+  if (!double_byte) {
+    for (std::uint32_t code = 0; code <= 0xFF && look(code, nullptr); ++code) {
+    }
+    return;
+  }
+  found.foreign.assign(areas.size(), 0);
+  bool more = true;
+  for (std::size_t i = 0; more && i < areas.size(); ++i)
+    for (std::uint32_t code = areas[i].start_code; more && code <= areas[i].end_code; ++code)
+      more = look(code, &found.foreign[i]);
+}
+
+// Adds the problem of the glyphs with pad bits set, if any.
+void add_padded_problem(const GlyphFindings& found, bool double_byte,
+                        std::vector<std::string>& problems) {
+  if (found.padded == 1)
+    problems.push_back("pad bits set in 1 glyph: " + code_text(found.first_padded, double_byte));
+  else if (found.padded > 1)
+    problems.push_back("pad bits set in " + std::to_string(found.padded) + " glyphs, the first " +
+                       code_text(found.first_padded, double_byte));
+}
+
+// Adds the problem of the glyphs drawn at codes outside Shift-JIS, if any:
+// one line for the font, which names the first area that holds such
+// glyphs, as a font of another code, such as JIS, has them in every area.
+void add_foreign_problem(const std::vector<CodeRange>& areas, const GlyphFindings& found,
+                         std::vector<std::string>& problems) {
+  long long foreign_glyphs = 0, foreign_areas = 0;
+  const CodeRange* first_foreign = nullptr;
+  for (std::size_t i = 0; i < found.foreign.size(); ++i)
+    if (found.foreign[i] > 0) {
+      foreign_glyphs += found.foreign[i];
+      if (foreign_areas++ == 0) first_foreign = &areas[i];
+    }
+  if (first_foreign == nullptr) return;
+  problems.push_back((foreign_areas == 1 ? "area " + range_text(*first_foreign)
+                                         : "areas " + range_text(*first_foreign) + " and " +
+                                               std::to_string(foreign_areas - 1) + " more") +
+                     ": " +
+                     count_text(foreign_glyphs, "glyph drawn at a code that is",
+                                "glyphs drawn at codes that are") +
+                     " not Shift-JIS");
+}
+
 // Reads every glyph the header and areas describe, as far as the file holds
 // them, and adds the problems of their bits: pad bits set, and, in a
 // double-byte font, glyphs drawn at codes that Shift-JIS does not have (a
@@ -205,9 +304,6 @@ void check_glyphs(std::FILE* file, const FontHeader& header, int area_count,
                   const std::vector<CodeRange>& areas, long long glyphs,
                   std::vector<std::string>& problems) {
   const bool double_byte = header.font_type == FONT_TYPE_DOUBLE;
-  const int row_bytes = row_bytes_of(header.x_size);
-  const int last_dots = header.x_size - 8 * (row_bytes - 1);  // 1 to 8
-  const unsigned pad = 0xFFu >> last_dots;
   const std::size_t size = header.glyph_size;
   const std::size_t block_glyphs = std::max<std::size_t>(1, CHK_BLOCK_BYTES / size);
   GlyphBlocks data{file, size, glyphs, std::vector<unsigned char>(block_glyphs * size)};
@@ -215,93 +311,16 @@ void check_glyphs(std::FILE* file, const FontHeader& header, int area_count,
     problems.push_back("glyph data cannot be read");
     return;
   }
-
-  auto padded = [&](const unsigned char* glyph) {
-    for (int y = 0; pad != 0 && y < header.y_size; ++y)
-      if ((glyph[y * row_bytes + row_bytes - 1] & pad) != 0) return true;
-    return false;
-  };
-  auto drawn = [&](const unsigned char* glyph) {
-    for (int y = 0; y < header.y_size; ++y) {
-      const unsigned char* row = glyph + y * row_bytes;
-      for (int i = 0; i + 1 < row_bytes; ++i)
-        if (row[i] != 0) return true;
-      if ((row[row_bytes - 1] & ~pad & 0xFFu) != 0) return true;
-    }
-    return false;
-  };
-  long long padded_glyphs = 0;
-  std::uint32_t first_padded = 0;
-  std::vector<long long> foreign(areas.size(), 0);  // per area: glyphs drawn outside Shift-JIS
-  auto visit = [&](std::uint32_t code, long long* outside) {
-    const unsigned char* glyph = next_glyph(data);
-    if (glyph == nullptr) return false;
-    if (padded(glyph) && padded_glyphs++ == 0) first_padded = code;
-    if (outside != nullptr && !is_sjis_code(code) && drawn(glyph)) ++*outside;
-    return true;
-  };
-  if (!double_byte) {
-    for (std::uint32_t code = 0; code <= 0xFF && visit(code, nullptr); ++code) {
-    }
-  } else {
-    bool more = true;
-    for (std::size_t i = 0; more && i < areas.size(); ++i)
-      for (std::uint32_t code = areas[i].start_code; more && code <= areas[i].end_code; ++code)
-        more = visit(code, &foreign[i]);
-  }
-
+  GlyphFindings found;
+  find_in_glyphs(data, shape_of(header), double_byte, areas, found);
   if (data.read_error) problems.push_back("glyph data cannot be read");
-  if (padded_glyphs == 1)
-    problems.push_back("pad bits set in 1 glyph: " + code_text(first_padded, double_byte));
-  else if (padded_glyphs > 1)
-    problems.push_back("pad bits set in " + std::to_string(padded_glyphs) + " glyphs, the first " +
-                       code_text(first_padded, double_byte));
-  // One line for the font, which names the first area that holds such
-  // glyphs: a font of another code, such as JIS, has them in every area.
-  long long foreign_glyphs = 0, foreign_areas = 0;
-  const CodeRange* first_foreign = nullptr;
-  for (std::size_t i = 0; i < areas.size(); ++i)
-    if (foreign[i] > 0) {
-      foreign_glyphs += foreign[i];
-      if (foreign_areas++ == 0) first_foreign = &areas[i];
-    }
-  if (first_foreign != nullptr)
-    problems.push_back((foreign_areas == 1 ? "area " + range_text(*first_foreign)
-                                           : "areas " + range_text(*first_foreign) + " and " +
-                                                 std::to_string(foreign_areas - 1) + " more") +
-                       ": " +
-                       count_text(foreign_glyphs, "glyph drawn at a code that is",
-                                  "glyphs drawn at codes that are") +
-                       " not Shift-JIS");
+  add_padded_problem(found, double_byte, problems);
+  add_foreign_problem(areas, found, problems);
 }
 
-}  // namespace
-
-FileCheck chk_font_file(const char* path) {
-  FileCheck check;
-  std::FILE* file = open_font(path);
-  if (file == nullptr) {
-    check.problems.push_back("cannot be opened as a file");
-    return check;
-  }
-  long long size = file_size(file);
-  FontHeader header{};
-  FontError err = get_font_header(file, header);
-  if (err == ERR_READ) {
-    check.problems.push_back("header cut short: " + std::to_string(size) + " of 17 bytes");
-  } else if (err == ERR_NOT_FONTX2) {
-    check.problems.push_back("not a FONTX2 font");
-  } else if (err == ERR_TYPE_UNKNOWN) {
-    check.problems.push_back("code type " + std::to_string(header.font_type) + " is unknown");
-  }
-  if (err != ERR_NONE) {
-    close_file(file);
-    return check;
-  }
-  check.read = true;
-  check.x_size = header.x_size;
-  check.y_size = header.y_size;
-  check.font_type = header.font_type;
+// Adds what the header's sizes tell: a note past the merge's largest size,
+// a problem for glyphs of no dots.
+void check_sizes(const FontHeader& header, FileCheck& check) {
   if (header.x_size > MAX_FONT_SIZE || header.y_size > MAX_FONT_SIZE)
     check.notes.push_back(std::to_string(header.x_size) + " x " + std::to_string(header.y_size) +
                           " dots: fine for display libraries; vindrel merges at most 32 x 32");
@@ -310,46 +329,92 @@ FileCheck chk_font_file(const char* path) {
                              (header.x_size != 0   ? "height 0)"
                               : header.y_size != 0 ? "width 0)"
                                                    : "width 0, height 0)"));
+}
 
-  long long glyphs = 256;
+// The glyphs a font's table lays out: the areas as stored, the glyphs they
+// count, and whether that count gives the size of the glyph data (not when
+// the table is cut short or an area starts above its end).
+struct Layout {
   int count = 0;
-  bool sized = true;
   std::vector<CodeRange> areas;
-  if (header.font_type == FONT_TYPE_DOUBLE) {
-    AreaTable table{};
-    err = get_font_table(file, table);
-    // get_font_table keeps the count it read, also when the records fall
-    // short; a missing count byte leaves it 0.
-    count = table.area_count;
-    areas = stored_areas(file, count);
-    if (err == ERR_READ) {
-      check.problems.push_back(size <= FONT_HEADER_SIZE
-                                   ? std::string("code area table missing")
-                                   : "code area table cut short: " +
-                                         std::to_string(areas.size()) + " of " +
-                                         std::to_string(count) + " areas");
-      sized = false;
-    }
-    // With the table cut short, the glyphs are not in the file.
-    GlyphPlaces places = make_glyph_places(file, header, count, areas);
-    if (err == ERR_READ) places.first.clear();
-    check_areas(areas, places, check.problems, check.notes);
-    glyphs = 0;
-    for (const CodeRange& a : areas) {
-      if (std::uint32_t{a.start_code} > a.end_code + 1u) sized = false;
-      else glyphs += static_cast<long long>(a.end_code) + 1 - a.start_code;
-    }
+  long long glyphs = 256;
+  bool sized = true;
+};
+
+// Reads the table of a double-byte font in `file` of `size` bytes, adds its
+// problems and notes, and gives the layout it stands for.
+Layout check_table(std::FILE* file, long long size, const FontHeader& header, FileCheck& check) {
+  Layout layout;
+  AreaTable table{};
+  const FontError err = get_font_table(file, table);
+  // get_font_table keeps the count it read, also when the records fall
+  // short; a missing count byte leaves it 0.
+  layout.count = table.area_count;
+  layout.areas = stored_areas(file, layout.count);
+  if (err == ERR_READ) {
+    check.problems.push_back(size <= FONT_HEADER_SIZE
+                                 ? std::string("code area table missing")
+                                 : "code area table cut short: " +
+                                       std::to_string(layout.areas.size()) + " of " +
+                                       std::to_string(layout.count) + " areas");
+    layout.sized = false;
   }
-  if (sized && header.glyph_size > 0) {
-    long long expected = font_file_size(header, count, glyphs);
-    if (size < expected)
-      check.problems.push_back("glyph data " + std::to_string(expected - size) + " bytes short");
-    else if (size > expected)
-      check.problems.push_back(std::to_string(size - expected) + " bytes after the last glyph");
-    // A glyph of width 0 has no dot: every bit of it lies past the width,
-    // which the problem above names already.
-    if (header.x_size > 0) check_glyphs(file, header, count, areas, glyphs, check.problems);
+  // With the table cut short, the glyphs are not in the file.
+  GlyphPlaces places = make_glyph_places(file, header, layout.count, layout.areas);
+  if (err == ERR_READ) places.first.clear();
+  check_areas(layout.areas, places, check.problems, check.notes);
+  layout.glyphs = 0;
+  for (const CodeRange& a : layout.areas) {
+    if (std::uint32_t{a.start_code} > a.end_code + 1u) layout.sized = false;
+    else layout.glyphs += static_cast<long long>(a.end_code) + 1 - a.start_code;
   }
+  return layout;
+}
+
+// Adds the problems of the glyph data of `file`, `size` bytes, whose
+// glyphs `layout` lays out: its length, and the bits of its glyphs.
+void check_data(std::FILE* file, long long size, const FontHeader& header, const Layout& layout,
+                FileCheck& check) {
+  if (!layout.sized || header.glyph_size == 0) return;
+  long long expected = font_file_size(header, layout.count, layout.glyphs);
+  if (size < expected)
+    check.problems.push_back("glyph data " + std::to_string(expected - size) + " bytes short");
+  else if (size > expected)
+    check.problems.push_back(std::to_string(size - expected) + " bytes after the last glyph");
+  // A glyph of width 0 has no dot: every bit of it lies past the width,
+  // which the problem above names already.
+  if (header.x_size > 0)
+    check_glyphs(file, header, layout.count, layout.areas, layout.glyphs, check.problems);
+}
+
+}  // namespace
+
+FileCheck chk_font_file(const char* path) {
+  FileCheck check;
+  std::FILE* file = open_font(path);
+  if (file == nullptr) {
+    check.problems.push_back(font_error_text(ERR_OPEN, FontErrorText::CHECK));
+    return check;
+  }
+  long long size = file_size(file);
+  FontHeader header{};
+  FontError err = get_font_header(file, header);
+  if (err != ERR_NONE) {
+    // The figure a finding names: what the file holds of a header cut
+    // short, the code type of an unknown one.
+    const long long figure = err == ERR_READ ? size : header.font_type;
+    check.problems.push_back(font_error_text(err, FontErrorText::CHECK, std::to_string(figure)));
+    close_file(file);
+    return check;
+  }
+  check.read = true;
+  check.x_size = header.x_size;
+  check.y_size = header.y_size;
+  check.font_type = header.font_type;
+  check_sizes(header, check);
+  const Layout layout =
+      header.font_type == FONT_TYPE_DOUBLE ? check_table(file, size, header, check) : Layout{};
+  check_data(file, size, header, layout, check);
   close_file(file);
   return check;
 }

@@ -14,6 +14,7 @@
 #include "show/show_coverage.h"
 
 #include <cstdio>
+#include <functional>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -44,15 +45,10 @@ struct CoverFont {
   bool double_byte() const { return header.font_type == FONT_TYPE_DOUBLE; }
 };
 
+// Why a font cannot be read, as the table of texts gives it; a font that
+// cannot be opened with the system's reason.
 std::string reason_of(FontError error) {
-  switch (error) {
-    case ERR_OPEN: return "cannot open: " + last_system_error();
-    case ERR_NOT_FONTX2: return "not a FONTX2 font";
-    case ERR_TYPE_UNKNOWN: return "an unknown code type";
-    case ERR_AREA_BROKEN: return "an area starts above its end";
-    case ERR_SEEK: return "cannot seek";
-    default: return "cut short";
-  }
+  return font_error_text(error, FontErrorText::REASON, last_system_error());
 }
 
 // Reports a failure of `what` (names, escaped here) on standard error and
@@ -116,6 +112,139 @@ bool is_space(std::uint32_t code_point) {
   return code_point == 0x20 || code_point == 0xA0 || code_point == 0x3000;
 }
 
+// Opens the fonts named by `paths`, one for each of `fonts`, and checks that
+// a pair comes half-width first. Gives 0, or the status of the failure it
+// reports.
+int open_cover_fonts(char** paths, std::vector<CoverFont>& fonts) {
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    std::string error;
+    if (!open_cover_font(paths[i], fonts[i], error)) return failed(paths[i], error);
+  }
+  if (fonts.size() == 2 && (fonts[0].double_byte() || !fonts[1].double_byte()))
+    return failed(std::string(paths[0]) + " " + paths[1],
+                  "give the single-byte (half-width) font, then the double-byte one");
+  return 0;
+}
+
+// What a character's line says ("" none), and whether it is missing.
+struct Lack {
+  std::string line;
+  bool missing = false;
+};
+
+// The line of a character drawn by the code of its look-alike
+// `lookalike`, `code`: that it is drawn so, or, before `lack`'s line, what
+// it is drawn as.
+void tell_lookalike(std::uint32_t lookalike, std::uint16_t code, Lack& lack) {
+  char as[32];
+  std::snprintf(as, sizeof as, "U+%04X", lookalike);
+  lack.line = lack.missing ? "as " + std::string(as) + ", " + lack.line
+                           : "drawn as " + std::string(as) + " at " + code_text(code, code > 0xFF);
+}
+
+// A text held against the fonts, a character at a time: what each character
+// lacks, found the first time it stands; the places of those that lack a
+// glyph, told once the whole text is known to be UTF-8. A glyph that cannot
+// be read stops the search, and is told after the text is read.
+struct Coverage {
+  explicit Coverage(std::vector<CoverFont>& held) : fonts(held) {}
+  std::vector<CoverFont>& fonts;
+  std::unordered_map<std::uint32_t, Lack> lacks;
+  TextCharList listed;  // the characters of a line, in text order
+  std::uint64_t missing = 0;
+  std::string glyph_failure;
+  const CoverFont* failed_font = nullptr;
+  // A character of the basic plane that is drawn, with nothing to tell, is
+  // marked the first time it stands; the loop of the reading counts it
+  // after that and passes over it.
+  std::vector<unsigned char> drawn = std::vector<unsigned char>(0x10000);
+};
+
+// Sets `lack` to what the fonts of `coverage` lack to draw `code_point`.
+// Returns false when a glyph cannot be read, which is kept in `coverage`.
+bool find_lack(Coverage& coverage, std::uint32_t code_point, Lack& lack) {
+  std::uint16_t code = 0;
+  std::uint32_t lookalike = 0;
+  lack = {"no code in code page 932", true};
+  if (!get_cp932_draw_code(code_point, code, lookalike)) return true;
+  CoverFont& font = coverage.fonts.size() == 2 && code > 0xFF ? coverage.fonts[1]
+                                                              : coverage.fonts[0];
+  std::string error;
+  if (!get_lack(font, code, is_space(code_point), lack.line, error)) {
+    coverage.glyph_failure = "the glyph of " + code_text(code, code > 0xFF) + ": " + error;
+    coverage.failed_font = &font;
+    return false;
+  }
+  lack.missing = !lack.line.empty();
+  if (lookalike != 0) tell_lookalike(lookalike, code, lack);
+  return true;
+}
+
+// Finds what the text's character `c`, which the reading's loop did not
+// pass over, lacks, if that is not known yet.
+void take_char(Coverage& coverage, const TextChar& c) {
+  if (coverage.failed_font != nullptr || is_not_drawn(c.code_point)) return;
+  auto found = coverage.lacks.find(c.code_point);
+  if (found == coverage.lacks.end()) {
+    Lack lack;
+    if (!find_lack(coverage, c.code_point, lack)) return;
+    found = coverage.lacks.emplace(c.code_point, lack).first;
+  }
+  if (!found->second.line.empty()) {
+    add_text_char(coverage.listed, c);
+  } else if (c.code_point <= 0xFFFF) {
+    coverage.drawn[c.code_point] = 1;
+  }
+  coverage.missing += found->second.missing;
+}
+
+// Reads the text at `path` against the fonts of `coverage`, counting its
+// characters in `count`. Returns false when it cannot be read or is not
+// UTF-8, with the reason in `error`; a glyph that cannot be read is kept in
+// `coverage`.
+bool read_text(const char* path, Coverage& coverage, std::uint64_t& count, std::string& error) {
+  // A character found drawn before is counted and passed over in the loop
+  // of the reading.
+  auto known = [&count, drawn_at = coverage.drawn.data()](std::uint32_t code_point) {
+    if (code_point > 0xFFFF || drawn_at[code_point] == 0) return false;
+    ++count;
+    return true;
+  };
+  // The rest through a call of its own, which keeps that loop small.
+  const std::function<bool(const TextChar&)> take = [&coverage, &count](const TextChar& c) {
+    ++count;
+    take_char(coverage, c);
+    return true;
+  };
+  return read_text_chars(path, known, take, error);
+}
+
+// Prints a line for each character of the text named `text_name` that
+// has something to tell, in text order.
+void print_lacks(const std::string& text_name, Coverage& coverage) {
+  get_text_chars(coverage.listed, [&](const TextChar& c) {
+    if (chk_output_lost()) return;  // the rest would be lost as well
+    std::printf("%s:%lld:%lld: '%s' U+%04X: %s\n", text_name.c_str(),
+                static_cast<long long>(c.line), static_cast<long long>(c.column),
+                utf8_of(c.code_point).c_str(), c.code_point,
+                coverage.lacks[c.code_point].line.c_str());
+  });
+}
+
+// Prints the summary line of a text of `count` characters and gives the
+// status.
+int print_summary(const std::string& text_name, const Coverage& coverage, std::uint64_t count) {
+  if (coverage.missing == 0) {
+    std::printf("%s: all %llu characters drawn\n", text_name.c_str(),
+                static_cast<unsigned long long>(count));
+    return 0;
+  }
+  std::printf("%s: %llu of %llu characters missing\n", text_name.c_str(),
+              static_cast<unsigned long long>(coverage.missing),
+              static_cast<unsigned long long>(count));
+  return STATUS_MISSING;
+}
+
 }  // namespace
 
 int show_coverage(int argc, char** argv) {
@@ -123,96 +252,19 @@ int show_coverage(int argc, char** argv) {
     std::printf("Usage : %s --coverage fontfile [fontfile] textfile\n", prog_name.c_str());
     return STATUS_FAILED;
   }
-  const bool pair = argc == 5;
   const char* text_path = argv[argc - 1];
   const std::string text_name = one_line(text_path);
-  std::vector<CoverFont> fonts(pair ? 2 : 1);
-  int status = 0;
-  for (std::size_t i = 0; i < fonts.size() && status == 0; ++i) {
-    std::string error;
-    if (!open_cover_font(argv[2 + i], fonts[i], error)) status = failed(argv[2 + i], error);
-  }
-  if (status == 0 && pair && (fonts[0].double_byte() || !fonts[1].double_byte()))
-    status = failed(std::string(argv[2]) + " " + argv[3],
-                    "give the single-byte (half-width) font, then the double-byte one");
-
-  // The text read a block at a time: what each character lacks, found the
-  // first time it stands; the places of those that lack a glyph, told once
-  // the whole text is known to be UTF-8. A glyph that cannot be read stops
-  // the search, and is told after the text is read.
-  // What each character's line says ("" none), and whether it is missing.
-  struct Lack {
-    std::string line;
-    bool missing = false;
-  };
-  std::unordered_map<std::uint32_t, Lack> lacks;
-  TextCharList listed;  // the characters of a line, in text order
-  std::uint64_t missing = 0;
-  std::uint64_t count = 0;
-  std::string error, glyph_failure;
-  const CoverFont* failed_font = nullptr;
-  // A character of the basic plane that is drawn, with nothing to tell, is
-  // marked the first time it stands; the loop of the reading counts it
-  // after that and passes over it.
-  std::vector<unsigned char> drawn(0x10000);
-  auto known = [&count, drawn_at = drawn.data()](std::uint32_t code_point) {
-    if (code_point > 0xFFFF || drawn_at[code_point] == 0) return false;
-    ++count;
-    return true;
-  };
-  auto take = [&](const TextChar& c) {
-    ++count;
-    if (failed_font != nullptr || is_not_drawn(c.code_point)) return true;
-    auto found = lacks.find(c.code_point);
-    if (found == lacks.end()) {
-      std::uint16_t code = 0;
-      std::uint32_t lookalike = 0;
-      Lack lack{"no code in code page 932", true};
-      if (get_cp932_draw_code(c.code_point, code, lookalike)) {
-        CoverFont& font = pair && code > 0xFF ? fonts[1] : fonts[0];
-        if (!get_lack(font, code, is_space(c.code_point), lack.line, error)) {
-          glyph_failure = "the glyph of " + code_text(code, code > 0xFF) + ": " + error;
-          failed_font = &font;
-          return true;
-        }
-        lack.missing = !lack.line.empty();
-        if (lookalike != 0) {
-          char as[32];
-          std::snprintf(as, sizeof as, "U+%04X", lookalike);
-          lack.line = lack.missing ? "as " + std::string(as) + ", " + lack.line
-                                   : "drawn as " + std::string(as) + " at " +
-                                         code_text(code, code > 0xFF);
-        }
-      }
-      found = lacks.emplace(c.code_point, lack).first;
-    }
-    if (!found->second.line.empty()) {
-      add_text_char(listed, c);
-    } else if (c.code_point <= 0xFFFF) {
-      drawn[c.code_point] = 1;
-    }
-    missing += found->second.missing;
-    return true;
-  };
-  if (status == 0 && !read_text_chars(text_path, known, take, error))
+  std::vector<CoverFont> fonts(argc == 5 ? 2 : 1);
+  int status = open_cover_fonts(argv + 2, fonts);
+  Coverage coverage(fonts);
+  std::uint64_t count = 0;  // the characters of the text
+  std::string error;
+  if (status == 0 && !read_text(text_path, coverage, count, error))
     status = failed(text_path, error);
-  if (status == 0)
-    get_text_chars(listed, [&](const TextChar& c) {
-      if (chk_output_lost()) return;  // the rest would be lost as well
-      std::printf("%s:%lld:%lld: '%s' U+%04X: %s\n", text_name.c_str(),
-                static_cast<long long>(c.line), static_cast<long long>(c.column),
-                  utf8_of(c.code_point).c_str(), c.code_point, lacks[c.code_point].line.c_str());
-    });
-  if (status == 0 && failed_font != nullptr) status = failed(failed_font->path, glyph_failure);
+  if (status == 0) print_lacks(text_name, coverage);
+  if (status == 0 && coverage.failed_font != nullptr)
+    status = failed(coverage.failed_font->path, coverage.glyph_failure);
   for (CoverFont& font : fonts)
     if (font.file != nullptr) close_file(font.file);
-  if (status != 0) return status;
-  if (missing == 0) {
-    std::printf("%s: all %llu characters drawn\n", text_name.c_str(),
-                static_cast<unsigned long long>(count));
-    return 0;
-  }
-  std::printf("%s: %llu of %llu characters missing\n", text_name.c_str(), static_cast<unsigned long long>(missing),
-              static_cast<unsigned long long>(count));
-  return STATUS_MISSING;
+  return status != 0 ? status : print_summary(text_name, coverage, count);
 }

@@ -11,9 +11,9 @@ inline constexpr char SHOW_COVERAGE_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// --coverage): a line on standard output for each character of the UTF-8
 /// text the font(s) cannot draw, or draw only by a look-alike's code
 /// (text/lookalikes.h), then a summary line. Gives the exit status:
-/// 0 when every character is drawn, 1 when any is not, 2 after the usage
-/// line or when a font or the text cannot be read (one line on standard
-/// error).
+/// 0 when every character is drawn, 1 when any is not, 1 too after the
+/// usage line or when a font or the text cannot be read (one line on
+/// standard error).
 int show_coverage(int argc, char** argv);
 
 #endif  // VINDREL_SHOW_SHOW_COVERAGE_H_

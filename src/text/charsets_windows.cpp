@@ -1,8 +1,6 @@
 // The charsets of charsets.h on Windows: charsets, code page 932 among
-// them, through the Windows API, and untranslated standard streams. The
-// converter and the viewer link this file; the merge does not.
-#include <fcntl.h>
-#include <io.h>
+// them, through the Windows API. The converter and the viewer link this
+// file; the merge does not.
 #include <windows.h>
 
 #include <cctype>

@@ -63,6 +63,40 @@ std::string text_place(std::int64_t line, std::int64_t column) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+text_detail::Join text_detail::join_cut(TextDecoder& decoder, std::string_view block, bool last,
+                                        std::uint32_t& code_point, std::size_t& used) {
+  used = 0;
+  if (decoder.after_cr && !block.empty()) {
+    decoder.after_cr = false;
+    if (block[0] == '\n') used = 1;  // the LF of a CR LF
+  }
+  if (decoder.cut.empty()) return Join::NONE;
+  const std::size_t had = decoder.cut.size();
+  std::string joined = decoder.cut;
+  joined.append(block.substr(0, 4 - had));
+  const std::size_t length = get_utf8_char(joined, code_point);
+  if (length == 0) {
+    if (last || !is_utf8_start(joined)) return Join::BAD;
+    decoder.cut = joined;
+    return Join::STILL_CUT;
+  }
+  decoder.cut.clear();
+  used = length - had;
+  return Join::WHOLE;
+}
+
+bool text_detail::refuse_text(const TextDecoder& decoder, std::string& error) {
+  error = "not UTF-8 at " + text_place(decoder.line, decoder.column);
+  return false;
+}
+
+bool text_detail::end_at_fault(TextDecoder& decoder, std::string_view rest, bool last,
+                               std::string& error) {
+  if (last || !is_utf8_start(rest)) return refuse_text(decoder, error);
+  decoder.cut = rest;  // a character the block's end cuts
+  return true;
+}
+
 bool read_utf8_block(TextDecoder& decoder, std::string_view block, bool last,
                      std::vector<TextChar>& chars, std::string& error) {
   bool stopped = false;

@@ -55,6 +55,78 @@ struct TextDecoder {
 /// The line and column of a report, "line L, column C".
 std::string text_place(std::int64_t line, std::int64_t column);
 
+// The steps of decode_utf8_block(), each small enough to hold in mind. Those
+// of every character are inline, so that the reading's loop stays one loop;
+// those of a block's ends are not.
+namespace text_detail {
+
+/// What the start of a block makes of a character the last block's end
+/// cut: there was none, it is whole now, it is still cut (the block was
+/// shorter than its rest), or it is no character.
+enum class Join { NONE, WHOLE, STILL_CUT, BAD };
+
+/// Joins what the last block's end cut, as `decoder` keeps it, with the
+/// start of `block`, whose bytes that end it `used` counts: a character
+/// (WHOLE, its code point in `code_point`; STILL_CUT, the bytes kept for
+/// the next block; BAD when they start no character or `last` leaves it
+/// cut), or a CR whose LF starts the block.
+Join join_cut(TextDecoder& decoder, std::string_view block, bool last, std::uint32_t& code_point,
+              std::size_t& used);
+
+/// Refuses the text at the line and column of `decoder`: false, with "not
+/// UTF-8 at line L, column C" in `error`.
+bool refuse_text(const TextDecoder& decoder, std::string& error);
+
+/// Ends a block's decoding at `rest`, whose first bytes are no character:
+/// the start of one that the block's end cuts, kept in `decoder` for the
+/// next block (true), or, with `last` or bytes that start none, refused as
+/// refuse_text() refuses it (false).
+bool end_at_fault(TextDecoder& decoder, std::string_view rest, bool last, std::string& error);
+
+/// Whether the code point of a character of three bytes is an overlong
+/// form (one of fewer bytes written long) or a surrogate, neither of which
+/// UTF-8 has.
+inline bool is_overlong_or_surrogate(std::uint32_t code_point) {
+  return code_point < 0x800 || code_point - 0xD800 < 0x800;
+}
+
+/// Whether `byte` ends a line, alone (LF, CR) or with the next (CR LF).
+inline bool is_line_end(unsigned char byte) { return byte == '\r' || byte == '\n'; }
+
+/// What gives a character to `take`: a call of its code point that gives
+/// `take` the character at `line` and `column`, unless `known` is done with
+/// it, and moves the column on either way; a byte-order mark at the text's
+/// start (`at_start`, which it clears) is none of the text. The call
+/// returns false when `take` stops. It refers to the variables given, which
+/// the loop of a block holds.
+template <class Known, class Take>
+inline auto char_putter(bool& at_start, std::int64_t& line, std::int64_t& column, Known& known,
+                        Take& take) {
+  return [&at_start, &line, &column, &known, &take](std::uint32_t code_point) {
+    if (at_start) {
+      at_start = false;
+      if (code_point == 0xFEFF) return true;
+    }
+    if (known(code_point)) {
+      ++column;
+      return true;
+    }
+    return static_cast<bool>(take(TextChar{code_point, line, column++}));
+  };
+}
+
+/// Where the line's end at `at` of the `size` bytes at `bytes`, CR LF, CR
+/// or LF, ends; `after_cr` set when it is a CR that ends them, whose LF
+/// may start the next block.
+inline std::size_t past_line_end(const char* bytes, std::size_t size, std::size_t at,
+                                 bool& after_cr) {
+  if (bytes[at] == '\n') return at + 1;
+  if (at + 1 == size) after_cr = true;
+  return at + 1 < size && bytes[at + 1] == '\n' ? at + 2 : at + 1;
+}
+
+}  // namespace text_detail
+
 /// Decodes `block`, the text's next bytes (`last`: its end, the block maybe
 /// empty), giving each character to `take` in text order; a character cut
 /// by a block's end is taken whole with the next. A byte-order mark at the
@@ -73,28 +145,14 @@ std::string text_place(std::int64_t line, std::int64_t column);
 template <class Known, class Take>
 bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, Known&& known,
                        Take&& take, bool& stopped, std::string& error) {
-  auto refuse = [&] {
-    error = "not UTF-8 at " + text_place(decoder.line, decoder.column);
-    return false;
-  };
-  // A character cut by the last block's end first, whole with the bytes it
-  // needs of this one.
-  std::uint32_t joined_code_point = 0;
-  bool joined_taken = false;
-  if (!decoder.cut.empty()) {
-    const std::size_t had = decoder.cut.size();
-    std::string joined = decoder.cut;
-    joined.append(block.substr(0, 4 - had));
-    const std::size_t length = get_utf8_char(joined, joined_code_point);
-    if (length == 0) {
-      if (last || !is_utf8_start(joined)) return refuse();
-      decoder.cut = joined;  // still cut: the block was shorter than its rest
-      return true;
-    }
-    decoder.cut.clear();
-    block.remove_prefix(length - had);
-    joined_taken = true;
-  }
+  // What the last block's end cut first, whole with the bytes it needs of
+  // this one.
+  std::uint32_t joined = 0;
+  std::size_t used = 0;
+  const text_detail::Join join = text_detail::join_cut(decoder, block, last, joined, used);
+  block.remove_prefix(used);
+  if (join == text_detail::Join::BAD) return text_detail::refuse_text(decoder, error);
+  if (join == text_detail::Join::STILL_CUT) return true;
   // The loop keeps the decoder's state in locals: a store of the caller's
   // `known` or `take` could change any byte, and the decoder's fields would
   // be read again after each character.
@@ -102,53 +160,36 @@ bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, 
   const std::size_t size = block.size();
   std::int64_t line = decoder.line, column = decoder.column;
   bool at_start = decoder.at_start;
+  // Keeps the state in the decoder, where the call ends.
   auto keep = [&] {
     decoder.line = line;
     decoder.column = column;
     decoder.at_start = at_start;
   };
   // The character at `line` and `column`: false when `take` stops.
-  auto put = [&](std::uint32_t code_point) {
-    if (at_start) {  // a byte-order mark at the text's start is none of it
-      at_start = false;
-      if (code_point == 0xFEFF) return true;
-    }
-    if (known(code_point)) {
-      ++column;
-      return true;
-    }
-    return static_cast<bool>(take(TextChar{code_point, line, column++}));
-  };
-  if (joined_taken && !put(joined_code_point)) {
+  auto put = text_detail::char_putter(at_start, line, column, known, take);
+  auto stop = [&] {
     keep();
     return stopped = true;
-  }
-  std::size_t at = 0;
-  if (decoder.after_cr && size != 0) {
-    decoder.after_cr = false;
-    if (bytes[0] == '\n') at = 1;
-  }
-  auto byte = [bytes](std::size_t k) -> std::uint32_t {
-    return static_cast<unsigned char>(bytes[k]);
   };
+  if (join == text_detail::Join::WHOLE && !put(joined)) return stop();
+  std::size_t at = 0;
   while (at < size) {
     // A run of characters of three bytes, as most of a Japanese text is:
     // the lead E0-EF, two continuation bytes 80-BF (whose low six bits are
     // then their value less 80), and neither an overlong form nor a
-    // surrogate. Anything else, a fault too, leaves the run to the loop
-    // below.
+    // surrogate. Anything else, a fault too, and the text's first
+    // character leave the run to the character below.
     while (!at_start && at + 3 <= size) {
-      const std::uint32_t lead = byte(at);
+      const std::uint32_t lead = static_cast<unsigned char>(bytes[at]);
       if ((lead & 0xF0) != 0xE0) break;
-      const std::uint32_t second = byte(at + 1) ^ 0x80, third = byte(at + 2) ^ 0x80;
+      const std::uint32_t second = static_cast<unsigned char>(bytes[at + 1]) ^ 0x80;
+      const std::uint32_t third = static_cast<unsigned char>(bytes[at + 2]) ^ 0x80;
       if ((second | third) >= 0x40) break;
       const std::uint32_t code_point = (lead & 0x0F) << 12 | second << 6 | third;
-      if (code_point < 0x800 || code_point - 0xD800 < 0x800) break;
+      if (text_detail::is_overlong_or_surrogate(code_point)) break;
       at += 3;
-      if (!put(code_point)) {
-        keep();
-        return stopped = true;
-      }
+      if (!put(code_point)) return stop();
     }
     if (at >= size) break;
     // A character at the text's start, of another length, a line's end or
@@ -158,16 +199,9 @@ bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, 
     std::size_t length = 1;
     if (lead >= 0x80) {
       length = get_utf8_char(block.substr(at), code_point);
-      if (length == 0) {
-        keep();
-        if (last || !is_utf8_start(block.substr(at))) return refuse();
-        decoder.cut = block.substr(at);  // a character the block's end cuts
-        return true;
-      }
-    } else if (lead == '\r' || lead == '\n') {
+    } else if (text_detail::is_line_end(lead)) {
       at_start = false;
-      if (lead == '\r' && at + 1 == size) decoder.after_cr = true;
-      at += lead == '\r' && at + 1 < size && bytes[at + 1] == '\n' ? 2 : 1;
+      at = text_detail::past_line_end(bytes, size, at, decoder.after_cr);
       ++line;
       column = 1;
       continue;
@@ -178,11 +212,12 @@ bool decode_utf8_block(TextDecoder& decoder, std::string_view block, bool last, 
       keep();
       return false;
     }
-    at += length;
-    if (!put(code_point)) {
+    if (length == 0) {
       keep();
-      return stopped = true;
+      return text_detail::end_at_fault(decoder, block.substr(at), last, error);
     }
+    at += length;
+    if (!put(code_point)) return stop();
   }
   keep();
   return true;

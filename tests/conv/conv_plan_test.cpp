@@ -433,9 +433,9 @@ TEST(PlanCodes, AnOutlineFontGivesTheCodesOfASubsetItHolds) {
   Input input;
   input.path = input.name = "font.ttf";
   input.bytes = builder::ttf_bytes(font);
-  std::string error;
+  Status error;
   std::unique_ptr<Source> source = find_reader("FreeType")->open(input, 0, error);
-  ASSERT_NE(nullptr, source) << error;
+  ASSERT_NE(nullptr, source) << error.to_string();
   const std::vector<std::uint32_t> all = source->codes();
   ASSERT_EQ(font.glyphs.size(), all.size());
   std::vector<std::uint32_t> every(0x10000);

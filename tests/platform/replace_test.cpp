@@ -27,7 +27,8 @@ TEST(ReplaceFont, RenamesOverTarget) {
   fixture::write_file(dir / "work", "new");
   fixture::write_file(dir / "font", "old");
   std::string error = "untouched";
-  ASSERT_TRUE(replace_font((dir / "work").c_str(), (dir / "font").c_str(), error)) << error;
+  ASSERT_TRUE(replace_font((dir / "work").c_str(), (dir / "font").c_str(), "~vindrel", error))
+      << error;
   EXPECT_EQ("untouched", error);
   EXPECT_EQ("new", fixture::read_file(dir / "font"));
   EXPECT_FALSE(std::filesystem::exists(dir / "work"));
@@ -39,11 +40,13 @@ TEST(ReplaceFont, FailureLeavesBoth) {
   std::filesystem::create_directory(dir / "folder");
   fixture::write_file(dir / "folder" / "inside", "keep");
   std::string error;
-  EXPECT_FALSE(replace_font((dir / "work").c_str(), (dir / "folder").c_str(), error));
+  EXPECT_FALSE(
+      replace_font((dir / "work").c_str(), (dir / "folder").c_str(), "~vindrel", error));
   EXPECT_EQ("cannot rename: Is a directory", error);
   EXPECT_EQ("new", fixture::read_file(dir / "work"));
   EXPECT_EQ("keep", fixture::read_file(dir / "folder" / "inside"));
-  EXPECT_FALSE(replace_font((dir / "missing").c_str(), (dir / "font").c_str(), error));
+  EXPECT_FALSE(
+      replace_font((dir / "missing").c_str(), (dir / "font").c_str(), "~vindrel", error));
   EXPECT_EQ("cannot rename: No such file or directory", error);
 }
 

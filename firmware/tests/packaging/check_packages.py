@@ -24,6 +24,12 @@ import yaml
 SEMVER = re.compile(r"^(0|[1-9]\d*)\.(0|[1-9]\d*)\.(0|[1-9]\d*)"
                     r"(-[0-9A-Za-z-]+(\.[0-9A-Za-z-]+)*)?(\+[0-9A-Za-z-]+(\.[0-9A-Za-z-]+)*)?$")
 URL = re.compile(r"^https?://[A-Za-z0-9.-]+(:\d+)?(/\S*)?$")
+# The project's URL, which every manifest gives (and cmake/copyright's
+# Source): the one place to change when it has a public one.
+REPOSITORY_URL = "https://vindrel.invalid/vindrel"
+# The licence: the repository's LICENSE, the SPDX line of the library's two
+# files, and the manifests that have a field for it.
+LICENSE = "MIT"
 SOURCE_SUFFIXES = (".c", ".cpp", ".cc", ".cxx", ".S", ".s", ".ino")
 
 # The chips ESP-IDF builds for, which an idf_component.yml's targets name.
@@ -55,6 +61,7 @@ class Checker:
         self.faults = []
         # What each manifest says, for the checks across them: file -> value.
         self.versions, self.urls, self.names, self.sources = {}, {}, {}, {}
+        self.licenses = {}
 
     def fault(self, file_name, field, text):
         self.faults.append(f"{file_name}: {field}: {text}")
@@ -158,8 +165,8 @@ class Checker:
                     self.urls[f"{name} {field}"] = data[field]
             if "url" not in data:
                 self.fault(name, "url", "is missing")
-            if "license" in data:
-                self.check_string(name, "license", data["license"])
+            if self.check_string(name, "license", data.get("license")):
+                self.licenses[name] = data["license"]
             if "maintainers" in data:
                 self.check_list(name, "maintainers", data["maintainers"])
             if "tags" in data:
@@ -314,8 +321,8 @@ class Checker:
                 self.check_string(name, f"authors[{i}].name", author.get("name"))
                 if not isinstance(author.get("maintainer", False), bool):
                     self.fault(name, f"authors[{i}].maintainer", "is not true or false")
-        if "license" in data:
-            self.check_string(name, "license", data["license"])
+        if self.check_string(name, "license", data.get("license")):
+            self.licenses[name] = data["license"]
         for field in ("frameworks", "platforms"):
             value = data.get(field)
             if value != "*" and not (isinstance(value, str) and value) and not (
@@ -470,12 +477,27 @@ class Checker:
                 if version.split("-")[0] != f"{revision.group(1)}.{revision.group(2)}.0":
                     self.fault(file_name, "version", f"{version} is not that of vfontx.h's "
                                f"revision {revision.group(1)}.{revision.group(2)}")
-        for what, values, expect in (("url", self.urls, None), ("name", self.names, "vfontx")):
-            wanted = expect or (next(iter(values.values())) if values else None)
+        for what, values, expect in (("url", self.urls, REPOSITORY_URL),
+                                     ("name", self.names, "vfontx"),
+                                     ("license", self.licenses, LICENSE)):
+            wanted = expect
             for where, value in values.items():
                 if value != wanted:
                     file_name, _, field = where.partition(" ")
                     self.fault(file_name, field or what, f"{value} is not {wanted}")
+        if len(self.licenses) < 2:
+            self.fault("idf_component.yml, library.json", "license", "is not in both")
+        for file_name in ("vfontx.c", "vfontx.h"):
+            if "SPDX-License-Identifier: " + LICENSE not in (self.read(file_name) or ""):
+                self.fault(file_name, "SPDX-License-Identifier", f"is not {LICENSE}")
+        licence = self.read(os.path.join("..", "LICENSE")) or ""
+        if not licence.startswith("MIT License\n") or "the vindrel developers" not in licence:
+            self.fault("../LICENSE", "(file)", "is not the MIT licence of the vindrel developers")
+        copyright_file = self.read(os.path.join("..", "cmake", "copyright")) or ""
+        if f"Source: {REPOSITORY_URL}\n" not in copyright_file or \
+                f"License: {LICENSE}\n" not in copyright_file:
+            self.fault("../cmake/copyright", "Source, License",
+                       f"are not {REPOSITORY_URL} and {LICENSE}")
         wanted = self.sources.get("CMakeLists.txt (ESP-IDF)")
         for where, sources in self.sources.items():
             if wanted is not None and sources != wanted:

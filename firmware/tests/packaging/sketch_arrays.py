@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-# The arrays of the HalfWidthText sketch, which the sketch folder holds so
-# that it builds as it is: the 6 x 12 test font of the firmware tests and its
+# The arrays of the HalfWidthText and WrappedText sketches, which each
+# sketch folder holds so that it builds as it is: the 6 x 12 test font of the firmware tests and its
 # map, as vindrel-conv makes them in C, under a comment that says how they
 # were made (and, in the headers, PROGMEM for the C files of a sketch).
 #
-#   sketch_arrays.py VINDREL_CONV HALF12.FNT SKETCH_DIR          checks them
-#   sketch_arrays.py VINDREL_CONV HALF12.FNT SKETCH_DIR --write  makes them
+#   sketch_arrays.py VINDREL_CONV HALF12.FNT SKETCH_DIR...          checks them
+#   sketch_arrays.py VINDREL_CONV HALF12.FNT SKETCH_DIR... --write  makes them
 #
 # The check fails, naming the file, when what is there is not what the
 # converter makes now: then make them again with --write.
@@ -36,19 +36,19 @@ PROGMEM = """#if defined(__AVR__)
 """
 
 
-def make_preamble(name, options, file_name, header):
+def make_preamble(sketch, name, options, file_name, header):
     text = (
-        f"/* {file_name} of the HalfWidthText sketch, made by the firmware tests'\n"
+        f"/* {file_name} of the {sketch} sketch, made by the firmware tests'\n"
         f" * make_fixtures (HALF12.FNT, the 6 x 12 test font) and\n"
         f" *   vindrel-conv {' '.join(options)} HALF12.FNT {name}.c\n"
         f" * and firmware/tests/packaging/sketch_arrays.py --write, which puts\n"
         f" * this comment on it.\n"
-        f" * {DOLLAR}Header: firmware/examples/HalfWidthText/{file_name} 2.1 {DOLLAR}\n"
+        f" * {DOLLAR}Header: firmware/examples/{sketch}/{file_name} 2.1 {DOLLAR}\n"
         f" * {DOLLAR}Revision: 2.1 {DOLLAR} */\n")
     return text + PROGMEM if header else text
 
 
-def make_arrays(conv, font):
+def make_arrays(conv, font, sketch):
     arrays = {}
     with tempfile.TemporaryDirectory() as work:
         for name, options in RUNS.items():
@@ -59,32 +59,35 @@ def make_arrays(conv, font):
             for suffix in (".c", ".h"):
                 file_name = name + suffix
                 with open(os.path.join(work, file_name), "rb") as made:
-                    arrays[file_name] = (make_preamble(name, options, file_name, suffix == ".h")
+                    arrays[file_name] = (make_preamble(sketch, name, options, file_name, suffix == ".h")
                                          .encode() + made.read())
     return arrays
 
 
 def main():
-    if len(sys.argv) not in (4, 5) or (len(sys.argv) == 5 and sys.argv[4] != "--write"):
-        sys.exit("usage: sketch_arrays.py VINDREL_CONV HALF12.FNT SKETCH_DIR [--write]")
-    conv, font, sketch = sys.argv[1:4]
-    write = len(sys.argv) == 5
+    write = len(sys.argv) > 4 and sys.argv[-1] == "--write"
+    sketches = sys.argv[3:-1] if write else sys.argv[3:]
+    if len(sys.argv) < 4 or not sketches:
+        sys.exit("usage: sketch_arrays.py VINDREL_CONV HALF12.FNT SKETCH_DIR... [--write]")
+    conv, font = sys.argv[1:3]
     faults = []
-    for file_name, made in make_arrays(conv, font).items():
-        path = os.path.join(sketch, file_name)
-        if write:
-            with open(path, "wb") as out:
-                out.write(made)
-            continue
-        try:
-            with open(path, "rb") as held:
-                there = held.read()
-        except OSError as error:
-            faults.append(f"{path}: cannot be read ({error.strerror})")
-            continue
-        if there != made:
-            faults.append(f"{path}: is not what vindrel-conv makes now from HALF12.FNT "
-                          f"(make it again with sketch_arrays.py --write)")
+    for sketch in sketches:
+        made_arrays = make_arrays(conv, font, os.path.basename(os.path.normpath(sketch)))
+        for file_name, made in made_arrays.items():
+            path = os.path.join(sketch, file_name)
+            if write:
+                with open(path, "wb") as out:
+                    out.write(made)
+                continue
+            try:
+                with open(path, "rb") as held:
+                    there = held.read()
+            except OSError as error:
+                faults.append(f"{path}: cannot be read ({error.strerror})")
+                continue
+            if there != made:
+                faults.append(f"{path}: is not what vindrel-conv makes now from HALF12.FNT "
+                              f"(make it again with sketch_arrays.py --write)")
     for fault in faults:
         print(fault)
     return 1 if faults else 0

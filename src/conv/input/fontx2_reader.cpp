@@ -15,16 +15,7 @@ namespace {
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 std::string fontx2_reason(FontError error) {
-  switch (error) {
-    case ERR_READ:
-      return "FONTX2 header or code area table is cut short";
-    case ERR_TYPE_UNKNOWN:
-      return "FONTX2 code type is neither 0 nor 1";
-    case ERR_AREA_BROKEN:
-      return "a FONTX2 code area starts above its end";
-    default:
-      return "not a FONTX2 font";
-  }
+  return font_error_text(error, FontErrorText::FONTX2_REASON);
 }
 
 // The font of an open file (file_), or of bytes in memory (bytes_) when
@@ -38,14 +29,14 @@ class Fontx2Source : public Source {
   Fontx2Source(const Fontx2Source&) = delete;
   Fontx2Source& operator=(const Fontx2Source&) = delete;
 
-  bool open(std::string& error) {
+  bool open(Status& error) {
     FontError err = file_ != nullptr ? read_head() : decode_head();
     if (err != ERR_NONE) {
-      error = fontx2_reason(err);
+      error = Status::format_error(fontx2_reason(err));
       return false;
     }
     if (header_.x_size == 0 || header_.y_size == 0) {
-      error = "FONTX2 glyphs of no dots";
+      error = Status::format_error("FONTX2 glyphs of no dots");
       return false;
     }
     return true;
@@ -81,7 +72,7 @@ class Fontx2Source : public Source {
     return codes;
   }
 
-  bool set_size(int, int, int& ascent, int& descent, std::string&) override {
+  bool set_size(int, int, int& ascent, int& descent, Status&) override {
     ascent = header_.y_size;  // a glyph is its cell, standing on its bottom
     descent = 0;
     return true;
@@ -94,7 +85,7 @@ class Fontx2Source : public Source {
                : 0;
   }
 
-  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) override {
+  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, Status& error) override {
     std::vector<unsigned char> bytes(header_.glyph_size);
     FontError err =
         file_ != nullptr
@@ -103,7 +94,7 @@ class Fontx2Source : public Source {
     found = err != ERR_CODE_MISSING;
     if (err == ERR_CODE_MISSING) return true;
     if (err != ERR_NONE) {
-      error = "the glyph data ends before the glyph of a code";
+      error = Status::format_error("the glyph data ends before the glyph of a code");
       return false;
     }
     set_cell_glyph(glyph, bytes.data(), row_bytes_of(header_.x_size), header_.x_size,
@@ -169,7 +160,7 @@ class Fontx2Source : public Source {
 
 bool claims_fontx2(std::string_view head, std::string_view) { return head.starts_with("FONTX2"); }
 
-std::unique_ptr<Source> open_fontx2_input(Input& input, int /*face*/, std::string& error) {
+std::unique_ptr<Source> open_fontx2_input(Input& input, int /*face*/, Status& error) {
   auto source =
       std::make_unique<Fontx2Source>(std::exchange(input.file, nullptr), std::move(input.bytes));
   if (!source->open(error)) return nullptr;

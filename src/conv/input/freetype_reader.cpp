@@ -1,6 +1,5 @@
-// Any input but FONTX2 and yaff, through FreeType: BDF, PCF (also
-// compressed), TrueType, OpenType and Windows FNT, from the file or from
-// bytes in memory. Outlines are hinted and rendered in monochrome, as
+// The fonts FreeType reads: BDF, PCF (also compressed), TrueType, OpenType
+// and Windows FNT and FON, from the file or from bytes in memory. Outlines are hinted and rendered in monochrome, as
 // otf2bdf renders them; bitmap fonts give their strikes as they stand.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -40,10 +39,14 @@ const struct {
 } FREETYPE_ERRORS[] =
 #include FT_ERRORS_H
 
-std::string freetype_reason(FT_Error error) {
+// The result of a FreeType call that failed with `error`, in its words.
+Status freetype_status(FT_Error error) {
+  if (error == FT_Err_Out_Of_Memory) return Status::out_of_memory();
+  std::string reason = "FreeType error " + std::to_string(error);
   for (const auto& e : FREETYPE_ERRORS)
-    if (e.message != nullptr && e.code == error) return e.message;
-  return "FreeType error " + std::to_string(error);
+    if (e.message != nullptr && e.code == error) reason = e.message;
+  if (error == FT_Err_Unknown_File_Format) return Status::unsupported(reason);
+  return Status::format_error(reason);
 }
 
 // The charset a Windows FNT's dfCharSet names, as BDF names charsets: its
@@ -99,17 +102,17 @@ class FreetypeSource : public Source {
   FreetypeSource(const FreetypeSource&) = delete;
   FreetypeSource& operator=(const FreetypeSource&) = delete;
 
-  bool open(int face, std::string& error) {
+  bool open(int face, Status& error) {
     FT_Error err = FT_Init_FreeType(&library_);
     if (err == 0) err = new_face(face, &face_);
     if (err != 0) {
       // A face number past the last of a readable file says how many there are.
       FT_Face first = nullptr;
       if (face > 0 && new_face(0, &first) == 0) {
-        error = no_such_face(face, static_cast<int>(first->num_faces));
+        error = Status::unsupported(no_such_face(face, static_cast<int>(first->num_faces)));
         FT_Done_Face(first);
       } else {
-        error = freetype_reason(err);
+        error = freetype_status(err);
       }
       return false;
     }
@@ -121,12 +124,12 @@ class FreetypeSource : public Source {
     if (FT_IS_SCALABLE(face_)) grid_ = find_grid();
     if (!FT_IS_SCALABLE(face_)) {
       if (face_->num_fixed_sizes < 1) {
-        error = "a bitmap font without a bitmap size";
+        error = Status::format_error("a bitmap font without a bitmap size");
         return false;
       }
       err = FT_Select_Size(face_, 0);
       if (err != 0) {
-        error = freetype_reason(err);
+        error = freetype_status(err);
         return false;
       }
       // The font's metrics give a box that may be wider than any glyph (a
@@ -198,7 +201,7 @@ class FreetypeSource : public Source {
   }
 
   bool set_size(int pixel_size, int height, int& ascent, int& descent,
-                std::string& error) override {
+                Status& error) override {
     FT_Error err;
     if (FT_IS_SCALABLE(face_)) {
       long up = 0, down = 0;
@@ -226,7 +229,7 @@ class FreetypeSource : public Source {
         return true;
       }
     }
-    error = freetype_reason(err);
+    error = freetype_status(err);
     return false;
   }
 
@@ -256,7 +259,7 @@ class FreetypeSource : public Source {
     return static_cast<int>((face_->glyph->advance.x + 32) >> 6);
   }
 
-  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) override {
+  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, Status& error) override {
     FT_UInt index = FT_Get_Char_Index(face_, code);
     found = index != 0;
     if (!found) return true;
@@ -273,7 +276,7 @@ class FreetypeSource : public Source {
       err = bounded ? render_bounded(slot, clipped) : FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
     }
     if (err != 0) {
-      error = freetype_reason(err);
+      error = freetype_status(err);
       return false;
     }
     glyph.left = bounded ? -RENDER_LIMIT / 2 : slot->bitmap_left;
@@ -289,7 +292,7 @@ class FreetypeSource : public Source {
       err = FT_Bitmap_Convert(library_, bitmap, &converted, 1);
       if (err != 0) {
         FT_Bitmap_Done(library_, &converted);
-        error = freetype_reason(err);
+        error = freetype_status(err);
         return false;
       }
       bitmap = &converted;
@@ -418,7 +421,7 @@ bool claims_freetype(std::string_view head, std::string_view) {
   return at != std::string_view::npos && head.substr(at).starts_with("STARTFONT");
 }
 
-std::unique_ptr<Source> open_freetype_input(Input& input, int face, std::string& error) {
+std::unique_ptr<Source> open_freetype_input(Input& input, int face, Status& error) {
   // A file FreeType reads as it needs; bytes in memory it keeps.
   std::unique_ptr<FreetypeSource> source;
   if (input.file != nullptr) {

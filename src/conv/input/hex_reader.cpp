@@ -76,25 +76,25 @@ struct HexGlyph {
   std::uint32_t code = 0;
   bool full = false;
   std::size_t bits = 0;
-  int line = 0;
+  std::int64_t line = 0;
 };
 
 class HexSource : public Source {
  public:
   explicit HexSource(std::string family) : family_(std::move(family)) {}
 
-  // Reads the whole text; "line N: ..." at the first line that breaks
-  // the shape, or that gives a code again.
-  bool read(std::string_view text, std::string& error) {
-    int number = 0;
+  // Reads the whole text; an error at the first line that breaks the
+  // shape, or that gives a code again.
+  bool read(std::string_view text, Status& error) {
+    std::int64_t number = 0;
     while (!text.empty()) {
       ++number;
       const std::size_t end = text.find('\n');
       const std::string_view line = trimmed(text.substr(0, end));
       text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
       if (is_passed_over(line)) continue;
-      if (!read_line(line, number, error)) {
-        error = "line " + std::to_string(number) + ": " + error;
+      if (std::string reason; !read_line(line, number, reason)) {
+        error = Status::format_error(reason, number);
         return false;
       }
     }
@@ -102,10 +102,11 @@ class HexSource : public Source {
                      [](const HexGlyph& a, const HexGlyph& b) { return a.code < b.code; });
     for (std::size_t i = 1; i < glyphs_.size(); ++i)
       if (glyphs_[i].code == glyphs_[i - 1].code) {
-        error = "line " + std::to_string(std::max(glyphs_[i].line, glyphs_[i - 1].line)) +
-                ": code " + code_name(glyphs_[i].code) + " again, first given at line " +
+        error = Status::format_error(
+            "code " + code_name(glyphs_[i].code) + " again, first given at line " +
                 std::to_string(std::min(glyphs_[i].line, glyphs_[i - 1].line)) +
-                "; give each code once";
+                "; give each code once",
+            std::max(glyphs_[i].line, glyphs_[i - 1].line));
         return false;
       }
     return true;
@@ -126,7 +127,7 @@ class HexSource : public Source {
     return codes;
   }
 
-  bool set_size(int, int, int& ascent, int& descent, std::string&) override {
+  bool set_size(int, int, int& ascent, int& descent, Status&) override {
     ascent = HEX_ASCENT;
     descent = HEX_ROWS - HEX_ASCENT;
     return true;
@@ -137,7 +138,7 @@ class HexSource : public Source {
     return g == nullptr ? 0 : g->full ? 16 : 8;
   }
 
-  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string&) override {
+  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, Status&) override {
     const HexGlyph* g = find(code);
     found = g != nullptr;
     if (!found) return true;
@@ -155,7 +156,7 @@ class HexSource : public Source {
     return "U+" + name;
   }
 
-  bool read_line(std::string_view line, int number, std::string& error) {
+  bool read_line(std::string_view line, std::int64_t number, std::string& error) {
     const std::size_t code_digits = hex_run(line);
     if (code_digits >= line.size() || line[code_digits] != ':') {
       error = "not a glyph line: " + std::string(HEX_SHAPE);
@@ -214,7 +215,7 @@ bool claims_hex(std::string_view head, std::string_view name) {
          line[code] == ':';
 }
 
-std::unique_ptr<Source> open_hex_input(Input& input, int /*face*/, std::string& error) {
+std::unique_ptr<Source> open_hex_input(Input& input, int /*face*/, Status& error) {
   if (!read_whole_input(input, error)) return nullptr;
   auto source = std::make_unique<HexSource>(get_input_stem(input));
   if (!source->read(input.bytes, error)) return nullptr;

@@ -219,7 +219,7 @@ class PsfSource : public Source {
     return codes;
   }
 
-  bool set_size(int, int, int& ascent, int& descent, std::string&) override {
+  bool set_size(int, int, int& ascent, int& descent, Status&) override {
     ascent = font_.height;  // a glyph is its cell, standing on its bottom
     descent = 0;
     return true;
@@ -227,7 +227,7 @@ class PsfSource : public Source {
 
   int advance(std::uint32_t code) override { return code < font_.glyph_count ? font_.width : 0; }
 
-  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string&) override {
+  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, Status&) override {
     found = code < font_.glyph_count;
     if (!found) return true;
     const auto* bits = reinterpret_cast<const unsigned char*>(bytes_.data()) + font_.glyphs_at +
@@ -247,12 +247,16 @@ bool claims_psf(std::string_view head, std::string_view) {
   return head.starts_with(PSF1_MAGIC) || head.starts_with(PSF2_MAGIC);
 }
 
-std::unique_ptr<Source> open_psf_input(Input& input, int /*face*/, std::string& error) {
+std::unique_ptr<Source> open_psf_input(Input& input, int /*face*/, Status& error) {
   if (!read_whole_input(input, error)) return nullptr;
   PsfFont font;
-  const bool read = input.bytes.starts_with(PSF2_MAGIC) ? read_psf2(input.bytes, font, error)
-                                                        : read_psf1(input.bytes, font, error);
-  if (!read) return nullptr;
+  std::string reason;
+  const bool read = input.bytes.starts_with(PSF2_MAGIC) ? read_psf2(input.bytes, font, reason)
+                                                        : read_psf1(input.bytes, font, reason);
+  if (!read) {
+    error = Status::format_error(reason);
+    return nullptr;
+  }
   return std::make_unique<PsfSource>(std::move(input.bytes), std::move(font),
                                      get_input_stem(input));
 }

@@ -5,7 +5,6 @@
 // and the table is tried on the bytes it inflates to.
 #include "conv/input/readers.h"
 
-#include <cctype>
 #include <filesystem>
 #include <utility>
 
@@ -22,12 +21,12 @@ namespace {
 
 // The gzipped stream `file` inflated into `bytes`, at most MAX_INFLATED of
 // them; closes it.
-bool inflate_whole(std::FILE* file, std::string& bytes, std::string& error) {
+bool inflate_whole(std::FILE* file, std::string& bytes, Status& error) {
   std::rewind(file);
   z_stream z{};
   if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
     close_file(file);
-    error = "cannot inflate: out of memory";
+    error = Status::out_of_memory();
     return false;
   }
   static unsigned char in[1 << 16], out[1 << 16];
@@ -49,15 +48,16 @@ bool inflate_whole(std::FILE* file, std::string& bytes, std::string& error) {
     bytes.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
   }
   inflateEnd(&z);
-  if (!read_ok) error = "read error: " + last_system_error();
+  if (!read_ok) error = Status::read_error(last_system_error());
   close_file(file);
   if (!read_ok) return false;
   if (bytes.size() > MAX_INFLATED) {
-    error = "the gzipped font inflates to more than " + std::to_string(MAX_INFLATED >> 20) + " MiB";
+    error = Status::unsupported("the gzipped font inflates to more than " +
+                                std::to_string(MAX_INFLATED >> 20) + " MiB");
     return false;
   }
   if (result != Z_STREAM_END) {
-    error = "a broken gzip stream";
+    error = Status::format_error("a broken gzip stream");
     return false;
   }
   return true;
@@ -73,12 +73,12 @@ std::string name_under_gzip(const std::string& path) {
 // Gives `input`, whose first bytes are `head`, to the first reader that
 // claims it; closes its file.
 std::unique_ptr<Source> open_claimed(Input& input, std::string_view head, int face,
-                                     std::string& error) {
+                                     Status& error) {
   for (const InputReader* reader : get_readers()) {
     if (!reader->claims(head, input.name)) continue;
     std::unique_ptr<Source> source;
     if (reader->one_face && face != 0)
-      error = no_such_face(face, 1);
+      error = Status::unsupported(no_such_face(face, 1));
     else
       source = reader->open(input, face, error);
     if (input.file != nullptr) close_file(input.file);
@@ -86,11 +86,11 @@ std::unique_ptr<Source> open_claimed(Input& input, std::string_view head, int fa
   }
   if (input.file != nullptr) {
     bool read_ok = !std::ferror(input.file);
-    if (!read_ok) error = "read error: " + last_system_error();
+    if (!read_ok) error = Status::read_error(last_system_error());
     close_file(input.file);
     if (!read_ok) return nullptr;
   }
-  error = head.empty() ? "empty file" : "unknown file format";
+  error = Status::unsupported(head.empty() ? "empty file" : "unknown file format");
   return nullptr;
 }
 
@@ -129,7 +129,7 @@ std::string get_reader_help() {
   return out;
 }
 
-bool read_whole_input(Input& input, std::string& error) {
+bool read_whole_input(Input& input, Status& error) {
   if (input.file == nullptr) return true;
   std::FILE* file = std::exchange(input.file, nullptr);
   std::rewind(file);
@@ -138,7 +138,7 @@ bool read_whole_input(Input& input, std::string& error) {
   std::size_t n;
   while ((n = std::fread(block, 1, sizeof block, file)) > 0) input.bytes.append(block, n);
   const bool read_ok = !std::ferror(file);
-  if (!read_ok) error = "read error: " + last_system_error();
+  if (!read_ok) error = Status::read_error(last_system_error());
   close_file(file);
   return read_ok;
 }
@@ -152,35 +152,26 @@ std::string get_input_stem(const Input& input) {
   return std::string(name);
 }
 
-std::string input_report(const std::string& path, const std::string& text) {
-  std::size_t digits = 0;
-  if (text.starts_with("line "))
-    while (5 + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[5 + digits])))
-      ++digits;
-  if (digits == 0 || text.compare(5 + digits, 2, ": ") != 0) return path + ": " + text;
-  return path + ":" + text.substr(5);
-}
-
 std::string no_such_face(int face, int faces) {
   return "no face " + std::to_string(face) + ": the file holds " + std::to_string(faces) +
          (faces == 1 ? " face (give --face 0)"
                      : " faces (give --face 0 to " + std::to_string(faces - 1) + ")");
 }
 
-std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error) {
+std::unique_ptr<Source> open_source(const std::string& path, int face, Status& error) {
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
   if (ec) {
-    error = "cannot open: " + ec.message();
+    error = Status::cannot_open(ec.message());
     return nullptr;
   }
   if (!std::filesystem::is_regular_file(status)) {
-    error = "not a regular file";
+    error = Status::unsupported("not a regular file");
     return nullptr;
   }
   Input input{path, path, open_font(path.c_str()), ""};
   if (input.file == nullptr) {
-    error = "cannot open: " + last_system_error();
+    error = Status::cannot_open(last_system_error());
     return nullptr;
   }
   std::string head(INPUT_HEAD_SIZE, '\0');

@@ -47,7 +47,7 @@ struct InputReader {
   /// Opens face `face` of `input`. A reader that keeps the input's file sets
   /// input.file to nullptr and closes it itself; one that keeps its bytes
   /// may move them. Returns nullptr and fills in `error` when it cannot.
-  std::unique_ptr<Source> (*open)(Input& input, int face, std::string& error);
+  std::unique_ptr<Source> (*open)(Input& input, int face, Status& error);
 };
 
 /// Every reader, in the order they are tried on an input: the first that
@@ -63,9 +63,9 @@ std::string get_reader_help();
 
 /// Reads the whole of `input` into input.bytes: a file from its start, the
 /// file then closed (input.file nullptr); bytes in memory as they are.
-/// Returns false and fills in `error` ("read error: ...") when the file
+/// Returns false and fills in `error` (a read error) when the file
 /// cannot be read.
-bool read_whole_input(Input& input, std::string& error);
+bool read_whole_input(Input& input, Status& error);
 
 /// The name of `input`'s file less its folders and its last extension (a
 /// gzipped file's less ".gz" too): the family of a font that names none.
@@ -77,6 +77,6 @@ std::string get_input_stem(const Input& input);
 /// does once the PNG is decoded.
 /// REQUIRES: greys.size() == width * height.
 std::unique_ptr<Source> open_sheet_greys(int width, int height, std::vector<unsigned char> greys,
-                                         const std::string* text, std::string& error);
+                                         const std::string* text, Status& error);
 
 #endif  // VINDREL_CONV_INPUT_READERS_H_

@@ -224,6 +224,50 @@ bool get_runs(std::string_view text, std::size_t most, std::vector<CodeRange>& a
   return true;
 }
 
+// The name's bytes, in two hexadecimal digits each, none of them NUL.
+bool get_name(std::string_view value, std::string& name) {
+  if (value.size() % 2 != 0 || value.size() > 16) return false;
+  for (std::size_t i = 0; i < value.size(); i += 2) {
+    std::uint32_t byte;
+    if (!get_hex(value.substr(i, 2), byte) || byte == 0) return false;
+    name += static_cast<char>(byte);
+  }
+  return true;
+}
+
+bool get_encoding(std::string_view value, Encoding& encoding) {
+  encoding = value == "unicode" ? Encoding::UNICODE
+             : value == "raw"   ? Encoding::RAW
+                                : Encoding::SJIS;
+  return value == "sjis" || value == "unicode" || value == "raw";
+}
+
+// The codes shown, as a flag for each 16-bit code.
+bool get_codes_shown(std::string_view value, SheetText& out) {
+  std::vector<CodeRange> runs;
+  const bool ok = get_runs(value, 0x10000, runs);
+  out.has_codes = true;
+  out.codes.assign(0x10000, false);
+  for (const CodeRange& run : runs)
+    std::fill(out.codes.begin() + run.start_code, out.codes.begin() + run.end_code + 1, true);
+  return ok;
+}
+
+// Reads the field `key`=`value` of the text chunk into `out`; a field of
+// another name is passed over. False when it cannot be read.
+bool get_sheet_field(std::string_view key, std::string_view value, SheetText& out) {
+  if (key == "name") return get_name(value, out.name);
+  if (key == "width") return get_number(value, 1, 255, out.width);
+  if (key == "height") return get_number(value, 1, 255, out.height);
+  if (key == "type") return get_number(value, 0, 1, out.type);
+  if (key == "scale") return get_number(value, 1, 1000000, out.scale);
+  if (key == "columns") return get_number(value, 1, 1000000, out.columns);
+  if (key == "encoding") return get_encoding(value, out.encoding);
+  if (key == "areas") return get_runs(value, MAX_AREAS, out.areas);
+  if (key == "codes") return get_codes_shown(value, out);
+  return true;
+}
+
 // Reads the fields of the text chunk; fields of other names are passed
 // over. Returns false and fills in `error` at a field it cannot read.
 bool get_sheet_text(std::string_view text, SheetText& out, std::string& error) {
@@ -235,40 +279,7 @@ bool get_sheet_text(std::string_view text, SheetText& out, std::string& error) {
     std::size_t equals = field.find('=');
     std::string_view key = field.substr(0, equals);
     std::string_view value = equals == std::string_view::npos ? "" : field.substr(equals + 1);
-    bool ok = true;
-    if (key == "name") {
-      ok = value.size() % 2 == 0 && value.size() <= 16;
-      for (std::size_t i = 0; ok && i < value.size(); i += 2) {
-        std::uint32_t byte;
-        ok = get_hex(value.substr(i, 2), byte) && byte != 0;
-        out.name += static_cast<char>(byte);
-      }
-    } else if (key == "width") {
-      ok = get_number(value, 1, 255, out.width);
-    } else if (key == "height") {
-      ok = get_number(value, 1, 255, out.height);
-    } else if (key == "type") {
-      ok = get_number(value, 0, 1, out.type);
-    } else if (key == "scale") {
-      ok = get_number(value, 1, 1000000, out.scale);
-    } else if (key == "columns") {
-      ok = get_number(value, 1, 1000000, out.columns);
-    } else if (key == "encoding") {
-      ok = value == "sjis" || value == "unicode" || value == "raw";
-      out.encoding = value == "unicode" ? Encoding::UNICODE
-                     : value == "raw"   ? Encoding::RAW
-                                        : Encoding::SJIS;
-    } else if (key == "areas") {
-      ok = get_runs(value, MAX_AREAS, out.areas);
-    } else if (key == "codes") {
-      std::vector<CodeRange> runs;
-      ok = get_runs(value, 0x10000, runs);
-      out.has_codes = true;
-      out.codes.assign(0x10000, false);
-      for (const CodeRange& run : runs)
-        std::fill(out.codes.begin() + run.start_code, out.codes.begin() + run.end_code + 1, true);
-    }
-    if (!ok) {
+    if (!get_sheet_field(key, value, out)) {
       error = "its " + std::string(SHEET_TEXT_KEYWORD) + " text chunk is broken at \"" +
               std::string(field.substr(0, 40)) +
               "\"; remove the chunk, or write the sheet again with vindrel-conv";
@@ -576,7 +587,7 @@ class SheetSource : public Source {
   SourceInfo info() const override { return info_; }
   std::vector<std::uint32_t> codes() override { return glyphs_.codes; }
 
-  bool set_size(int, int, int& ascent, int& descent, std::string&) override {
+  bool set_size(int, int, int& ascent, int& descent, Status&) override {
     ascent = glyphs_.height;  // a glyph is its cell, standing on its bottom
     descent = 0;
     return true;
@@ -584,7 +595,7 @@ class SheetSource : public Source {
 
   int advance(std::uint32_t code) override { return find(code) >= 0 ? glyphs_.width : 0; }
 
-  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string&) override {
+  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, Status&) override {
     const long i = find(code);
     found = i >= 0;
     if (!found) return true;
@@ -630,14 +641,17 @@ std::unique_ptr<Source> open_picture(const Picture& picture, std::string& error)
 }  // namespace
 
 std::unique_ptr<Source> open_sheet_greys(int width, int height, std::vector<unsigned char> greys,
-                                         const std::string* text, std::string& error) {
+                                         const std::string* text, Status& error) {
   Picture picture;
   picture.width = width;
   picture.height = height;
   picture.grey = std::move(greys);
   picture.has_text = text != nullptr;
   if (text != nullptr) picture.text = *text;
-  return open_picture(picture, error);
+  std::string reason;
+  std::unique_ptr<Source> source = open_picture(picture, reason);
+  if (source == nullptr) error = Status::format_error(reason);
+  return source;
 }
 
 namespace {
@@ -646,11 +660,14 @@ bool claims_sheet(std::string_view head, std::string_view) {
   return head.starts_with("\x89PNG\r\n\x1a\n");
 }
 
-std::unique_ptr<Source> open_sheet_input(Input& input, int /*face*/, std::string& error) {
+std::unique_ptr<Source> open_sheet_input(Input& input, int /*face*/, Status& error) {
   if (!read_whole_input(input, error)) return nullptr;
   Picture picture;
-  if (!read_picture(input.bytes, picture, error)) return nullptr;
-  return open_picture(picture, error);
+  std::string reason;
+  std::unique_ptr<Source> source;
+  if (read_picture(input.bytes, picture, reason)) source = open_picture(picture, reason);
+  if (source == nullptr) error = Status::format_error(reason);
+  return source;
 }
 
 }  // namespace

@@ -37,13 +37,12 @@ constexpr std::size_t MAX_INFLATED = std::size_t{128} << 20;
 /// before it is read further. A gzipped input is inflated once into memory (at
 /// most MAX_INFLATED bytes) and the table tried on what it inflates to, a
 /// name seen less its ".gz". Returns nullptr and fills in `error` when it
-/// cannot be read or holds no such face; a yaff error starts "line N: ".
-std::unique_ptr<Source> open_source(const std::string& path, int face, std::string& error);
+/// cannot be read or holds no such face; an error of a text at its line.
+std::unique_ptr<Source> open_source(const std::string& path, int face, Status& error);
 
 /// The font of the yaff text `text`, the whole of it. Returns nullptr and
-/// fills in `error` with "line N: reason" at the first line the text breaks
-/// a rule.
-std::unique_ptr<Source> open_yaff_source(std::string_view text, std::string& error);
+/// fills in `error`, at its line, at the first line the text breaks a rule.
+std::unique_ptr<Source> open_yaff_source(std::string_view text, Status& error);
 
 /// The test font of a cell of `width` x `height` dots (at least
 /// MIN_TEST_CELL each way, see conv_digits.h): for each of `codes`, Shift-JIS
@@ -55,9 +54,5 @@ std::unique_ptr<Source> open_test_font_source(int width, int height,
 
 /// The reason given for a face number the file does not hold.
 std::string no_such_face(int face, int faces);
-
-/// `text`, a reason or a warning about the input at `path`, as a report
-/// names it: "PATH:N: rest" for a text "line N: rest", else "PATH: text".
-std::string input_report(const std::string& path, const std::string& text);
 
 #endif  // VINDREL_CONV_INPUT_SOURCE_H_

@@ -30,7 +30,7 @@ class TestFontSource : public Source {
 
   std::vector<std::uint32_t> codes() override { return codes_; }
 
-  bool set_size(int, int, int& ascent, int& descent, std::string&) override {
+  bool set_size(int, int, int& ascent, int& descent, Status&) override {
     ascent = height_;
     descent = 0;
     return true;
@@ -38,7 +38,7 @@ class TestFontSource : public Source {
 
   int advance(std::uint32_t code) override { return has(code) ? width_ : 0; }
 
-  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string&) override {
+  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, Status&) override {
     found = has(code);
     if (!found) return true;
     glyph = SourceGlyph{width_, height_, 0, height_, width_, {}};

@@ -90,7 +90,7 @@ void keep_each_code_once(std::vector<YaffEntry>& entries, YaffEntry& again, Yaff
 
 }  // namespace
 
-bool give_yaff_codes(const YaffFont& font, YaffCodes& codes, std::string& error) {
+bool give_yaff_codes(const YaffFont& font, YaffCodes& codes, Status& error) {
   const TextEncoding encoding = font.properties.encoding;
   codes.code_labels = std::any_of(font.glyphs.begin(), font.glyphs.end(),
                                   [](const YaffGlyph& g) { return g.code_count != 0; });
@@ -112,9 +112,10 @@ bool give_yaff_codes(const YaffFont& font, YaffCodes& codes, std::string& error)
                        " (the first at line " + std::to_string(first.line) + ")",
                    error);
   if (left_out > 0)
-    codes.warning =
-        "line " + std::to_string(first_left_out->line) + ": glyph " + get_glyph_name(font, *first_left_out) +
-        (left_out > 1 ? " and " + std::to_string(left_out - 1) + " more have" : " has") +
-        " no code: left out";
+    codes.warning = Status::format_error(
+        "glyph " + get_glyph_name(font, *first_left_out) +
+            (left_out > 1 ? " and " + std::to_string(left_out - 1) + " more have" : " has") +
+            " no code: left out",
+        first_left_out->line);
   return true;
 }

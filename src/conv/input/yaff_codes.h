@@ -35,12 +35,13 @@ struct YaffEntry {
 struct YaffCodes {
   bool code_labels = false;        // some glyph has a code label
   std::vector<YaffEntry> entries;  // ascending by code, each code once
-  std::string warning;             // the glyphs left out, "line N: ..."; empty when none
+  Status warning;                  // the glyphs left out, at the first one's line; ok
+                                   // when none
 };
 
 /// Gives the glyphs of `font` their codes in `codes`. Returns false and
 /// fills in `error` ("line N: a second glyph for ...") when two glyphs have
 /// one code.
-bool give_yaff_codes(const YaffFont& font, YaffCodes& codes, std::string& error);
+bool give_yaff_codes(const YaffFont& font, YaffCodes& codes, Status& error);
 
 #endif  // VINDREL_CONV_INPUT_YAFF_CODES_H_

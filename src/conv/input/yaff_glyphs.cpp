@@ -20,7 +20,7 @@ std::string count(std::size_t n, const char* thing) {
 // A character label: 'characters' or u+HEX, u+HEX, ...; one character
 // gives the glyph a character, several are a sequence, which has none.
 bool take_char_label(std::string_view text, const std::string& label, std::int64_t line, GlyphText& glyph,
-                     std::string& error) {
+                     Status& error) {
   if (text[0] == '\'') {
     if (text.size() < 3 || text.back() != '\'')
       return fail_at(line, "character label " + label + " is not characters in quotes", error);
@@ -45,7 +45,7 @@ bool take_char_label(std::string_view text, const std::string& label, std::int64
 
 // A code label: a number, or the bytes of a code, the highest first.
 bool take_code_label(std::string_view text, const std::string& label, std::int64_t line,
-                     const YaffFont& font, GlyphText& glyph, std::string& error) {
+                     const YaffFont& font, GlyphText& glyph, Status& error) {
   std::vector<std::string_view> items = items_of(text);
   std::uint64_t code = 0;
   for (std::string_view item : items) {
@@ -94,7 +94,7 @@ bool fits_cell(const GlyphText& glyph, const YaffCell& cell, int left, int top) 
 // Places a glyph of a font of character cells: a glyph of the cell's size
 // fills it; one of another size goes where a placement puts it, inside.
 bool place_in_cell(const GlyphText& glyph, const YaffFont& font, int& width, int& height,
-                   int& left, int& shift, int& advance, std::string& error) {
+                   int& left, int& shift, int& advance, Status& error) {
   const YaffProperties& properties = font.properties;
   const YaffCell& cell = font.cell;
   const int descent = get_cell_descent(properties, cell.height);
@@ -134,7 +134,7 @@ bool place_in_cell(const GlyphText& glyph, const YaffFont& font, int& width, int
 }  // namespace
 
 bool take_label(std::string_view text, std::int64_t line, const YaffFont& font, GlyphText& glyph,
-                std::string& error) {
+                Status& error) {
   if (text.size() < 2 || text.back() != ':')
     return fail_at(line, "a label ends with ':', and nothing follows it on its line", error);
   const bool old_form = !is_label_start(text);  // a plain tag or one character
@@ -160,7 +160,7 @@ bool take_label(std::string_view text, std::int64_t line, const YaffFont& font, 
 }
 
 bool take_row(std::string_view indent, std::string_view row, std::int64_t line, const YaffFont& font,
-              GlyphText& glyph, std::string& error) {
+              GlyphText& glyph, Status& error) {
   const YaffCell& cell = font.cell;
   const bool cell_font = is_cell_font(font);
   if (glyph.empty) return fail_at(line, "a row after '-', a glyph of no dots", error);
@@ -209,7 +209,7 @@ bool take_row(std::string_view indent, std::string_view row, std::int64_t line, 
   return true;
 }
 
-bool end_glyph(GlyphText& glyph, YaffFont& font, std::string& error) {
+bool end_glyph(GlyphText& glyph, YaffFont& font, Status& error) {
   const YaffProperties& properties = font.properties;
   const GlyphLabels& labels = glyph.labels;
   if (labels.codes.size() > MAX_GLYPH_LABELS || labels.chars.size() > MAX_GLYPH_LABELS)
@@ -279,7 +279,7 @@ std::string get_glyph_name(const YaffFont& font, const YaffGlyph& g) {
   return std::string(font.names.c_str() + g.name);
 }
 
-bool end_font(YaffFont& font, std::int64_t lines, std::string& error) {
+bool end_font(YaffFont& font, std::int64_t lines, Status& error) {
   const YaffProperties& properties = font.properties;
   const YaffCell& cell = font.cell;
   // The ink's extent above and below the baseline, and the widest advance.

@@ -198,8 +198,10 @@ inline std::span<const std::uint32_t> get_glyph_chars(const YaffFont& font, cons
                                                              g.char_count);
 }
 
-/// Whether the dot at `x`, `y` of glyph `g` is set.
-inline bool get_glyph_dot(const YaffFont& font, const YaffGlyph& g, int x, int y) {
+/// Whether the dot at `x`, `y` of glyph `g` is set: bit g.dots + y * width
+/// + x of the font's dots, the lowest bit of a byte first (not a FONTX2
+/// glyph's order, which get_glyph_dot() of font.h reads).
+inline bool get_yaff_dot(const YaffFont& font, const YaffGlyph& g, int x, int y) {
   if (g.dots == NO_DOTS) return false;
   const std::size_t bit = g.dots + static_cast<std::size_t>(y) * g.width + x;
   return (font.dots[bit / 8] >> (bit % 8) & 1) != 0;
@@ -208,19 +210,16 @@ inline bool get_glyph_dot(const YaffFont& font, const YaffGlyph& g, int x, int y
 /// Glyph `g`'s first label as written, for a glyph of no code label.
 std::string get_glyph_name(const YaffFont& font, const YaffGlyph& g);
 
-/// Reads font `face` (0 the first) of the yaff text `text`, the whole of
-/// it, into `font`; font.faces tells how many the text holds, also when it
-/// holds no such face (then returns false, `error` empty). Returns false
-/// and fills in `error` with "line N: reason" at the first line the font's
-/// text breaks a rule.
-bool read_yaff_text(std::string_view text, int face, YaffFont& font, std::string& error);
-
-/// read_yaff_text() of the text of `lines` (yaff_lexer.h), read from
-/// memory or a file a line at a time: each line of the face is checked as
-/// it is read (a control character, a byte of no UTF-8 or a line longer
-/// than MAX_YAFF_LINE stops the reading there), and the font is made as
-/// the lines come, keeping no line it has taken.
-bool read_yaff_lines(YaffLines& lines, int face, YaffFont& font, std::string& error);
+/// Reads font `face` (0 the first) of the yaff text of `lines`
+/// (yaff_lexer.h), read from memory or a file a line at a time, into
+/// `font`; font.faces tells how many the text holds, also when it holds no
+/// such face (then returns false, `error` ok). Each line of the face is
+/// checked as it is read (a control character, a byte of no UTF-8 or a
+/// line longer than MAX_YAFF_LINE stops the reading there), and the font is
+/// made as the lines come, keeping no line it has taken. Returns false and
+/// fills in `error`, a format error at its line, at the first line the
+/// font's text breaks a rule, or a read error.
+bool read_yaff_lines(YaffLines& lines, int face, YaffFont& font, Status& error);
 
 /// Whether the font is of character cells: a cell-size, and spacing
 /// character-cell or unstated.
@@ -228,9 +227,9 @@ inline bool is_cell_font(const YaffFont& font) {
   return font.cell.width > 0 && font.properties.spacing == Spacing::CELL;
 }
 
-// The meaning of the text's pieces, for read_yaff_text(). Each returns
-// false and fills in `error` ("line N: reason") at the first rule it finds
-// broken.
+// The meaning of the text's pieces, for read_yaff_lines(). Each returns
+// false and fills in `error` (a format error at its line) at the first rule
+// it finds broken.
 
 /// A glyph being read: its labels, its rows and its own placement.
 struct GlyphText {
@@ -259,27 +258,27 @@ bool is_font_key(const std::string& key);
 /// Takes the font property `key` (lower case, '_' as '-'): properties this
 /// reader does not know are ignored.
 bool take_font_property(const std::string& key, const PropertyValue& value, YaffFont& font,
-                        std::string& error);
+                        Status& error);
 
 /// Takes the property `key` of `glyph` at `line`: shift-up, left-bearing,
 /// right-bearing (tracking), offset; any other is ignored.
 bool take_glyph_property(const std::string& key, std::string_view value, std::int64_t line, GlyphText& glyph,
-                         std::string& error);
+                         Status& error);
 
 /// Sets the font's cell, at `line`, to `width` x `height` dots.
-bool set_yaff_cell(int width, int height, std::int64_t line, YaffCell& cell, std::string& error);
+bool set_yaff_cell(int width, int height, std::int64_t line, YaffCell& cell, Status& error);
 
 /// Takes the label `text` (with its ':') at `line` of `glyph`.
 bool take_label(std::string_view text, std::int64_t line, const YaffFont& font, GlyphText& glyph,
-                std::string& error);
+                Status& error);
 
 /// Takes the glyph row `row`, indented by `indent`, at `line` of `glyph`.
 bool take_row(std::string_view indent, std::string_view row, std::int64_t line, const YaffFont& font,
-              GlyphText& glyph, std::string& error);
+              GlyphText& glyph, Status& error);
 
 /// Places the glyph read, all its rows and properties, by the font's
 /// metrics and its own, and adds it to the font's glyphs.
-bool end_glyph(GlyphText& glyph, YaffFont& font, std::string& error);
+bool end_glyph(GlyphText& glyph, YaffFont& font, Status& error);
 
 /// The rows below the baseline of a font's stated cell of `height` rows:
 /// descent, else height less ascent, else minus a shift-up below 0; at
@@ -289,9 +288,9 @@ int get_cell_descent(const YaffProperties& properties, int height);
 /// Sets the font's line and width from its cell and glyphs, all read; an
 /// error, at line `lines` when no glyph gives one, when they are empty or
 /// larger than FONTX2 holds.
-bool end_font(YaffFont& font, std::int64_t lines, std::string& error);
+bool end_font(YaffFont& font, std::int64_t lines, Status& error);
 
-/// Sets `error` to "line N: reason" and returns false.
-bool fail_at(std::int64_t line, const std::string& reason, std::string& error);
+/// Sets `error` to a format error of `reason` at `line`, and returns false.
+bool fail_at(std::int64_t line, const std::string& reason, Status& error);
 
 #endif  // VINDREL_CONV_INPUT_YAFF_GRAMMAR_H_

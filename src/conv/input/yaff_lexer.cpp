@@ -28,28 +28,49 @@ bool is_key_char(char c) {
 
 }  // namespace
 
-bool YaffLines::fill(std::string& reason) {
+bool YaffLines::fill(Status& reason) {
   if (file_ == nullptr) return false;
   const std::size_t n = std::fread(block_.data(), 1, block_.size(), file_);
-  if (n == 0 && std::ferror(file_) != 0) reason = "read error: " + last_system_error();
+  if (n == 0 && std::ferror(file_) != 0) reason = Status::read_error(last_system_error());
   rest_ = std::string_view(block_.data(), n);
   return n > 0;
 }
 
-bool YaffLines::next(std::string_view& line, bool check, std::string& reason) {
-  reason.clear();
+bool YaffLines::pass_lf_after_cr() {
+  if (!after_cr_) return false;
+  after_cr_ = false;
+  if (rest_[0] != '\n') return false;
+  rest_.remove_prefix(1);
+  return true;
+}
+
+bool YaffLines::end_line(std::string_view& line, bool spans) {
+  const std::size_t end = rest_.find_first_of("\r\n");
+  if (end == std::string_view::npos) return false;
+  if (spans) long_line_.append(rest_.substr(0, end));
+  line = spans ? std::string_view(long_line_) : rest_.substr(0, end);
+  const bool cr_lf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+  after_cr_ = rest_[end] == '\r' && end + 1 == rest_.size();
+  rest_.remove_prefix(end + (cr_lf ? 2 : 1));
+  return true;
+}
+
+bool YaffLines::next(std::string_view& line, bool check, Status& reason) {
+  reason = Status();
   long_line_.clear();
   bool spans = false;  // the line is long_line_, of several blocks
   std::size_t checked = 0;
   // What of a line is checked as it comes: no more than a line may hold
   // and one byte past it, so that a line too long is told as such.
   auto check_part = [&](std::string_view bytes, bool whole) {
-    if (check) reason = check_text_from(bytes.substr(0, MAX_YAFF_LINE + 1), checked, whole);
-    return reason.empty();
+    if (!check) return true;
+    std::string fault = check_text_from(bytes.substr(0, MAX_YAFF_LINE + 1), checked, whole);
+    if (!fault.empty()) reason = Status::format_error(fault);
+    return fault.empty();
   };
   while (true) {
     if (rest_.empty() && !fill(reason)) {
-      if (!reason.empty()) {
+      if (!reason.ok()) {
         ++number_;
         return false;
       }
@@ -57,22 +78,8 @@ bool YaffLines::next(std::string_view& line, bool check, std::string& reason) {
       line = long_line_;
       break;
     }
-    if (after_cr_) {
-      after_cr_ = false;
-      if (rest_[0] == '\n') {
-        rest_.remove_prefix(1);
-        continue;
-      }
-    }
-    const std::size_t end = rest_.find_first_of("\r\n");
-    if (end != std::string_view::npos) {
-      if (spans) long_line_.append(rest_.substr(0, end));
-      line = spans ? std::string_view(long_line_) : rest_.substr(0, end);
-      const bool cr_lf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
-      after_cr_ = rest_[end] == '\r' && end + 1 == rest_.size();
-      rest_.remove_prefix(end + (cr_lf ? 2 : 1));
-      break;
-    }
+    if (pass_lf_after_cr()) continue;
+    if (end_line(line, spans)) break;
     if (file_ == nullptr) {  // in memory: the last line, without an end
       line = rest_;
       rest_ = {};
@@ -93,8 +100,8 @@ bool YaffLines::next(std::string_view& line, bool check, std::string& reason) {
   ++number_;
   if (!check_part(line, line.size() <= MAX_YAFF_LINE)) return false;
   if (line.size() > MAX_YAFF_LINE) {
-    reason = "a line of more than " + std::to_string(MAX_YAFF_LINE) +
-             " bytes, longer than any glyph row or value";
+    reason = Status::format_error("a line of more than " + std::to_string(MAX_YAFF_LINE) +
+                                  " bytes, longer than any glyph row or value");
     return false;
   }
   return true;
@@ -104,11 +111,6 @@ std::string_view trim(std::string_view text) {
   while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
   return text;
-}
-
-std::string check_text(std::string_view line) {
-  std::size_t at = 0;
-  return check_text_from(line, at, true);
 }
 
 std::string check_text_from(std::string_view line, std::size_t& at, bool whole) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 // Version keywords of this header.
 inline constexpr char YAFF_LEXER_H_HEADER_KEYWORD[] = "$Header: src/conv/input/yaff_lexer.h 1.1 $";
 inline constexpr char YAFF_LEXER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
@@ -29,10 +31,11 @@ class YaffLines {
   explicit YaffLines(std::FILE* file) : file_(file), block_(MAX_YAFF_LINE) {}
 
   /// The next line into `line`, valid until the next call, its bytes
-  /// checked by check_text() when `check`; false at the text's end, or at
-  /// a line that is not text (then `reason` says why: check_text()'s
-  /// reason, a line longer than MAX_YAFF_LINE, or "read error: ...").
-  bool next(std::string_view& line, bool check, std::string& reason);
+  /// checked by check_text_from() when `check`; false at the text's end, or
+  /// at a line that is not text (then `reason` says why: a format error of
+  /// check_text_from()'s reason or of a line longer than MAX_YAFF_LINE, at
+  /// no line, or a read error).
+  bool next(std::string_view& line, bool check, Status& reason);
 
   /// The number of the last line read (or refused).
   std::int64_t number() const { return number_; }
@@ -40,7 +43,16 @@ class YaffLines {
  private:
   // Reads the file's next block into rest_; false at its end or at an
   // error (then `reason`).
-  bool fill(std::string& reason);
+  bool fill(Status& reason);
+
+  // Passes over the LF of a CR LF whose CR ended the block before: true
+  // when there was one. REQUIRES: rest_ is not empty.
+  bool pass_lf_after_cr();
+
+  // Ends the line at the first line end of rest_: sets `line` to the bytes
+  // before it (after long_line_'s, of the blocks before, when `spans`) and
+  // moves rest_ past it. False when rest_ holds no line end.
+  bool end_line(std::string_view& line, bool spans);
 
   std::FILE* file_ = nullptr;
   std::vector<char> block_;  // the file's block read
@@ -56,20 +68,18 @@ inline bool is_space(char c) { return c == ' ' || c == '\t'; }
 /// `text` without the spaces and tabs at either end.
 std::string_view trim(std::string_view text);
 
-/// Empty when `line` is UTF-8 text without control characters but tab;
-/// else the reason: "a control character (0xHH)" or "not UTF-8 text (a
-/// byte 0xHH)", HH the byte where the bad character starts.
-std::string check_text(std::string_view line);
-
-/// check_text() of the bytes of a line from `at` on, as they come: `at`
-/// moves past the characters checked; unless `whole`, a character cut by
-/// the bytes' end waits for the bytes after it.
+/// Checks the bytes of a line from `at` on, as they come: empty when they
+/// are UTF-8 text without control characters but tab, else the reason: "a
+/// control character (0xHH)" or "not UTF-8 text (a byte 0xHH)", HH the byte
+/// where the bad character starts. `at` moves past the characters checked;
+/// unless `whole`, a character cut by the bytes' end waits for the bytes
+/// after it.
 std::string check_text_from(std::string_view line, std::size_t& at, bool whole);
 
-/// The code points of text that check_text() passed.
+/// The code points of text that check_text_from() passed.
 std::vector<std::uint32_t> code_points(std::string_view text);
 
-/// The first character of text that check_text() passed, its bytes.
+/// The first character of text that check_text_from() passed, its bytes.
 std::string first_char(std::string_view text);
 
 /// Splits the property `line` into its key, in lower case with '_' as '-',

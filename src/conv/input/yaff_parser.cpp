@@ -24,7 +24,7 @@ enum class State { PROPERTIES, LABELS, ROWS, AFTER_ROWS };
 // returns false and fills in `error` at the first rule the text breaks.
 class YaffParser {
  public:
-  YaffParser(YaffFont& font, std::string& error) : font_(font), error_(error) {}
+  YaffParser(YaffFont& font, Status& error) : font_(font), error_(error) {}
 
   // The next line of the font, neither a comment nor with control
   // characters, its end of spaces cut.
@@ -207,7 +207,7 @@ class YaffParser {
   }
 
   YaffFont& font_;
-  std::string& error_;
+  Status& error_;
   State state_ = State::PROPERTIES;
   std::string key_;                 // of the font property read; empty when none
   bool keep_value_ = false;         // whether the reader takes it
@@ -221,26 +221,21 @@ class YaffParser {
 
 }  // namespace
 
-bool fail_at(std::int64_t line, const std::string& reason, std::string& error) {
-  error = "line " + std::to_string(line) + ": " + reason;
+bool fail_at(std::int64_t line, const std::string& reason, Status& error) {
+  error = Status::format_error(reason, line);
   return false;
 }
 
-bool read_yaff_text(std::string_view text, int face, YaffFont& font, std::string& error) {
-  YaffLines lines(text);
-  return read_yaff_lines(lines, face, font, error);
-}
-
-bool read_yaff_lines(YaffLines& lines, int face, YaffFont& font, std::string& error) {
+bool read_yaff_lines(YaffLines& lines, int face, YaffFont& font, Status& error) {
   // The lines of font `face`, each checked and taken as it is read; the
   // fonts counted. A rule the font's text breaks is told after the face's
   // lines are all checked, so that a text that is none says so first.
   YaffParser parser(font, error);
-  std::string broken;  // the first rule broken, "line N: ..."
+  Status broken;  // the first rule broken
   int at_face = 0;
   std::int64_t last = 0;  // the number of the face's last line
   std::string_view line;
-  std::string reason;
+  Status reason;
   while (lines.next(line, at_face == face, reason)) {
     const std::int64_t n = lines.number();
     if (n == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
@@ -256,16 +251,16 @@ bool read_yaff_lines(YaffLines& lines, int face, YaffFont& font, std::string& er
       last = n - 1;
       continue;
     }
-    if (broken.empty() && !parser.take(line, n)) broken = error;
+    if (broken.ok() && !parser.take(line, n)) broken = error;
   }
-  if (reason.starts_with("read error")) {
+  if (reason.kind() == StatusKind::READ_ERROR) {
     error = reason;
     return false;
   }
-  if (!reason.empty()) return fail_at(lines.number(), reason, error);
+  if (!reason.ok()) return fail_at(lines.number(), reason.message(), error);
   font.faces = at_face + 1;
   if (face >= font.faces) return false;
-  if (!broken.empty()) {
+  if (!broken.ok()) {
     error = broken;
     return false;
   }

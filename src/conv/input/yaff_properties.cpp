@@ -45,24 +45,11 @@ bool set_charset(YaffProperties& properties, const std::string& registry,
   return true;
 }
 
-// encoding: what the code labels are; none for an empty value. False for a
-// name no mapping here knows.
-bool take_encoding(std::string_view value, YaffProperties& properties) {
-  const std::string name = folded(value), bare = compact(name);
-  properties.encoding_name = std::string(value);
-  properties.encoding = TextEncoding::NONE;
-  if (name.empty()) return true;  // stated as none
-  for (const char* sjis : {"windows-932", "windows-31j", "ms-kanji", "cp932", "ms932", "shift-jis",
-                           "sjis", "ibm-943", "shift-jis-2004"})
-    if (name == sjis) {
-      properties.encoding = TextEncoding::SJIS;
-      return true;
-    }
-  for (const char* unicode : {"unicode", "ucs", "iso10646", "iso-10646", "iso10646-1", "utf-8"})
-    if (name == unicode) {
-      properties.encoding = TextEncoding::UNICODE;
-      return true;
-    }
+// The charset the encoding `name` (folded; `bare` without its '-', '.' and
+// spaces) names, if the plan reads it. False for a name no mapping here
+// knows.
+bool take_charset_name(const std::string& name, const std::string& bare,
+                       YaffProperties& properties) {
   // JIS X 0208, 0213 and 0201 by the plan's own arithmetic.
   if (bare == "jis" || bare.starts_with("jisx0208"))
     return set_charset(properties, "JISX0208.1983", "0");
@@ -86,9 +73,35 @@ bool take_encoding(std::string_view value, YaffProperties& properties) {
   if (dash == std::string::npos || dash == 0 || dash + 1 == name.size()) return false;
   for (char c : name)
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) return false;
-  const std::string registry = to_ascii_upper(name.substr(0, dash));
-  const std::string encoding = to_ascii_upper(name.substr(dash + 1));
-  return set_charset(properties, registry, encoding);
+  return set_charset(properties, to_ascii_upper(name.substr(0, dash)),
+                     to_ascii_upper(name.substr(dash + 1)));
+}
+
+// encoding: what the code labels are; none for an empty value. False for a
+// name no mapping here knows.
+bool take_encoding(std::string_view value, YaffProperties& properties) {
+  static const char* const SJIS_NAMES[] = {"windows-932", "windows-31j", "ms-kanji",
+                                           "cp932",       "ms932",       "shift-jis",
+                                           "sjis",        "ibm-943",     "shift-jis-2004"};
+  static const char* const UNICODE_NAMES[] = {"unicode",   "ucs",        "iso10646",
+                                              "iso-10646", "iso10646-1", "utf-8"};
+  const std::string name = folded(value);
+  auto is_one_of = [&](const auto& names) {
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const char* listed) { return name == listed; });
+  };
+  properties.encoding_name = std::string(value);
+  properties.encoding = TextEncoding::NONE;
+  if (name.empty()) return true;  // stated as none
+  if (is_one_of(SJIS_NAMES)) {
+    properties.encoding = TextEncoding::SJIS;
+    return true;
+  }
+  if (is_one_of(UNICODE_NAMES)) {
+    properties.encoding = TextEncoding::UNICODE;
+    return true;
+  }
+  return take_charset_name(name, compact(name), properties);
 }
 
 // A number of rows from 0 to 255.
@@ -103,7 +116,7 @@ bool read_pair(std::string_view text, int& x, int& y) {
 }
 
 // cell-size: WxH (or W H) in dots.
-bool take_cell_size(const std::string& text, std::int64_t line, YaffCell& cell, std::string& error) {
+bool take_cell_size(const std::string& text, std::int64_t line, YaffCell& cell, Status& error) {
   std::size_t x = text.find_first_of("xX ");
   std::uint64_t w = 0, h = 0;
   if (x == std::string::npos || !read_digits(trim(std::string_view(text).substr(0, x)), 10, w) ||
@@ -116,7 +129,7 @@ bool take_cell_size(const std::string& text, std::int64_t line, YaffCell& cell, 
 // fontx2.name: up to 8 bytes in hex, kept as they stand (a NUL too: the
 // FONTX2 name is those bytes, padded with NULs).
 bool take_fontx2_name(const std::string& text, std::int64_t line, YaffProperties& properties,
-                      std::string& error) {
+                      Status& error) {
   properties.fontx2_name.clear();
   for (std::string_view word : words_of(text)) {
     std::uint64_t byte = 0;
@@ -129,7 +142,7 @@ bool take_fontx2_name(const std::string& text, std::int64_t line, YaffProperties
 }
 
 // fontx2.areas: START-END in hex, on any of the value's lines.
-bool take_fontx2_areas(const PropertyValue& value, YaffProperties& properties, std::string& error) {
+bool take_fontx2_areas(const PropertyValue& value, YaffProperties& properties, Status& error) {
   properties.areas.clear();
   for (const auto& [at, part] : value)
     for (std::string_view area : words_of(part)) {
@@ -152,84 +165,148 @@ bool take_fontx2_areas(const PropertyValue& value, YaffProperties& properties, s
   return true;
 }
 
+// A font property as its taker sees it: its key, its value's lines and
+// their text joined by a space and unquoted, and the line it starts at.
+struct FontProperty {
+  const std::string& key;
+  const PropertyValue& value;
+  const std::string& text;
+  std::int64_t line;
+};
+
+// A whole number of dots into `into`.
+bool take_offset(const FontProperty& p, int& into, Status& error) {
+  if (read_offset(p.text, into)) return true;
+  return fail_at(p.line, p.key + " '" + p.text + "': give a whole number of dots", error);
+}
+
+// The takers of the font's properties, a function a key.
+
+bool take_name(const FontProperty& p, YaffFont& font, Status&) {
+  if (p.key == "name" || font.properties.family.empty()) font.properties.family = p.text;
+  return true;
+}
+
+bool take_encoding_line(const FontProperty& p, YaffFont& font, Status& error) {
+  if (take_encoding(p.text, font.properties)) return true;
+  return fail_at(p.line,
+                 "encoding '" + p.text +
+                     "' is no charset the converter maps; name one it knows (windows-932, "
+                     "unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line "
+                     "to keep the codes as they are",
+                 error);
+}
+
+bool take_cell_size_line(const FontProperty& p, YaffFont& font, Status& error) {
+  return take_cell_size(p.text, p.line, font.cell, error);
+}
+
+bool take_spacing(const FontProperty& p, YaffFont& font, Status&) {
+  const std::string spacing = folded(p.text);
+  font.properties.spacing = spacing == "proportional" ? Spacing::PROPORTIONAL
+                            : spacing == "monospace"  ? Spacing::MONOSPACE
+                            : spacing == "multi-cell" ? Spacing::MULTI_CELL
+                                                      : Spacing::CELL;
+  return true;
+}
+
+bool take_levels(const FontProperty& p, YaffFont&, Status& error) {
+  int levels = 0;
+  if (read_rows(p.text, levels) && levels <= 2) return true;
+  return fail_at(p.line,
+                 "levels '" + p.text +
+                     "': a greyscale font, and FONTX2 holds one bit a dot; make it a font of "
+                     "'.' and '@' (levels 2) first",
+                 error);
+}
+
+bool take_shift_up(const FontProperty& p, YaffFont& font, Status& error) {
+  font.properties.font_shift = true;
+  return take_offset(p, font.properties.shift_up, error);
+}
+
+bool take_left_bearing(const FontProperty& p, YaffFont& font, Status& error) {
+  font.properties.font_bearing = true;
+  return take_offset(p, font.properties.left_bearing, error);
+}
+
+bool take_right_bearing(const FontProperty& p, YaffFont& font, Status& error) {
+  return take_offset(p, font.properties.right_bearing, error);
+}
+
+bool take_offset_pair(const FontProperty& p, YaffFont& font, Status& error) {
+  YaffProperties& properties = font.properties;
+  properties.font_shift = properties.font_bearing = true;
+  if (read_pair(p.text, properties.left_bearing, properties.shift_up)) return true;
+  return fail_at(p.line, "offset '" + p.text + "': give X Y, two whole numbers of dots", error);
+}
+
+bool take_ascent_or_descent(const FontProperty& p, YaffFont& font, Status& error) {
+  YaffProperties& properties = font.properties;
+  if (read_rows(p.text, p.key == "ascent" ? properties.ascent : properties.descent)) return true;
+  return fail_at(p.line, p.key + " '" + p.text + "': give a number of rows from 0 to 255", error);
+}
+
+bool take_fontx2_type(const FontProperty& p, YaffFont& font, Status& error) {
+  if (p.text != "single" && p.text != "double")
+    return fail_at(p.line, "fontx2.type '" + p.text + "': give single or double", error);
+  font.properties.stated_type = p.text == "single" ? FONT_TYPE_SINGLE : FONT_TYPE_DOUBLE;
+  return true;
+}
+
+bool take_fontx2_name_line(const FontProperty& p, YaffFont& font, Status& error) {
+  return take_fontx2_name(p.text, p.line, font.properties, error);
+}
+
+bool take_fontx2_areas_lines(const FontProperty& p, YaffFont& font, Status& error) {
+  return take_fontx2_areas(p.value, font.properties, error);
+}
+
+// The font properties the reader takes, and what takes each. A family
+// names the font only where no name does.
+const struct {
+  const char* key;
+  bool (*take)(const FontProperty& p, YaffFont& font, Status& error);
+} FONT_KEYS[] = {
+    {"name", take_name},
+    {"family", take_name},
+    {"encoding", take_encoding_line},
+    {"cell-size", take_cell_size_line},
+    {"spacing", take_spacing},
+    {"levels", take_levels},
+    {"shift-up", take_shift_up},
+    {"left-bearing", take_left_bearing},
+    {"right-bearing", take_right_bearing},
+    {"tracking", take_right_bearing},
+    {"offset", take_offset_pair},
+    {"ascent", take_ascent_or_descent},
+    {"descent", take_ascent_or_descent},
+    {"fontx2.type", take_fontx2_type},
+    {"fontx2.name", take_fontx2_name_line},
+    {"fontx2.areas", take_fontx2_areas_lines},
+};
+
 }  // namespace
 
 bool is_font_key(const std::string& key) {
-  static const char* const keys[] = {
-      "name",     "family",       "encoding",      "cell-size", "spacing",
-      "levels",   "shift-up",     "left-bearing",  "right-bearing", "tracking",
-      "offset",   "ascent",       "descent",       "fontx2.type",   "fontx2.name",
-      "fontx2.areas"};
-  return std::any_of(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; });
+  return std::any_of(std::begin(FONT_KEYS), std::end(FONT_KEYS),
+                     [&](const auto& row) { return key == row.key; });
 }
 
 bool take_font_property(const std::string& key, const PropertyValue& value, YaffFont& font,
-                        std::string& error) {
-  YaffProperties& properties = font.properties;
-  const std::int64_t line = value.front().first;
+                        Status& error) {
   std::string joined;  // the value's lines, joined by a space
   for (const auto& part : value)
     if (!part.second.empty()) joined += (joined.empty() ? "" : " ") + std::string(part.second);
   const std::string text(unquote(joined));
-  auto offset = [&](int& into) {
-    if (read_offset(text, into)) return true;
-    return fail_at(line, key + " '" + text + "': give a whole number of dots", error);
-  };
-  if (key == "name" || (key == "family" && properties.family.empty())) {
-    properties.family = text;
-  } else if (key == "encoding") {
-    if (!take_encoding(text, properties))
-      return fail_at(line,
-                     "encoding '" + text +
-                         "' is no charset the converter maps; name one it knows (windows-932, "
-                         "unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line "
-                         "to keep the codes as they are",
-                     error);
-  } else if (key == "cell-size") {
-    return take_cell_size(text, line, font.cell, error);
-  } else if (key == "spacing") {
-    const std::string spacing = folded(text);
-    properties.spacing = spacing == "proportional" ? Spacing::PROPORTIONAL
-                         : spacing == "monospace"  ? Spacing::MONOSPACE
-                         : spacing == "multi-cell" ? Spacing::MULTI_CELL
-                                                   : Spacing::CELL;
-  } else if (key == "levels") {
-    int levels = 0;
-    if (!read_rows(text, levels) || levels > 2)
-      return fail_at(line,
-                     "levels '" + text +
-                         "': a greyscale font, and FONTX2 holds one bit a dot; make it a font of "
-                         "'.' and '@' (levels 2) first",
-                     error);
-  } else if (key == "shift-up") {
-    properties.font_shift = true;
-    return offset(properties.shift_up);
-  } else if (key == "left-bearing") {
-    properties.font_bearing = true;
-    return offset(properties.left_bearing);
-  } else if (key == "right-bearing" || key == "tracking") {
-    return offset(properties.right_bearing);
-  } else if (key == "offset") {
-    properties.font_shift = properties.font_bearing = true;
-    if (!read_pair(text, properties.left_bearing, properties.shift_up))
-      return fail_at(line, "offset '" + text + "': give X Y, two whole numbers of dots", error);
-  } else if (key == "ascent" || key == "descent") {
-    if (!read_rows(text, key == "ascent" ? properties.ascent : properties.descent))
-      return fail_at(line, key + " '" + text + "': give a number of rows from 0 to 255", error);
-  } else if (key == "fontx2.type") {
-    if (text != "single" && text != "double")
-      return fail_at(line, "fontx2.type '" + text + "': give single or double", error);
-    properties.stated_type = text == "single" ? FONT_TYPE_SINGLE : FONT_TYPE_DOUBLE;
-  } else if (key == "fontx2.name") {
-    return take_fontx2_name(text, line, properties, error);
-  } else if (key == "fontx2.areas") {
-    return take_fontx2_areas(value, properties, error);
-  }
+  const FontProperty property{key, value, text, value.front().first};
+  for (const auto& row : FONT_KEYS)
+    if (key == row.key) return row.take(property, font, error);
   return true;
 }
 
 bool take_glyph_property(const std::string& key, std::string_view value, std::int64_t line, GlyphText& glyph,
-                         std::string& error) {
+                         Status& error) {
   value = unquote(value);
   auto offset = [&](int& into) {
     if (read_offset(value, into)) return true;
@@ -260,7 +337,7 @@ int get_cell_descent(const YaffProperties& properties, int height) {
   return std::clamp(descent, 0, height);
 }
 
-bool set_yaff_cell(int width, int height, std::int64_t line, YaffCell& cell, std::string& error) {
+bool set_yaff_cell(int width, int height, std::int64_t line, YaffCell& cell, Status& error) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
   if (width < 1 || height < 1)
     return fail_at(line, "a cell of " + size + " dots holds no dot", error);

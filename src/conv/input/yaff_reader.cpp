@@ -22,9 +22,9 @@ namespace {
 
 class YaffSource : public Source {
  public:
-  bool read(YaffLines& lines, int face, std::string& error) {
+  bool read(YaffLines& lines, int face, Status& error) {
     if (!read_yaff_lines(lines, face, font_, error)) {
-      if (error.empty()) error = no_such_face(face, font_.faces);
+      if (error.ok()) error = Status::unsupported(no_such_face(face, font_.faces));
       return false;
     }
     if (!give_yaff_codes(font_, codes_, error)) return false;
@@ -41,7 +41,7 @@ class YaffSource : public Source {
     return codes;
   }
 
-  bool set_size(int, int, int& ascent, int& descent, std::string&) override {
+  bool set_size(int, int, int& ascent, int& descent, Status&) override {
     ascent = font_.ascent;  // the text's own line, whatever the cell
     descent = font_.descent;
     return true;
@@ -52,7 +52,7 @@ class YaffSource : public Source {
     return entry != nullptr ? font_.glyphs[entry->glyph].advance : 0;
   }
 
-  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string&) override {
+  bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, Status&) override {
     const YaffEntry* entry = find(code);
     found = entry != nullptr;
     if (!found) return true;
@@ -65,7 +65,7 @@ class YaffSource : public Source {
     glyph.dots.assign(static_cast<std::size_t>(g.width) * g.height, 0);
     for (int y = 0; y < g.height; ++y)
       for (int x = 0; x < g.width; ++x)
-        glyph.dots[static_cast<std::size_t>(y) * g.width + x] = get_glyph_dot(font_, g, x, y);
+        glyph.dots[static_cast<std::size_t>(y) * g.width + x] = get_yaff_dot(font_, g, x, y);
     return true;
   }
 
@@ -108,9 +108,11 @@ class YaffSource : public Source {
               " fonts, apart by lines '---': read the first (give --face " +
               (font_.faces == 2 ? "1 for the second)"
                                 : "1 to " + std::to_string(font_.faces - 1) + " for another)");
-    info_.warning = codes_.warning.empty() ? faces
-                    : faces.empty()        ? codes_.warning
-                                           : codes_.warning + "; " + faces;
+    if (codes_.warning.ok())
+      info_.warning = faces.empty() ? Status() : Status::format_error(faces);
+    else
+      info_.warning = Status::format_error(
+          codes_.warning.message() + (faces.empty() ? "" : "; " + faces), codes_.warning.line());
   }
 
   YaffFont font_;
@@ -137,14 +139,14 @@ bool has_yaff_signature(std::string_view head) {
 
 }  // namespace
 
-std::unique_ptr<Source> open_yaff_face(std::string_view text, int face, std::string& error) {
+std::unique_ptr<Source> open_yaff_face(std::string_view text, int face, Status& error) {
   YaffLines lines(text);
   auto source = std::make_unique<YaffSource>();
   if (!source->read(lines, face, error)) return nullptr;
   return source;
 }
 
-std::unique_ptr<Source> open_yaff_source(std::string_view text, std::string& error) {
+std::unique_ptr<Source> open_yaff_source(std::string_view text, Status& error) {
   return open_yaff_face(text, 0, error);
 }
 
@@ -154,13 +156,13 @@ bool claims_yaff(std::string_view head, std::string_view name) {
   return has_yaff_signature(head) || ends_with_ignoring_case(name, ".yaff");
 }
 
-std::unique_ptr<Source> open_yaff_input(Input& input, int face, std::string& error) {
+std::unique_ptr<Source> open_yaff_input(Input& input, int face, Status& error) {
   // A file is read a block at a time, each line checked as it comes.
   if (input.file == nullptr) return open_yaff_face(input.bytes, face, error);
   std::FILE* file = std::exchange(input.file, nullptr);
   std::unique_ptr<YaffSource> source;
   if (std::fseek(file, 0, SEEK_SET) != 0) {
-    error = "read error: " + last_system_error();
+    error = Status::read_error(last_system_error());
   } else {
     YaffLines lines(file);
     source = std::make_unique<YaffSource>();

@@ -16,9 +16,9 @@ inline constexpr char YAFF_READER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
 /// The font `face` (0 the first) of the yaff text `text`, the whole of it;
 /// fonts stand apart by lines "---". Face 0 of a text of several fonts
-/// says so in its warning. Returns nullptr and fills in `error` with "line
-/// N: reason" at the first line the font's text breaks a rule, or with
-/// no_such_face()'s reason for a face the text does not hold.
-std::unique_ptr<Source> open_yaff_face(std::string_view text, int face, std::string& error);
+/// says so in its warning. Returns nullptr and fills in `error`: a format
+/// error at the first line the font's text breaks a rule, or no_such_face()'s
+/// reason for a face the text does not hold.
+std::unique_ptr<Source> open_yaff_face(std::string_view text, int face, Status& error);
 
 #endif  // VINDREL_CONV_INPUT_YAFF_READER_H_

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "font.h"
+#include "platform/status.h"
 
 // Version keywords of this header.
 inline constexpr char MODEL_SOURCE_H_HEADER_KEYWORD[] = "$Header: src/conv/model/source.h 1.1 $";
@@ -59,7 +60,9 @@ struct SourceInfo {
   // Its areas stand for every output, chosen by whoever wrote it (a yaff
   // text's); else an output keeps them only where it keeps areas.
   bool areas_stand = false;
-  std::string warning;  // what reading it left out, one line ("line N: ...")
+  // What reading it left out, where it placed it (a line of a text); ok
+  // when nothing.
+  Status warning;
 };
 
 /// A glyph as a font gives it: `width` x `rows` dots, one byte each (0 or
@@ -127,7 +130,7 @@ class Source {
   /// at that size. Returns false and fills in `error` when the size cannot
   /// be set.
   virtual bool set_size(int pixel_size, int height, int& ascent, int& descent,
-                        std::string& error) = 0;
+                        Status& error) = 0;
 
   /// An outline font's em in pixels at the size set; 0 for a bitmap font.
   virtual int get_em() const { return 0; }
@@ -144,7 +147,7 @@ class Source {
   /// Renders the glyph of the input's own `code` into `glyph`; `found` says
   /// whether the input has one. Returns false and fills in `error` when the
   /// glyph cannot be read.
-  virtual bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, std::string& error) = 0;
+  virtual bool glyph(std::uint32_t code, SourceGlyph& glyph, bool& found, Status& error) = 0;
 };
 
 #endif  // VINDREL_CONV_MODEL_SOURCE_H_

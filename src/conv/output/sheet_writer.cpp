@@ -14,6 +14,7 @@
 #include "conv/model/conv_digits.h"
 #include "conv/output/output.h"
 #include "conv/output/writers.h"
+#include "text/code_runs.h"
 
 namespace {
 
@@ -107,50 +108,62 @@ std::string make_sheet_text(const SheetFont& sheet, const SheetSettings& setting
   return text;
 }
 
-SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
-                     const std::vector<std::uint32_t>& shown, Encoding encoding) {
-  // One flag a code of the 16-bit space, so that the rows come out in order
-  // in one pass however the codes come: every code of the rows that hold a
-  // code of the font's FONTX2 form, or each code shown.
-  const auto width = static_cast<std::uint32_t>(columns);
+namespace {
+
+// One flag a code of the 16-bit space, so that the rows come out in order
+// in one pass however the codes come: every code of the rows that hold a
+// code of the font's FONTX2 form, or each code shown.
+std::vector<bool> mark_shown(const ConvFont& font, std::uint32_t columns, bool whole_rows,
+                             const std::vector<std::uint32_t>& shown) {
   std::vector<bool> on(0x10000, false);
-  if (whole_rows) {
-    for (std::uint32_t code : get_fontx2_codes(font)) {
-      std::uint32_t first = code - code % width;
-      if (on[first]) continue;  // the row is marked
-      for (std::uint32_t c = first; c < first + width && c <= 0xFFFF; ++c) on[c] = true;
-    }
-  } else {
+  if (!whole_rows) {
     for (std::uint32_t code : shown)
       if (code <= 0xFFFF) on[code] = true;
+    return on;
   }
+  for (std::uint32_t code : get_fontx2_codes(font)) {
+    const std::uint32_t first = code - code % columns;
+    if (on[first]) continue;  // the row is marked
+    for (std::uint32_t c = first; c < first + columns && c <= 0xFFFF; ++c) on[c] = true;
+  }
+  return on;
+}
+
+// The row of the codes from `first` to before `end` that `on` marks, each
+// with the font's glyph, `next` the first glyph of the font not yet passed.
+SheetRow make_sheet_row(const ConvFont& font, int columns, const std::vector<bool>& on,
+                        std::uint32_t first, std::uint32_t end, std::size_t& next) {
+  SheetRow row{first, std::vector<SheetCell>(static_cast<std::size_t>(columns))};
+  for (std::uint32_t code = first; code < end; ++code) {
+    if (!on[code]) continue;
+    while (next < font.codes.size() && font.codes[next] < code) ++next;
+    SheetCell& cell = row.cells[code - first];
+    cell.shown = true;
+    if (next < font.codes.size() && font.codes[next] == code)
+      cell.glyph = font.glyphs.data() + next * std::size_t{font.header.glyph_size};
+  }
+  return row;
+}
+
+}  // namespace
+
+SheetFont make_sheet(const ConvFont& font, int columns, bool whole_rows,
+                     const std::vector<std::uint32_t>& shown, Encoding encoding) {
+  const auto width = static_cast<std::uint32_t>(columns);
+  const std::vector<bool> on = mark_shown(font, width, whole_rows, shown);
   SheetFont sheet;
   sheet.header = font.header;
   sheet.areas = font.areas;
   sheet.encoding = encoding;
   sheet.whole_rows = whole_rows;
   if (!whole_rows)
-    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
-      if (!on[code]) continue;
-      if (!sheet.shown.empty() && sheet.shown.back().end_code + 1u == code)
-        sheet.shown.back().end_code = static_cast<std::uint16_t>(code);
-      else
-        sheet.shown.push_back({static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(code)});
-    }
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code)
+      if (on[code]) add_code_to_runs(sheet.shown, code);
   std::size_t next = 0;  // the first glyph of the font not yet passed
   for (std::uint32_t first = 0; first <= 0xFFFF; first += width) {
-    std::uint32_t end = std::min<std::uint32_t>(first + width, 0x10000);
-    if (std::find(on.begin() + first, on.begin() + end, true) == on.begin() + end) continue;
-    SheetRow row{first, std::vector<SheetCell>(static_cast<std::size_t>(columns))};
-    for (std::uint32_t code = first; code < end; ++code) {
-      if (!on[code]) continue;
-      while (next < font.codes.size() && font.codes[next] < code) ++next;
-      SheetCell& cell = row.cells[code - first];
-      cell.shown = true;
-      if (next < font.codes.size() && font.codes[next] == code)
-        cell.glyph = font.glyphs.data() + next * std::size_t{font.header.glyph_size};
-    }
-    sheet.rows.push_back(std::move(row));
+    const std::uint32_t end = std::min<std::uint32_t>(first + width, 0x10000);
+    if (std::find(on.begin() + first, on.begin() + end, true) != on.begin() + end)
+      sheet.rows.push_back(make_sheet_row(font, columns, on, first, end, next));
   }
   return sheet;
 }
@@ -173,19 +186,64 @@ bool chk_sheet_size(const SheetFont& sheet, const SheetSettings& settings, std::
 
 namespace {
 
-// Writes the sheet through `png`, its text chunk `text`, into the rows
-// `pixels` and `packed` of the picture's width. libpng's errors come back here by longjmp, so this
-// frame and those it calls hold nothing that needs cleaning up. Returns
-// false after an error.
-bool put_sheet_png(png_structp png, png_infop info, std::FILE* file, const SheetFont& sheet,
-                   int columns, int scale, const Layout& l, const std::string& text,
-                   std::vector<png_byte>& pixels, std::vector<png_byte>& packed) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  const FontHeader& header = sheet.header;
-  const int pitch = (DIGIT_WIDTH + 1) * l.label_scale;
+// Packs `pixels`, four to a byte, the first in the high bits, into
+// `packed`; the last byte's unused bits stay 0.
+void pack_pixels(const std::vector<png_byte>& pixels, std::vector<png_byte>& packed) {
+  const std::size_t width = pixels.size(), whole = width / 4;
+  for (std::size_t i = 0; i < whole; ++i) {
+    const png_byte* p = pixels.data() + 4 * i;
+    packed[i] = static_cast<png_byte>(p[0] << 6 | p[1] << 4 | p[2] << 2 | p[3]);
+  }
+  if (whole < packed.size()) {
+    png_byte last = 0;
+    for (std::size_t x = 4 * whole; x < width; ++x)
+      last = static_cast<png_byte>(last | pixels[x] << (6 - 2 * (x % 4)));
+    packed[whole] = last;
+  }
+}
+
+// Draws dot row `dy` of the row's label `label` (its hexadecimal digits)
+// into the margin of `pixels`.
+void draw_label(const Layout& l, const char* label, int dy, std::vector<png_byte>& pixels) {
+  const int pitch = (DIGIT_WIDTH + 1) * l.label_scale;  // a digit and its gap
+  for (int d = 0; d < l.label_digits; ++d) {
+    const int digit = label[d] <= '9' ? label[d] - '0' : label[d] - 'A' + 10;
+    for (int px = 0; px < DIGIT_WIDTH * l.label_scale; ++px)
+      if (get_digit_dot(LABEL_DIGITS, digit, px / l.label_scale, dy))
+        pixels[static_cast<std::size_t>(l.label_scale + d * pitch + px)] = INK;
+  }
+}
+
+// Draws dot row `y` of the row's cells (none, -1, below them) into
+// `pixels`, with the lines between them.
+void draw_cells(const Layout& l, const FontHeader& header, const SheetRow& row, int y,
+                std::vector<png_byte>& pixels) {
+  const int row_bytes = row_bytes_of(header.x_size);
+  for (int c = 0; c < l.columns; ++c) {
+    const int x0 = l.label_width + c * (l.cell_width + 1);
+    pixels[static_cast<std::size_t>(x0)] = LINE;
+    const SheetCell& cell = row.cells[static_cast<std::size_t>(c)];
+    if (!cell.shown || y < 0) continue;
+    png_byte* at = pixels.data() + x0 + 1;
+    if (cell.glyph == nullptr) {
+      std::fill(at, at + l.cell_width, LACKING);
+      continue;
+    }
+    // The ground is there already: each dot set is a run of ink.
+    for (int x = 0; x < header.x_size; ++x)
+      if (get_glyph_dot(cell.glyph, row_bytes, x, y))
+        std::fill(at + x * l.scale, at + (x + 1) * l.scale, INK);
+  }
+  pixels[static_cast<std::size_t>(l.width - 1)] = LINE;
+}
+
+// Sets what the picture is through `png` and writes its head: the size,
+// the palette of the sheet's greys and the text chunk `text`. Everything
+// that shapes the bytes is set, so that every build writes the same file.
+// A libpng error jumps back to the caller's setjmp.
+void start_sheet_png(png_structp png, png_infop info, std::FILE* file, const Layout& l,
+                     const std::string& text) {
   png_set_write_fn(png, file, write_to_file, flush_file);
-  // Everything that shapes the bytes is set, so that every build writes
-  // the same file.
   png_set_compression_level(png, 6);
   png_set_compression_mem_level(png, 8);
   png_set_compression_strategy(png, 0);
@@ -194,12 +252,10 @@ bool put_sheet_png(png_structp png, png_infop info, std::FILE* file, const Sheet
   png_set_IHDR(png, info, static_cast<png_uint_32>(l.width), static_cast<png_uint_32>(l.height), 2,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                PNG_FILTER_TYPE_BASE);
-  png_color palette[4];  // in the order of Colour
-  for (int i = 0; i < 4; ++i) {
-    const unsigned char grey[4] = {SHEET_GROUND_GREY, SHEET_INK_GREY, SHEET_LINE_GREY,
-                                   SHEET_LACKING_GREY};
-    palette[i] = {grey[i], grey[i], grey[i]};
-  }
+  const unsigned char grey[4] = {SHEET_GROUND_GREY, SHEET_INK_GREY, SHEET_LINE_GREY,
+                                 SHEET_LACKING_GREY};  // in the order of Colour
+  png_color palette[4];
+  for (int i = 0; i < 4; ++i) palette[i] = {grey[i], grey[i], grey[i]};
   png_set_PLTE(png, info, palette, 4);
   png_text chunk{};
   chunk.compression = PNG_TEXT_COMPRESSION_NONE;
@@ -208,77 +264,60 @@ bool put_sheet_png(png_structp png, png_infop info, std::FILE* file, const Sheet
   chunk.text_length = text.size();
   png_set_text(png, info, &chunk, 1);
   png_write_info(png, info);
+}
 
-  const int row_bytes = row_bytes_of(header.x_size);
-  // Packs `pixels`, four to a byte, the first in the high bits, into
-  // `packed`; the last byte's unused bits stay 0.
-  auto pack = [&]() {
-    const std::size_t whole = static_cast<std::size_t>(l.width) / 4;
-    for (std::size_t i = 0; i < whole; ++i) {
-      const png_byte* p = pixels.data() + 4 * i;
-      packed[i] = static_cast<png_byte>(p[0] << 6 | p[1] << 4 | p[2] << 2 | p[3]);
+// Writes the picture rows of the sheet's row `row` through `png`, each
+// drawn into `pixels` and packed into `packed`.
+void put_sheet_row(png_structp png, const Layout& l, const FontHeader& header,
+                   const SheetRow& row, std::vector<png_byte>& pixels,
+                   std::vector<png_byte>& packed) {
+  char label[8];
+  std::snprintf(label, sizeof label, l.label_digits == 4 ? "%04X" : "%02X", row.first_code);
+  const int label_top = (l.row_height - l.label_height) / 2;
+  // A picture row is drawn from a dot row of the cells (or none, below
+  // them) and a dot row of the label (or none): one drawn from the same
+  // two as the row above it is that row again, so each is drawn once and
+  // written as many times as it stands.
+  int drawn_y = -2, drawn_dy = -2;
+  for (int py = 0; py < l.row_height; ++py) {
+    const int y = py < l.cell_height ? py / l.scale : -1;
+    const int dy = py >= label_top && py < label_top + l.label_height
+                       ? (py - label_top) / l.label_scale
+                       : -1;
+    if (y != drawn_y || dy != drawn_dy) {
+      drawn_y = y;
+      drawn_dy = dy;
+      std::fill(pixels.begin(), pixels.end(), GROUND);
+      if (dy >= 0) draw_label(l, label, dy, pixels);
+      draw_cells(l, header, row, y, pixels);
+      pack_pixels(pixels, packed);
     }
-    if (whole < packed.size()) {
-      png_byte last = 0;
-      for (std::size_t x = 4 * whole; x < static_cast<std::size_t>(l.width); ++x)
-        last = static_cast<png_byte>(last | pixels[x] << (6 - 2 * (x % 4)));
-      packed[whole] = last;
-    }
-  };
-  auto line = [&]() {
-    std::fill(pixels.begin(), pixels.end(), GROUND);
-    std::fill(pixels.begin() + l.label_width, pixels.end(), LINE);
-    pack();
     png_write_row(png, packed.data());
-  };
-  line();
+  }
+}
+
+// Writes the line between rows of cells through `png`.
+void put_sheet_line(png_structp png, const Layout& l, std::vector<png_byte>& pixels,
+                    std::vector<png_byte>& packed) {
+  std::fill(pixels.begin(), pixels.end(), GROUND);
+  std::fill(pixels.begin() + l.label_width, pixels.end(), LINE);
+  pack_pixels(pixels, packed);
+  png_write_row(png, packed.data());
+}
+
+// Writes the sheet through `png`, its text chunk `text`, into the rows
+// `pixels` and `packed` of the picture's width. libpng's errors come back
+// here by longjmp, so this frame and those it calls hold nothing that needs
+// cleaning up. Returns false after an error.
+bool put_sheet_png(png_structp png, png_infop info, std::FILE* file, const SheetFont& sheet,
+                   const Layout& l, const std::string& text, std::vector<png_byte>& pixels,
+                   std::vector<png_byte>& packed) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  start_sheet_png(png, info, file, l, text);
+  put_sheet_line(png, l, pixels, packed);
   for (const SheetRow& row : sheet.rows) {
-    char label[8];
-    std::snprintf(label, sizeof label, l.label_digits == 4 ? "%04X" : "%02X", row.first_code);
-    int label_top = (l.row_height - l.label_height) / 2;
-    // A picture row is drawn from a dot row of the cells (or none, below
-    // them) and a dot row of the label (or none): one drawn from the same
-    // two as the row above it is that row again, so each is drawn once and
-    // written as many times as it stands.
-    int drawn_y = -2, drawn_dy = -2;
-    for (int py = 0; py < l.row_height; ++py) {
-      const int y = py < l.cell_height ? py / scale : -1;
-      const int dy = py >= label_top && py < label_top + l.label_height
-                         ? (py - label_top) / l.label_scale
-                         : -1;
-      if (y != drawn_y || dy != drawn_dy) {
-        drawn_y = y;
-        drawn_dy = dy;
-        std::fill(pixels.begin(), pixels.end(), GROUND);
-        if (dy >= 0) {
-          for (int d = 0; d < l.label_digits; ++d) {
-            int digit = label[d] <= '9' ? label[d] - '0' : label[d] - 'A' + 10;
-            for (int px = 0; px < DIGIT_WIDTH * l.label_scale; ++px)
-              if (get_digit_dot(LABEL_DIGITS, digit, px / l.label_scale, dy))
-                pixels[static_cast<std::size_t>(l.label_scale + d * pitch + px)] = INK;
-          }
-        }
-        for (int c = 0; c < columns; ++c) {
-          int x0 = l.label_width + c * (l.cell_width + 1);
-          pixels[static_cast<std::size_t>(x0)] = LINE;
-          const SheetCell& cell = row.cells[static_cast<std::size_t>(c)];
-          if (!cell.shown || y < 0) continue;
-          png_byte* at = pixels.data() + x0 + 1;
-          if (cell.glyph == nullptr) {
-            std::fill(at, at + l.cell_width, LACKING);
-            continue;
-          }
-          // The ground is there already: each dot set is a run of ink.
-          for (int x = 0; x < header.x_size; ++x)
-            if (get_glyph_dot(cell.glyph, row_bytes, x, y))
-              std::fill(at + x * scale, at + (x + 1) * scale, INK);
-        }
-        pixels[static_cast<std::size_t>(l.width - 1)] = LINE;
-        pack();
-      }
-      png_write_row(png, packed.data());
-    }
-    line();
+    put_sheet_row(png, l, sheet.header, row, pixels, packed);
+    put_sheet_line(png, l, pixels, packed);
   }
   png_write_end(png, info);
   return true;
@@ -297,7 +336,7 @@ bool wrt_conv_sheet(std::FILE* file, const SheetFont& sheet, const SheetSettings
   std::vector<png_byte> pixels(static_cast<std::size_t>(l.width));
   std::vector<png_byte> packed(static_cast<std::size_t>((l.width + 3) / 4));
   const std::string text = make_sheet_text(sheet, settings);
-  const bool written = info != nullptr && put_sheet_png(png, info, file, sheet, columns, scale, l,
+  const bool written = info != nullptr && put_sheet_png(png, info, file, sheet, l,
                                                         text, pixels, packed);
   png_destroy_write_struct(&png, &info);
   return written;

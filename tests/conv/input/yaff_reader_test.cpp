@@ -8,7 +8,7 @@ namespace {
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: tests/conv/input/yaff_reader_test.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-std::unique_ptr<Source> open_text(const std::string& text, std::string& error) {
+std::unique_ptr<Source> open_text(const std::string& text, Status& error) {
   return open_yaff_source(text, error);
 }
 
@@ -57,9 +57,9 @@ TEST(SourceYaff, WhatItsLabelsMakeOfTheCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
+    Status error;
     std::unique_ptr<Source> source = open_text(c.text, error);
-    ASSERT_NE(nullptr, source) << error;
+    ASSERT_NE(nullptr, source) << error.to_string();
     SourceInfo info = source->info();
     EXPECT_TRUE(info.areas_stand);
     EXPECT_EQ(c.fontx2, info.sjis_as_stored);
@@ -71,18 +71,18 @@ TEST(SourceYaff, WhatItsLabelsMakeOfTheCodes) {
       EXPECT_EQ(c.type, info.stored_type);
     }
     EXPECT_EQ(c.codes, source->codes());
-    EXPECT_EQ(c.warning, info.warning);
+    EXPECT_EQ(c.warning, info.warning.to_string());
   }
 }
 
 TEST(SourceYaff, TheFontItDescribes) {
-  std::string error;
+  Status error;
   std::unique_ptr<Source> source = open_text(
       "yaff: 1.0\nname: ignored\nfamily: FAMILY\nName: NAMED\ncell-size: 3x4\nshift-up: -1\n"
       "fontx2.areas: 8140-8140 8240-8241\n    8200-81FF\n"
       "\n0x81, 0x40:\n    @.@\n    .@.\n    ...\n    @@@\n0x82, 0x41:\n    -\n",
       error);
-  ASSERT_NE(nullptr, source) << error;
+  ASSERT_NE(nullptr, source) << error.to_string();
   SourceInfo info = source->info();
   EXPECT_EQ("NAMED", info.family);
   EXPECT_EQ(3, info.width);
@@ -120,7 +120,7 @@ TEST(SourceYaff, TheFontItDescribes) {
   source = open_text("yaff: 1.0\nname: PAD\nfontx2.name: 50 41 44 20\nfontx2.areas: 3042-3042\n"
                      "u+3042:\n    @\n",
                      error);
-  ASSERT_NE(nullptr, source) << error;
+  ASSERT_NE(nullptr, source) << error.to_string();
   EXPECT_EQ("PAD ", source->info().family);
   EXPECT_TRUE(source->info().areas.empty());
 }
@@ -133,8 +133,8 @@ struct Placed {
 Placed placed_of(Source& source, std::uint32_t code) {
   SourceGlyph glyph;
   bool found = false;
-  std::string error;
-  EXPECT_TRUE(source.glyph(code, glyph, found, error)) << error;
+  Status error;
+  EXPECT_TRUE(source.glyph(code, glyph, found, error)) << error.to_string();
   EXPECT_TRUE(found) << std::hex << code;
   EXPECT_EQ(static_cast<std::size_t>(glyph.width) * glyph.rows, glyph.dots.size());
   EXPECT_EQ(glyph.advance, source.advance(code));
@@ -184,9 +184,9 @@ TEST(SourceYaff, GlyphsStandByTheirMetrics) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
+    Status error;
     std::unique_ptr<Source> source = open_text(c.text, error);
-    ASSERT_NE(nullptr, source) << error;
+    ASSERT_NE(nullptr, source) << error.to_string();
     SourceInfo info = source->info();
     EXPECT_EQ(c.width, info.width);
     EXPECT_EQ(c.height, info.height);
@@ -231,11 +231,11 @@ TEST(SourceYaff, TheOlderFormsOfLabels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
+    Status error;
     std::unique_ptr<Source> source = open_text(c.text, error);
-    ASSERT_NE(nullptr, source) << error;
+    ASSERT_NE(nullptr, source) << error.to_string();
     EXPECT_EQ(c.codes, source->codes());
-    EXPECT_EQ(c.warning, source->info().warning);
+    EXPECT_EQ(c.warning, source->info().warning.to_string());
     // Every glyph read with its dots, none blank.
     for (std::uint32_t code : c.codes) {
       SourceGlyph glyph;
@@ -263,10 +263,10 @@ TEST(SourceYaff, TheEncodingNamesTheCharsetOfTheCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoding);
-    std::string error;
+    Status error;
     std::unique_ptr<Source> source = open_text(
         std::string("yaff: 1.0\ncell-size: 1x1\nencoding: ") + c.encoding + "\n0x41:\n    @\n", error);
-    ASSERT_NE(nullptr, source) << error;
+    ASSERT_NE(nullptr, source) << error.to_string();
     SourceInfo info = source->info();
     EXPECT_EQ(c.fontx2, info.sjis_as_stored);
     EXPECT_EQ(!c.fontx2 && c.charset.empty(), info.unicode);
@@ -276,14 +276,14 @@ TEST(SourceYaff, TheEncodingNamesTheCharsetOfTheCodes) {
   }
 
   // A character alone among a charset's codes: its lowest code there.
-  std::string error;
+  Status error;
   std::unique_ptr<Source> source = open_text(
       "yaff: 1.0\ncell-size: 1x1\nencoding: jisx0208\n0x2121:\n    @\nu+3042:\n    @\n", error);
-  ASSERT_NE(nullptr, source) << error;
+  ASSERT_NE(nullptr, source) << error.to_string();
   EXPECT_EQ((std::vector<std::uint32_t>{0x2121, 0x2422}), source->codes());
   source = open_text(
       "yaff: 1.0\ncell-size: 1x1\nencoding: koi8-r\n0x41:\n    @\nu+0416:\n    @\n", error);
-  ASSERT_NE(nullptr, source) << error;
+  ASSERT_NE(nullptr, source) << error.to_string();
   EXPECT_EQ((std::vector<std::uint32_t>{0x41, 0xF6}), source->codes());  // Ж
 }
 
@@ -299,10 +299,10 @@ TEST(SourceYaff, TheNameFitsEightBytes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string error;
+    Status error;
     std::unique_ptr<Source> source = open_text(
         std::string("yaff: 1.0\nname: ") + c.name + "\ncell-size: 1x1\n0x41:\n    @\n", error);
-    ASSERT_NE(nullptr, source) << error;
+    ASSERT_NE(nullptr, source) << error.to_string();
     EXPECT_EQ(c.family, source->info().family);
   }
 }
@@ -326,21 +326,21 @@ TEST(SourceYaff, FontsApartByDashesAreReadOneAtATime) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.face);
-    std::string error;
+    Status error;
     std::unique_ptr<Source> source = open_yaff_face(text, c.face, error);
-    ASSERT_NE(nullptr, source) << error;
+    ASSERT_NE(nullptr, source) << error.to_string();
     EXPECT_EQ(c.family, source->info().family);
     EXPECT_EQ(c.width, source->info().width);
     EXPECT_EQ(std::vector<std::uint32_t>{c.code}, source->codes());
-    EXPECT_EQ(c.warning, source->info().warning);
+    EXPECT_EQ(c.warning, source->info().warning.to_string());
   }
-  std::string error;
+  Status error;
   EXPECT_EQ(nullptr, open_yaff_face(text, 3, error));
-  EXPECT_EQ(no_such_face(3, 3), error);
+  EXPECT_EQ(no_such_face(3, 3), error.to_string());
   // A line of a font after the first is counted as the file's.
   EXPECT_EQ(nullptr, open_yaff_face(text + "0x44:\n    @\n", 2, error));
   EXPECT_EQ("line 18: a row of 1 dot in a cell 3 wide, and no shift-up or left-bearing to place it",
-            error);
+            error.to_string());
 }
 
 }  // namespace
@@ -381,12 +381,12 @@ TEST(YaffLines, AFileReadInBlocksGivesTheLinesOfTheTextInMemory) {
     std::rewind(file);
     YaffLines from_memory(text), from_file(file);
     std::string_view a, b;
-    std::string reason_a, reason_b;
+    Status reason_a, reason_b;
     while (true) {
       const bool got_a = from_memory.next(a, true, reason_a);
       const bool got_b = from_file.next(b, true, reason_b);
       ASSERT_EQ(got_a, got_b);
-      EXPECT_EQ(reason_a, reason_b);
+      EXPECT_EQ(reason_a.to_string(), reason_b.to_string());
       EXPECT_EQ(from_memory.number(), from_file.number());
       if (!got_a) break;
       EXPECT_EQ(a, b);
@@ -398,11 +398,12 @@ TEST(YaffLines, AFileReadInBlocksGivesTheLinesOfTheTextInMemory) {
 TEST(YaffLines, LineNumbersPastThirtyOneBits) {
   // 2^31 lines of yaff text are 2 GiB or more: the reports' seam is given
   // such a number and names it as it is.
-  std::string error;
+  Status error;
   EXPECT_FALSE(fail_at((std::int64_t{1} << 31) + 5, "a label without a glyph", error));
-  EXPECT_EQ("line 2147483653: a label without a glyph", error);
+  EXPECT_EQ("line 2147483653: a label without a glyph", error.to_string());
+  EXPECT_EQ(std::int64_t{1} << 31 | 5, error.line());
   EXPECT_FALSE(fail_at(std::int64_t{5} << 32, "x", error));
-  EXPECT_EQ("line 21474836480: x", error);
+  EXPECT_EQ("line 21474836480: x", error.to_string());
 }
 
 }  // namespace

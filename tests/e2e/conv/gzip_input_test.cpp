@@ -78,6 +78,10 @@ TEST(ConvGzippedInput, WhatInflatedBytesBreakIsToldAsForThePlainFile) {
     std::string error;  // after "vindrel-conv: NAME"
   } cases[] = {
       {"CUT.FNT", good.substr(0, 20), ": FONTX2 header or code area table is cut short"},
+      {"TYPE.FNT", good.substr(0, 16) + '\x02' + good.substr(17),
+       ": FONTX2 code type is neither 0 nor 1"},
+      {"AREA.FNT", good.substr(0, 18) + "\x51\x81\x40\x81" + good.substr(22),
+       ": a FONTX2 code area starts above its end"},
       {"SHORT.FNT", good.substr(0, good.size() - 1),
        ": the glyph data ends before the glyph of a code"},
       {"NODOTS.FNT", good.substr(0, 14) + std::string("\0\x10\x01", 3) + good.substr(17),

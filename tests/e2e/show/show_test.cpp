@@ -612,6 +612,13 @@ TEST(ShowCoverage, FailuresAreOneLineAndStatusOne) {
   CoverFonts fonts;
   fixture::write_file(fonts.dir / "bad.txt", "ok\n\xE6\xBC");
   fixture::write_file(fonts.dir / "NOT.FNT", "FONTX1 and more bytes than a header");
+  // FULL.FNT of code type 2, with its second area above its end, cut inside
+  // its table.
+  const std::string full = fixture::read_file(fonts.dir / "FULL.FNT");
+  fixture::write_file(fonts.dir / "TYPE.FNT", full.substr(0, 16) + '\x02' + full.substr(17));
+  fixture::write_file(fonts.dir / "AREA.FNT",
+                      full.substr(0, 22) + "\xC0\x8A\xBE\x8A" + full.substr(26));
+  fixture::write_file(fonts.dir / "CUT.FNT", full.substr(0, 20));
   struct { std::vector<std::string> args; std::string out, err; } cases[] = {
       {{"--coverage", "HALF.FNT", "FULL.FNT", "bad.txt"}, "",
        "vindrel-show: bad.txt: not UTF-8 at line 2, column 1\n"},
@@ -619,6 +626,10 @@ TEST(ShowCoverage, FailuresAreOneLineAndStatusOne) {
        "vindrel-show: FULL.FNT HALF.FNT: give the single-byte (half-width) font, then the "
        "double-byte one\n"},
       {{"--coverage", "NOT.FNT", "ui.txt"}, "", "vindrel-show: NOT.FNT: not a FONTX2 font\n"},
+      {{"--coverage", "TYPE.FNT", "ui.txt"}, "", "vindrel-show: TYPE.FNT: an unknown code type\n"},
+      {{"--coverage", "HALF.FNT", "AREA.FNT", "ui.txt"}, "",
+       "vindrel-show: AREA.FNT: an area starts above its end\n"},
+      {{"--coverage", "HALF.FNT", "CUT.FNT", "ui.txt"}, "", "vindrel-show: CUT.FNT: cut short\n"},
       {{"--coverage", "HALF.FNT", "none.txt"}, "",
        std::string("vindrel-show: none.txt: cannot open: ") +
            (UNDER_WINE ? "File not found" : "No such file or directory") + "\n"},
