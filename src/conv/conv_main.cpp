@@ -196,6 +196,7 @@ int convert(int argc, char** argv) {
   long long written = 0;
   if (!options.writer->write(job, written, error)) return fail(error);
   if (!info.warning.ok()) warn(info.warning.report(options.input));
+  for (const Status& more : info.more_warnings) warn(more.report(options.input));
   if (!grid_warning.empty()) warn(grid_warning);
   const int left_out = warn_left_out(plan, info.unicode, options.verbose);
   if (clipped > 0)

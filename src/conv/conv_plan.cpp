@@ -135,7 +135,11 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
   const Charset charset = get_source_charset(info);
   switch (charset.kind) {
     case CharsetKind::UNKNOWN:
-      error = "the input's codes are not Unicode; give --encoding raw to keep them";
+      error = info.charset_name.empty()
+                  ? "the input's codes are not Unicode; give --encoding raw to keep them"
+                  : "the input's codes are of encoding '" + info.charset_name +
+                        "', which the converter does not know, and no glyph of them has a "
+                        "character label; give --encoding raw to keep them";
       return false;
     case CharsetKind::UNICODE:
     case CharsetKind::CONVERTER:

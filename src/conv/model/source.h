@@ -63,6 +63,12 @@ struct SourceInfo {
   // What reading it left out, where it placed it (a line of a text); ok
   // when nothing.
   Status warning;
+  // What else reading it had to guess at, told one a line: a yaff text's
+  // glyph cut short, dots outside its cell, lines of another text.
+  std::vector<Status> more_warnings;
+  // The charset its codes are of as it names it, where no mapping here
+  // knows the name (a yaff text's encoding); empty else.
+  std::string charset_name;
 };
 
 /// A glyph as a font gives it: `width` x `rows` dots, one byte each (0 or
