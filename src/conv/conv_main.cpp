@@ -39,6 +39,19 @@ void warn(const std::string& what);
 // else the first few runs and how many codes more.
 std::string code_runs(const std::vector<std::uint32_t>& codes, bool unicode, bool all);
 
+// What the summary says of the cell beyond its size: the grid of an
+// outline font that set it (`grid` not 0), or the cell a bitmap font's ink
+// grew `placement`'s to from `width` x `height`, and why; else nothing.
+std::string get_cell_note(int grid, const InkFit& fit, const Placement& placement, int width,
+                          int height);
+
+// Tells what the run did that the user may not expect, a line each: what
+// reading the input left out or guessed at, an outline font's grid that
+// the em `em` is off, the glyphs left out (warn_left_out()) and the output
+// codes of those clipped, ascending. Gives how many were left out.
+int warn_of_run(const ConvOptions& options, const SourceInfo& info, const CodePlan& plan, int em,
+                const std::vector<std::uint32_t>& clipped);
+
 // Tells of the input's glyphs the output cannot hold, a line for each
 // reason with their codes as code_runs() gives them (the input's as code
 // points when `unicode`), and gives how many there are.
@@ -151,14 +164,8 @@ int convert(int argc, char** argv) {
   // set_render_size() sets (an outline font's em fills a double-byte cell
   // where its glyphs allow), a bitmap font's cell as wide as its widest glyph.
   RenderSize size;
-  std::string grid_warning;
   if (!set_render_size(*source, plan, pixel_size, width, height, size, status))
     return fail(status.report(options.input));
-  if (info.grid > 0 && size.em % info.grid != 0)
-    grid_warning = "the font is drawn on a grid of " + std::to_string(info.grid) +
-                   " dots, and at an em of " + std::to_string(size.em) +
-                   " some of its rows and columns double or drop; an em of a multiple of " +
-                   std::to_string(info.grid) + " (--size or --pixel-size) keeps every dot";
   if (options.cell_width == 0 && !info.cell_stands)
     if (int widest = get_widest_advance(*source, plan); widest > 0) width = widest;
   Placement placement{width, height, size.baseline, plan.double_byte, options.offset_x,
@@ -168,13 +175,7 @@ int convert(int argc, char** argv) {
   if (!info.scalable && options.cell_width == 0 &&
       !fit_bitmap_cell(*source, plan, placement, fit, status))
     return fail(status.report(options.input));
-  std::string cell_note;  // the cell the ink took, and why
-  if (at_grid) cell_note = ", drawn on a grid of " + std::to_string(info.grid) + " dots";
-  if (fit.grown)
-    cell_note = ", cell " + std::to_string(placement.cell_width) + " x " +
-                std::to_string(placement.cell_height) + " (" + std::to_string(width) + " x " +
-                std::to_string(height) + " would clip " + std::to_string(fit.clipped) +
-                (fit.clipped == 1 ? " glyph)" : " glyphs)");
+  const std::string cell_note = get_cell_note(at_grid ? info.grid : 0, fit, placement, width, height);
   width = placement.cell_width;
   height = placement.cell_height;
   ConvFont font = new_conv_font(width, height, plan.double_byte,
@@ -195,15 +196,7 @@ int convert(int argc, char** argv) {
   job.plan = &plan;
   long long written = 0;
   if (!options.writer->write(job, written, error)) return fail(error);
-  if (!info.warning.ok()) warn(info.warning.report(options.input));
-  for (const Status& more : info.more_warnings) warn(more.report(options.input));
-  if (!grid_warning.empty()) warn(grid_warning);
-  const int left_out = warn_left_out(plan, info.unicode, options.verbose);
-  if (clipped > 0)
-    warn(std::to_string(clipped) + (clipped == 1 ? " glyph" : " glyphs") +
-         " clipped at the cell's edges" +
-         code_runs(clipped_codes, plan.encoding == Encoding::UNICODE, options.verbose) +
-         "; --pixel-size or --offset can fit them");
+  const int left_out = warn_of_run(options, info, plan, size.em, clipped_codes);
   print_summary(options, plan, font, written, clipped, size.em, cell_note, left_out);
   return EXIT_SUCCESS;
 }
@@ -320,6 +313,33 @@ void print_map_summary(const ConvOptions& options, const ConvMap& map) {
                "%d of a character mapped already\n",
                prog_name.c_str(), one_line(options.output).c_str(), map.entries.size(),
                encode_conv_map(map.entries).size(), map.no_character, map.mapped_already);
+}
+
+std::string get_cell_note(int grid, const InkFit& fit, const Placement& placement, int width,
+                          int height) {
+  if (fit.grown)
+    return ", cell " + std::to_string(placement.cell_width) + " x " +
+           std::to_string(placement.cell_height) + " (" + std::to_string(width) + " x " +
+           std::to_string(height) + " would clip " + std::to_string(fit.clipped) +
+           (fit.clipped == 1 ? " glyph)" : " glyphs)");
+  return grid > 0 ? ", drawn on a grid of " + std::to_string(grid) + " dots" : "";
+}
+
+int warn_of_run(const ConvOptions& options, const SourceInfo& info, const CodePlan& plan, int em,
+                const std::vector<std::uint32_t>& clipped) {
+  if (!info.warning.ok()) warn(info.warning.report(options.input));
+  for (const Status& more : info.more_warnings) warn(more.report(options.input));
+  if (info.grid > 0 && em % info.grid != 0)
+    warn("the font is drawn on a grid of " + std::to_string(info.grid) + " dots, and at an em of " +
+         std::to_string(em) + " some of its rows and columns double or drop; an em of a multiple " +
+         "of " + std::to_string(info.grid) + " (--size or --pixel-size) keeps every dot");
+  const int left_out = warn_left_out(plan, info.unicode, options.verbose);
+  if (!clipped.empty())
+    warn(std::to_string(clipped.size()) + (clipped.size() == 1 ? " glyph" : " glyphs") +
+         " clipped at the cell's edges" +
+         code_runs(clipped, plan.encoding == Encoding::UNICODE, options.verbose) +
+         "; --pixel-size or --offset can fit them");
+  return left_out;
 }
 
 std::string code_runs(const std::vector<std::uint32_t>& codes, bool unicode, bool all) {
