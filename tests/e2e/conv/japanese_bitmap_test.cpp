@@ -142,22 +142,20 @@ bool expected_codes(const bdf::Font& font, const Cp932& cp932, bool& double_byte
   return true;
 }
 
-// Converts `font` in `dir` and checks it.
+// Checks the conversion of `font` that convert_all() left in `dir`.
 Outcome check_font(const std::string& font, const fs::path& dir, const Cp932& cp932) {
   Outcome outcome{font};
-  fs::create_directories(dir);
-  std::vector<std::string> ignored;
-  if (!lines_of("cd '" + dir.string() + "' && zcat '" + font +
-                    "' > in.pcf && pcf2bdf -o ref.bdf in.pcf 2>&1",
-                ignored)) {
-    outcome.fault = "pcf2bdf failed";
+  if (!fs::exists(dir / "ref.bdf") || !fs::exists(dir / "status")) {
+    outcome.fault = "pcf2bdf or vindrel-conv did not run";
     return outcome;
   }
   const bdf::Font reference = bdf::parse(fixture::read_file(dir / "ref.bdf"));
   bool double_byte = false;
   std::map<long, long> expected;  // the output's code, the font's
   const bool mapped = expected_codes(reference, cp932, double_byte, expected);
-  Result r = conv(dir, {font, "OUT.FNT"});
+  Result r;
+  r.status = std::atoi(fixture::read_file(dir / "status").c_str());
+  r.err = fixture::read_file(dir / "err");
   std::size_t last = r.err.rfind('\n', r.err.size() - 2);
   outcome.summary = r.err.substr(last == std::string::npos ? 0 : last + 1);
   if (!mapped) {
@@ -239,6 +237,24 @@ Outcome check_font(const std::string& font, const fs::path& dir, const Cp932& cp
   return outcome;
 }
 
+// Runs pcf2bdf and vindrel-conv on each of `fonts` in the folder of its
+// number under `dir`, six at a time: ref.bdf, OUT.FNT, what the converter
+// printed on standard error (err) and its status. One command starts them
+// all, so that the test (under a sanitizer, a large process) forks once.
+bool convert_all(const std::vector<std::string>& fonts, const fs::path& dir) {
+  std::string list;
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    fs::create_directories(dir / std::to_string(i));
+    list += fonts[i] + "\n" + (dir / std::to_string(i)).string() + "\n";
+  }
+  fixture::write_file(dir / "list", list);
+  const std::string command =
+      "xargs -d '\\n' -P 6 -n 2 sh -c 'cd \"$1\" && zcat \"$0\" > in.pcf && "
+      "pcf2bdf -o ref.bdf in.pcf && { \"" + std::string(VINDREL_CONV_PATH) +
+      "\" \"$0\" OUT.FNT 2> err; echo $? > status; }' < '" + (dir / "list").string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+
 TEST(DebianJapaneseBitmapFonts, ConvertWholeDotForDotAsTheirCharactersMake) {
   if (!have_command("pcf2bdf") || !have_command("dpkg")) GTEST_SKIP() << "pcf2bdf or dpkg is missing";
   std::vector<std::string> fonts, missing;
@@ -256,6 +272,7 @@ TEST(DebianJapaneseBitmapFonts, ConvertWholeDotForDotAsTheirCharactersMake) {
 
   const Cp932 cp932;
   TempDir dir;
+  ASSERT_TRUE(convert_all(fonts, dir.path()));
   std::vector<Outcome> outcomes(fonts.size());
   std::atomic<std::size_t> next{0};
   auto work = [&] {
