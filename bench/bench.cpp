@@ -1,20 +1,26 @@
 // Times whole runs of vindrel on five shapes of font, 1 KiB to 8 MiB and one
 // to 255 areas, against a durable replace of the same bytes (bench/floor.c);
-// then vindrel-conv against otf2bdf on the same glyphs of IPA Gothic to the
-// same BDF, --text against the same codes as --codes, a glyph sheet, a
-// 94-row font to BDF and yaff text and back, and unifont's BDF, with their
-// peak memory. Two commands compared run in pairs that alternate them, the
-// caches synced before each run, and the ratio's median and spread over the
-// pairs is reported (the merges run more pairs while they take less than 2 s
-// a shape); a single figure is the median of as many runs. Last,
-// the firmware library: its code size as cross-built for a Cortex-M0 and an
-// AVR, its glyph lookups a second at -O2 and -Os on shuffled codes and on a
-// Japanese text against a walk of the areas, what it reads, and the
-// instructions of a lookup and of the walk on a simulated Cortex-M0. With
-// VINDREL_CONV, the converter's and the viewer's peak memory on inputs far
-// larger than fonts. The last line lists the goals not met.
+// the tools' start-up, each against a C program that prints the same bytes
+// (vindrel's usage, vindrel-show --check of a small font, vindrel-conv
+// --help); then vindrel-conv against otf2bdf on the same glyphs of IPA Gothic
+// to the same BDF, --text against the same codes as --codes, a glyph sheet,
+// whole PCF fonts to BDF against pcf2bdf, a 94-row font to BDF and yaff text
+// and back, and unifont's BDF, with their peak memory. Two commands compared
+// run in pairs that alternate them, the caches synced before each run, and
+// the ratio's median and spread over the pairs is reported (each
+// comparison runs more pairs while they take less than 1 or 2 s); a single
+// figure is the median of as many runs. Last, the firmware library: its code size as
+// cross-built for a Cortex-M0 and an AVR, its glyph lookups a second at -O2
+// and -Os on shuffled codes and on a Japanese text against a walk of the
+// areas, what it reads, and the instructions of a lookup and of the walk on a
+// simulated Cortex-M0. With VINDREL_CONV, the converter's and the viewer's
+// peak memory on inputs far larger than fonts. The last line lists the goals
+// not met.
 //
 //   vindrel_bench VINDREL [RUNS] [VINDREL_CONV [FLOOR]]
+//
+// FLOOR is bench/floor.c's program; the start-up's C programs stand beside
+// it, vindrel-show beside VINDREL_CONV.
 #include <iconv.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -51,9 +57,11 @@ struct Sample {
   long max_rss_kib;
 };
 
-// Runs a command in `dir` with its output discarded; it must end with
+// Runs a command in `dir` with its output discarded, or its standard
+// output written to the file `output` when one is named; it must end with
 // `expected` (otf2bdf ends 8 after writing its whole font).
-Sample run(const fs::path& dir, const std::vector<std::string>& args, int expected = 0) {
+Sample run(const fs::path& dir, const std::vector<std::string>& args, int expected = 0,
+           const char* output = nullptr) {
   std::fflush(stdout);  // or the child would write the buffer out again
   // A child's peak memory starts at what the benchmark holds when it forks:
   // give back what the fonts made took first.
@@ -61,7 +69,8 @@ Sample run(const fs::path& dir, const std::vector<std::string>& args, int expect
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0 || !std::freopen("/dev/null", "w", stdout) ||
+    if (chdir(dir.c_str()) != 0 ||
+        !std::freopen(output != nullptr ? output : "/dev/null", "w", stdout) ||
         !std::freopen("/dev/null", "w", stderr))
       _exit(127);
     std::vector<char*> argv;
@@ -200,9 +209,15 @@ std::vector<builder::Area> jis_rows() {
   return areas;
 }
 
-// The median time and memory of `runs` runs of a command, the caches
-// synced before each.
-Sample median_of(const fs::path& dir, const std::vector<std::string>& args, int runs,
+// The median time and memory of runs of a command, and the least and most
+// of its times.
+struct Spread {
+  Sample median;
+  double least_ms, most_ms;
+};
+
+// `runs` runs of a command, the caches synced before each.
+Spread median_of(const fs::path& dir, const std::vector<std::string>& args, int runs,
                  int expected = 0) {
   std::vector<double> ms;
   std::vector<long> kib;
@@ -212,7 +227,8 @@ Sample median_of(const fs::path& dir, const std::vector<std::string>& args, int 
     ms.push_back(s.ms);
     kib.push_back(s.max_rss_kib);
   }
-  return {median(ms), median(kib)};
+  return {{median(ms), median(kib)}, *std::min_element(ms.begin(), ms.end()),
+          *std::max_element(ms.begin(), ms.end())};
 }
 
 // A passage of everyday Japanese: common kanji, hiragana, some katakana
@@ -338,8 +354,8 @@ void put_comparison(const std::string& what, const std::string& a_name,
               p.a.max_rss_kib);
   std::printf("  %-50s %12s %9.1f ms %8ld KiB\n", b_name.c_str(), b_wrote.c_str(), p.b.ms,
               p.b.max_rss_kib);
-  std::printf("  %-50s %12.2f  least-most %.2f-%.2f\n", ("ratio " + ratio_name).c_str(), p.ratio,
-              p.ratio_low, p.ratio_high);
+  std::printf("  %-50s %12.3f  least-most %.2f-%.2f, %d pairs\n", ("ratio " + ratio_name).c_str(),
+              p.ratio, p.ratio_low, p.ratio_high, p.count);
   if (most > 0) {
     char goal[64];
     std::snprintf(goal, sizeof goal, "ratio at most %.1f", most);
@@ -350,19 +366,77 @@ void put_comparison(const std::string& what, const std::string& a_name,
 
 std::string glyphs_of(const fs::path& bdf) { return std::to_string(count_glyphs(bdf)) + " glyphs"; }
 
+// How long each start-up comparison runs its pairs at the least: a run
+// that prints its usage takes half a millisecond.
+constexpr double STARTUP_SECONDS = 1.0;
+
+// The tools' start-up: each run against a C program that prints the same
+// bytes (bench/print_floor.c, bench/check_floor.c, built beside the
+// benchmark), in pairs; the goal of vindrel's usage.
+void startup_figures(const std::string& vindrel, const std::string& conv, const fs::path& floors,
+                     const fs::path& dir, int runs) {
+  const std::string show = (fs::path(conv).parent_path() / "vindrel-show").string();
+  fs::create_directories(dir);
+  builder::write_file(dir / "SMALL.FNT", builder::font_bytes(Font{.name = "BENCH", .y_size = 4}, 1));
+  std::printf("\nstart-up: each tool against a C program that prints the same bytes "
+              "(bench/print_floor.c,\nbench/check_floor.c), in pairs of whole processes run in "
+              "turn, caches synced: at least\n%d pairs a run, and more while they take less than "
+              "%.0f s, up to %d\n\n",
+              runs, STARTUP_SECONDS, MAX_PAIRS);
+  std::printf("%-36s %6s %8s %8s %7s %13s %9s %6s %5s\n", "run", "bytes", "tool ms", "C ms",
+              "ratio", "least-most", "tool KiB", "C KiB", "pairs");
+  const struct {
+    const char* what;
+    Command tool, floor;
+    const char* goal;  // the goal's name, of a ratio of at most 1.1; none for nullptr
+  } cases[] = {
+      {"vindrel, no arguments (its usage)", {{vindrel}, 1},
+       {{(floors / "vindrel_bench_usage_floor").string()}, 1}, "vindrel's usage against C"},
+      {"vindrel-show --check, a font of 1 KiB", {{show, "--check", "SMALL.FNT"}},
+       {{(floors / "vindrel_bench_check_floor").string(), "SMALL.FNT"}}, nullptr},
+      {"vindrel-conv --help", {{conv, "--help"}},
+       {{(floors / "vindrel_bench_help_floor").string()}}, nullptr},
+  };
+  std::string goal_lines;
+  for (const auto& c : cases) {
+    // The two must print the same bytes.
+    run(dir, c.tool.args, c.tool.expected, "tool.out");
+    run(dir, c.floor.args, c.floor.expected, "floor.out");
+    const std::string printed = builder::read_file(dir / "tool.out");
+    if (printed != builder::read_file(dir / "floor.out")) {
+      std::fprintf(stderr, "failed: %s and its C program print different bytes\n", c.what);
+      std::exit(1);
+    }
+    Pairs p = run_pairs(dir, c.tool, c.floor, runs, STARTUP_SECONDS);
+    std::printf("%-36s %6zu %8.3f %8.3f %7.3f %6.2f-%-6.2f %9ld %6ld %5d\n", c.what,
+                printed.size(), p.a.ms, p.b.ms, p.ratio, p.ratio_low, p.ratio_high,
+                p.a.max_rss_kib, p.b.max_rss_kib, p.count);
+    if (c.goal != nullptr)
+      goal_lines += std::string("goal: ") + c.what + " at most 1.1 x the C program (" +
+                    chk_goal(c.goal, p.ratio <= 1.1) + ")\n";
+  }
+  std::printf("\n%s", goal_lines.c_str());
+}
+
+// How long each of the converter's comparisons runs its pairs at the
+// least: a run of 100 glyphs takes 3 ms, and its ratio to otf2bdf varied
+// by a tenth between runs of 21 pairs.
+constexpr double CONV_SECONDS = 2.0;
+
 // The converter on fonts of Debian's packages, where they are installed.
 void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
   const char* ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
   const char* unifont = "/usr/share/fonts/X11/misc/unifont.pcf.gz";
   fs::create_directories(dir);
-  std::printf("\nvindrel-conv: two commands run in %d pairs of whole processes in turn, caches\n"
-              "synced; a single command, the median of %d runs\n\n",
-              runs, runs);
+  std::printf("\nvindrel-conv: two commands run in pairs of whole processes in turn, caches synced:\n"
+              "at least %d pairs, and more while they take less than %.0f s, up to %d; a single\n"
+              "command, the median of %d runs\n\n",
+              runs, CONV_SECONDS, MAX_PAIRS, runs);
   // Runs each command of a comparison once, for what it writes, then in pairs.
   auto compare = [&](const Command& a, const Command& b) {
     run(dir, a.args, a.expected);
     run(dir, b.args, b.expected);
-    return run_pairs(dir, a, b, runs);
+    return run_pairs(dir, a, b, runs, CONV_SECONDS);
   };
   if (fs::exists(ipa) && std::system("command -v otf2bdf >/dev/null") == 0) {
     // otf2bdf renders the characters of the font's Unicode map of the BMP:
@@ -374,7 +448,7 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
     put_comparison("IPA Gothic 16 x 16 to BDF, every character it has of U+0000-FFFF",
                    "vindrel-conv --encoding unicode --codes 0000-FFFF", glyphs_of(dir / "bmp.bdf"),
                    "otf2bdf -p 16 -r 72 -l 0_65535", glyphs_of(dir / "ref.bdf"), all,
-                   "vindrel-conv / otf2bdf", 1.2, "IPA Gothic's characters against otf2bdf");
+                   "vindrel-conv / otf2bdf", 1.0, "IPA Gothic's characters against otf2bdf");
     if (count_glyphs(dir / "bmp.bdf") != count_glyphs(dir / "ref.bdf"))
       std::printf("  (the two wrote different numbers of glyphs)\n\n");
 
@@ -394,7 +468,7 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
     put_comparison("IPA Gothic 16 x 16 to BDF, 100 kanji (JIS X 0208 level 1's first)",
                    "vindrel-conv --codes the 100", glyphs_of(dir / "sub.bdf"),
                    "otf2bdf -l the 100", glyphs_of(dir / "subref.bdf"), subset,
-                   "vindrel-conv / otf2bdf", 1.2, "100 kanji against otf2bdf");
+                   "vindrel-conv / otf2bdf", 1.1, "100 kanji against otf2bdf");
 
     // --text on 1 MB of the passage against its characters as --codes.
     std::string passage;
@@ -416,7 +490,7 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
     put_comparison("IPA Gothic 16 x 16 to BDF, the characters of a text (the same BDF both ways)",
                    "vindrel-conv --text the text", glyphs_of(dir / "text.bdf"),
                    "vindrel-conv --codes its characters", glyphs_of(dir / "codes.bdf"), text,
-                   "--text / --codes", 1.2, "--text against --codes");
+                   "--text / --codes", 1.1, "--text against --codes");
 
     // A glyph sheet of 32 x 32 glyphs: the FONTX2 font made first.
     run(dir, {conv, "--size", "32", "--codes", "jis", ipa, "JIS32.FNT"});
@@ -426,12 +500,13 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
       auto at = [&](std::size_t k) { return static_cast<unsigned char>(jis32.at(k)); };
       cells += (at(20 + 4 * i) | at(21 + 4 * i) << 8) - (at(18 + 4 * i) | at(19 + 4 * i) << 8) + 1;
     }
-    Sample sheet = median_of(dir, {conv, "JIS32.FNT", "JIS32.png"}, runs);
+    Spread sheet = median_of(dir, {conv, "JIS32.FNT", "JIS32.png"}, runs);
     std::printf("IPA Gothic 32 x 32, JIS X 0208 (--codes jis): a FONTX2 font of %ld cells in %d "
                 "areas\n",
                 cells, static_cast<unsigned char>(jis32.at(17)));
-    std::printf("  %-61s %9.1f ms %8ld KiB\n\n", "its glyph sheet (PNG), from the FONTX2 font",
-                sheet.ms, sheet.max_rss_kib);
+    std::printf("  %-61s %9.1f ms %8ld KiB  least-most %.1f-%.1f ms\n\n",
+                "its glyph sheet (PNG), from the FONTX2 font", sheet.median.ms,
+                sheet.median.max_rss_kib, sheet.least_ms, sheet.most_ms);
   } else {
     std::printf("IPA Gothic or otf2bdf not installed: no figures against otf2bdf\n\n");
   }
@@ -457,17 +532,54 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
   for (const auto& run : text_runs) {
     std::vector<std::string> args = {conv};
     args.insert(args.end(), run.args.begin(), run.args.end());
-    Sample s = median_of(dir, args, runs);
-    std::printf("%-63s %9.1f ms %8ld KiB\n", run.what, s.ms, s.max_rss_kib);
+    const Spread s = median_of(dir, args, runs);
+    std::printf("%-63s %9.1f ms %8ld KiB  least-most %.1f-%.1f ms\n", run.what, s.median.ms,
+                s.median.max_rss_kib, s.least_ms, s.most_ms);
     if (run.back != nullptr && builder::read_file(dir / run.back) != jis_bytes) {
       std::fprintf(stderr, "failed: %s is not the font it came from\n", run.back);
       std::exit(1);
     }
-    if (run.yaff) yaff_most = std::max(yaff_most, s.ms);
+    if (run.yaff) yaff_most = std::max(yaff_most, s.median.ms);
   }
   std::printf("%-63s %9ju bytes\n", "  the yaff text", fs::file_size(dir / "jis.yaff"));
   std::printf("goal: yaff text well under a second each way, under 500 ms (%s)\n\n",
               chk_goal("yaff text each way", yaff_most < 500));
+
+  // Whole bitmap fonts of Debian's, PCF to BDF, against pcf2bdf: each
+  // glyph the font holds, at its own code or at its character's.
+  if (std::system("command -v pcf2bdf >/dev/null") == 0) {
+    const struct {
+      const char* what;
+      const char* gz;
+      const char* name;
+      const char* encoding;
+    } pcfs[] = {
+        {"jiskan16 (JIS X 0208, 16 x 16) to BDF at its own codes",
+         "/usr/share/fonts/X11/misc/jiskan16.pcf.gz", "jiskan16", "raw"},
+        {"unifont to BDF at its characters' codes", unifont, "unifont", "unicode"},
+    };
+    for (const auto& f : pcfs) {
+      if (!fs::exists(f.gz)) {
+        std::printf("%s not installed: no figures against pcf2bdf\n\n", f.gz);
+        continue;
+      }
+      const std::string name = f.name;
+      if (std::system(("zcat " + std::string(f.gz) + " > '" + (dir / (name + ".pcf")).string() +
+                       "'").c_str()) != 0) {
+        std::fprintf(stderr, "failed: zcat of %s\n", f.gz);
+        std::exit(1);
+      }
+      Pairs whole = compare({{conv, "--encoding", f.encoding, name + ".pcf", name + "-conv.bdf"}},
+                            {{"pcf2bdf", "-o", name + "-ref.bdf", name + ".pcf"}});
+      put_comparison(std::string(f.what) + ", every glyph",
+                     std::string("vindrel-conv --encoding ") + f.encoding,
+                     glyphs_of(dir / (name + "-conv.bdf")), "pcf2bdf",
+                     glyphs_of(dir / (name + "-ref.bdf")), whole, "vindrel-conv / pcf2bdf", 1.0,
+                     name + " against pcf2bdf");
+      if (count_glyphs(dir / (name + "-conv.bdf")) != count_glyphs(dir / (name + "-ref.bdf")))
+        std::printf("  (the two wrote different numbers of glyphs)\n\n");
+    }
+  }
 
   if (fs::exists(unifont) && std::system("command -v pcf2bdf >/dev/null") == 0) {
     std::string pcf = (dir / "unifont.pcf").string();
@@ -487,9 +599,9 @@ void conv_figures(const std::string& conv, const fs::path& dir, int runs) {
     std::printf("  %-61s %9.1f ms %8ld KiB\n", "every glyph", uni.b.ms, uni.b.max_rss_kib);
     std::printf("  %-61s %9.1f ms %8ld KiB\n", "one glyph (--codes 3042): FreeType reading the BDF",
                 uni.a.ms, uni.a.max_rss_kib);
-    std::printf("  %-61s %9.2f  least-most %.2f-%.2f\n",
+    std::printf("  %-61s %9.2f  least-most %.2f-%.2f, %d pairs\n",
                 "share of the reading: one glyph / every glyph", uni.ratio,
-                uni.ratio_low, uni.ratio_high);
+                uni.ratio_low, uni.ratio_high, uni.count);
   } else {
     std::printf("unifont or pcf2bdf not installed: no unifont figures\n");
   }
@@ -980,7 +1092,7 @@ int main(int argc, char** argv) {
   for (const Shape& shape : shapes) {
     Figures f = measure(dir / ("merge" + std::to_string(index++)), vindrel, floor, shape.font,
                         shape.code, runs);
-    std::printf("%-28s %9ju %5d %10.2f %10.2f %7.2f %6.2f-%-6.2f %9ld %5d\n", shape.what,
+    std::printf("%-28s %9ju %5d %10.2f %10.2f %7.3f %6.2f-%-6.2f %9ld %5d\n", shape.what,
                 f.bytes, f.areas, f.merge_ms, f.floor_ms, f.ratio, f.ratio_low, f.ratio_high,
                 f.merge_kib, f.pairs);
     if (std::string(chk_goal(std::string("merge ratio, ") + shape.what,
@@ -994,6 +1106,9 @@ int main(int argc, char** argv) {
   std::printf("goal: the merge's memory flat, its most at most 1.5 x its least (%.2f x: %s)\n",
               static_cast<double>(most_kib) / static_cast<double>(least_kib),
               chk_goal("the merge's memory flat", most_kib * 2 <= least_kib * 3));
+  if (argc > 3)
+    startup_figures(vindrel, fs::absolute(argv[3]).string(), fs::path(floor).parent_path(),
+                    dir / "startup", runs);
   if (argc > 3) conv_figures(fs::absolute(argv[3]).string(), dir / "conv", runs);
   if (argc > 3) memory_figures(fs::absolute(argv[3]).string(), dir / "memory");
   vfx_figures(runs);

@@ -15,6 +15,7 @@
  *   vindrel-conv --size 16 --codes 8140-84BE,889F-9872,989F-EAA4 ipag.ttf FULL16.FNT
  *   vindrel-conv --map --attribute PROGMEM --header --symbol big_map \
  *     HALF16.FNT FULL16.FNT big_map.c
+ *   vindrel-conv FULL16.FNT full16.h   # the header alone: the font's sizes
  *   avr-objcopy -I binary -O elf32-avr -B avr:6 --rename-section .data=.text.fonts \
  *     --pad-to=4114 HALF16.FNT half16_fnt.o   # its size, 4113, made even
  *   avr-objcopy -I binary -O elf32-avr -B avr:6 --rename-section .data=.text.fonts \
@@ -34,6 +35,7 @@
 #include <string.h>
 
 #include "big_map.h"
+#include "full16.h" /* FULL16_INDEX_ENTRIES and FULL16_GLYPH_BYTES; its array is the object's */
 #include "sim.h"
 #include "vfontx.h"
 
@@ -77,8 +79,8 @@ static int put_glyph(void *context, const vfx_cell *cell) {
 int main(void) {
   static vfx_font half, full;
   static vfx_map map;
-  static vfx_area areas[VFX_MAX_INDEX]; /* the index: a lookup reads its glyph alone */
-  static unsigned char glyph[2 * 16];
+  static vfx_area areas[FULL16_INDEX_ENTRIES]; /* the index: a lookup reads its glyph alone */
+  static unsigned char glyph[FULL16_GLYPH_BYTES]; /* the larger font's glyph */
   static vfx_text text;
   static struct line line;
   static const char utf8[] = "\xE6\xB8\xA9\xE5\xBA\xA6 23.5\xE2\x84\x83 OK"; /* 温度 23.5℃ OK */
@@ -92,7 +94,7 @@ int main(void) {
   sim_start();
   result = vfx_open_read(&half, read_far, NULL, half_at, half_length, NULL, 0);
   if (result == VFX_OK)
-    result = vfx_open_read(&full, read_far, NULL, full_at, full_length, areas, VFX_MAX_INDEX);
+    result = vfx_open_read(&full, read_far, NULL, full_at, full_length, areas, FULL16_INDEX_ENTRIES);
   if (result == VFX_OK)
     result = vfx_map_open_read(&map, read_far, NULL, pgm_get_far_address(big_map), big_map_len);
   if (result != VFX_OK || half.glyph_bytes > sizeof glyph || full.glyph_bytes > sizeof glyph) {

@@ -36,7 +36,7 @@ int main(void) {
   static vfx_font font;
   static vfx_map map;
   static vfx_text text;
-  static unsigned char glyph[VFX_MAX_GLYPH_BYTES / 8];
+  static unsigned char glyph[HALF_FONT_GLYPH_BYTES]; /* as half_font.h gives it */
   static const char line[] = "23.5 OK";
   DDRB = 0xFF;
   if (vfx_open_read(&font, read_flash, NULL, (uintptr_t)half_font, half_font_len, NULL, 0) != VFX_OK ||

@@ -53,8 +53,8 @@ static int put_glyph(void *context, const vfx_cell *cell) {
 int main(void) {
   static vfx_font half, full;
   static vfx_map map;
-  static vfx_area areas[VFX_MAX_INDEX];
-  static unsigned char box[VFX_MAX_GLYPH_BYTES];
+  static vfx_area areas[FULL16_INDEX_ENTRIES]; /* the sizes full16.h gives */
+  static unsigned char box[FULL16_GLYPH_BYTES];
   static vfx_text text;
   static struct line line;
   static const char utf8[] = "\xE6\xB8\xA9\xE5\xBA\xA6 23.5\xE2\x84\x83 OK"; /* 温度 23.5℃ OK */
@@ -63,7 +63,7 @@ int main(void) {
   int result;
   sim_start();
   result = vfx_open_memory(&half, half16, half16_len, NULL, 0);
-  if (result == VFX_OK) result = vfx_open_memory(&full, full16, full16_len, areas, VFX_MAX_INDEX);
+  if (result == VFX_OK) result = vfx_open_memory(&full, full16, full16_len, areas, FULL16_INDEX_ENTRIES);
   if (result == VFX_OK) result = vfx_map_open_memory(&map, text_map, text_map_len);
   if (result != VFX_OK) {
     sim_put("m0_text: the fonts or the map do not open\n");

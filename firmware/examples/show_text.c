@@ -46,15 +46,15 @@ static int put_glyph(void *context, const vfx_cell *cell) {
 int main(int argc, char **argv) {
   static vfx_font half, full;
   static vfx_map map;
-  static vfx_area areas[VFX_MAX_INDEX];
-  static unsigned char buffer[VFX_MAX_GLYPH_BYTES];
+  static vfx_area areas[FULL16_INDEX_ENTRIES]; /* the sizes full16.h gives */
+  static unsigned char buffer[FULL16_GLYPH_BYTES]; /* the box, the larger font's glyph */
   static vfx_text text;
   static struct screen screen;
   const char *line = argc > 1 ? argv[1] : "\xE6\xB8\xA9\xE5\xBA\xA6 23.5\xE2\x84\x83 OK";
   unsigned x, y;
   vfx_run run;
   int result = vfx_open_memory(&half, half16, half16_len, NULL, 0);
-  if (result == VFX_OK) result = vfx_open_memory(&full, full16, full16_len, areas, VFX_MAX_INDEX);
+  if (result == VFX_OK) result = vfx_open_memory(&full, full16, full16_len, areas, FULL16_INDEX_ENTRIES);
   if (result == VFX_OK) result = vfx_map_open_memory(&map, text_map, text_map_len);
   if (result != VFX_OK) {
     fprintf(stderr, "show_text: the fonts or the map do not open: %s\n", vfx_strerror(result));

@@ -33,11 +33,11 @@ struct screen {
 static struct screen screen;
 
 /* The index of the full-width font: an entry (8 bytes) for each of its
- * code areas, and VFX_LEAD_ENTRIES for the table by lead byte when there is
- * room. A font of a few UI strings has a few areas; VFX_MAX_INDEX entries
- * serve any font. With too little room the font still opens, and each
- * lookup walks the areas (font.indexed is 0 then). */
-static vfx_area full_areas[48];
+ * code areas, and VFX_LEAD_ENTRIES for the table by lead byte, as many as
+ * full16.h gives. A font of a few UI strings has a few areas. With too
+ * little room the font still opens, and each lookup walks the areas
+ * (font.indexed is 0 then). */
+static vfx_area full_areas[FULL16_INDEX_ENTRIES];
 
 #ifdef __AVR__
 #include <avr/pgmspace.h>
@@ -49,21 +49,21 @@ static int read_flash(void *context, uint32_t address, void *buffer, size_t leng
   return 0;
 }
 
-static int open_font(vfx_font *font, const unsigned char *array, unsigned long length,
+static int open_font(vfx_font *font, const unsigned char *array, uint32_t length,
                      vfx_area *index, unsigned entries) {
   return vfx_open_read(font, read_flash, NULL, (uint16_t)array, length, index, entries);
 }
 
-static int open_map(vfx_map *map, const unsigned char *array, unsigned long length) {
+static int open_map(vfx_map *map, const unsigned char *array, uint32_t length) {
   return vfx_map_open_read(map, read_flash, NULL, (uint16_t)array, length);
 }
 #else
-static int open_font(vfx_font *font, const unsigned char *array, unsigned long length,
+static int open_font(vfx_font *font, const unsigned char *array, uint32_t length,
                      vfx_area *index, unsigned entries) {
   return vfx_open_memory(font, array, length, index, entries);
 }
 
-static int open_map(vfx_map *map, const unsigned char *array, unsigned long length) {
+static int open_map(vfx_map *map, const unsigned char *array, uint32_t length) {
   return vfx_map_open_memory(map, array, length);
 }
 #endif
@@ -75,8 +75,10 @@ static int put_glyph(void *context, const vfx_cell *cell) {
   if (left + cell->width > SCREEN_WIDTH) return 1;
   for (y = 0; y < cell->height && y < SCREEN_HEIGHT; ++y)
     for (x = 0; x < cell->width; ++x)
-      if (cell->glyph[y * row_bytes + x / 8] & (0x80u >> (x % 8)))
-        s->dots[y][(left + x) / 8] |= (unsigned char)(0x80u >> ((left + x) % 8));
+      if (cell->glyph[y * row_bytes + x / 8] & (0x80u >> (x % 8))) {
+        unsigned char *byte = &s->dots[y][(left + x) / 8];
+        *byte = (unsigned char)(*byte | 0x80u >> ((left + x) % 8));
+      }
   return 0;
 }
 
@@ -86,10 +88,9 @@ int draw_line(const char *line) {
   static vfx_font half, full;
   static vfx_map map;
   static vfx_text text;
-  static unsigned char glyph[32]; /* a 16 x 16 glyph, and the box */
+  static unsigned char glyph[FULL16_GLYPH_BYTES]; /* a glyph of the larger font, and the box */
   if (open_font(&half, half16, half16_len, NULL, 0) != VFX_OK ||
-      open_font(&full, full16, full16_len, full_areas,
-                sizeof full_areas / sizeof full_areas[0]) != VFX_OK ||
+      open_font(&full, full16, full16_len, full_areas, FULL16_INDEX_ENTRIES) != VFX_OK ||
       open_map(&map, text_map, text_map_len) != VFX_OK)
     return VFX_ERR_ARG;
   if (vfx_text_init(&text, &half, &full, &map, glyph, sizeof glyph) != VFX_OK) return VFX_ERR_ARG;

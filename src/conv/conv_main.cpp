@@ -206,7 +206,8 @@ int convert(int argc, char** argv) {
 int write_map(const ConvOptions& options) {
   ConvMap map;
   std::string error;
-  if (!make_conv_map(options.input, options.full, map, error)) return fail(error);
+  if (!make_conv_map(options.input, options.full, options.keep_blank, map, error))
+    return fail(error);
   OutputJob job = make_output_job(options);
   job.map = &map;
   long long written = 0;
@@ -308,11 +309,14 @@ void warn(const std::string& what) {
 
 void print_map_summary(const ConvOptions& options, const ConvMap& map) {
   // The map's own size, what it takes in flash, whatever form OUTPUT has.
+  // And the single-byte codes of blank glyphs, left out or, with
+  // --keep-blank, kept.
   std::fprintf(stderr,
                "%s: %s: %zu characters, a map of %zu bytes, %d codes of no character, "
-               "%d of a character mapped already\n",
+               "%d of a character mapped already, %d blank %s\n",
                prog_name.c_str(), one_line(options.output).c_str(), map.entries.size(),
-               encode_conv_map(map.entries).size(), map.no_character, map.mapped_already);
+               encode_conv_map(map.entries).size(), map.no_character, map.mapped_already,
+               map.blank, map.keep_blank ? "kept" : "left out");
 }
 
 std::string get_cell_note(int grid, const InkFit& fit, const Placement& placement, int width,

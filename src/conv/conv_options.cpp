@@ -156,6 +156,17 @@ bool set_verbose(std::string_view, ConvOptions& options, std::string&) {
   return true;
 }
 
+bool set_keep_blank(std::string_view, ConvOptions& options, std::string&) {
+  options.keep_blank = true;
+  return true;
+}
+
+bool chk_keep_blank(const ConvOptions& options, std::string& error) {
+  if (options.map) return true;
+  error = "--keep-blank goes with --map";
+  return false;
+}
+
 bool set_help(std::string_view, ConvOptions& options, std::string&) {
   options.help = true;
   return true;
@@ -230,6 +241,11 @@ std::vector<ConvOptionRow> make_option_table() {
   table.insert(table.end(), {
       {"map", nullptr, nullptr, "make the map of FONT, or of HALF and FULL", true, set_map,
        nullptr},
+      // The map step's own, not a writer's: it chooses what the map holds,
+      // in every form it is written in.
+      {"keep-blank", nullptr, nullptr,
+       "with --map, keep the codes of a single-byte font's\nblank glyphs (the space's is kept always)",
+       true, set_keep_blank, chk_keep_blank},
       {"help", "-h", nullptr, "", true, set_help, nullptr},
       {"version", nullptr, nullptr, nullptr, true, set_version, nullptr},
   });
@@ -441,8 +457,8 @@ std::string conv_usage(const std::string& program) {
   std::string out =
       "Usage : " + program + " [options] INPUT OUTPUT\n"
       "        " + program + " --test-font WxH [options] OUTPUT\n"
-      "        " + program + " --map [--symbol NAME] [--attribute TEXT] [--header]\n"
-      "                     FONT | HALF FULL  OUTPUT\n" +
+      "        " + program + " --map [--keep-blank] [--symbol NAME] [--attribute TEXT]\n"
+      "                     [--header] FONT | HALF FULL  OUTPUT\n" +
       wrapped("Makes " + get_writer_help(false) + " from " + get_reader_help() +
               ", any of them also gzipped; with --map, " + get_writer_help(true) + ".") +
       "\n";

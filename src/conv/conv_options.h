@@ -39,6 +39,7 @@ struct ConvOptions {
   bool test_font = false;       // --test-font WxH: no INPUT, the cell given
   bool map = false;             // --map: a map of `input` (and `full`) instead of a font
   std::string full;             // --map of a pair: the full-width font; `input` the half
+  bool keep_blank = false;      // --keep-blank: a map keeps a single-byte font's blank codes
   bool help = false, version = false;
 };
 

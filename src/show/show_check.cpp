@@ -305,7 +305,11 @@ void check_glyphs(std::FILE* file, const FontHeader& header, int area_count,
                   std::vector<std::string>& problems) {
   const bool double_byte = header.font_type == FONT_TYPE_DOUBLE;
   const std::size_t size = header.glyph_size;
-  const std::size_t block_glyphs = std::max<std::size_t>(1, CHK_BLOCK_BYTES / size);
+  // A block of CHK_BLOCK_BYTES, or of the whole font when that is less: a
+  // block is cleared when it is made, and clearing 1 MiB to read a font of
+  // 1 KiB took as long as the rest of the check.
+  const auto most_glyphs = static_cast<long long>(std::max<std::size_t>(1, CHK_BLOCK_BYTES / size));
+  const auto block_glyphs = static_cast<std::size_t>(std::clamp(glyphs, 1LL, most_glyphs));
   GlyphBlocks data{file, size, glyphs, std::vector<unsigned char>(block_glyphs * size)};
   if (std::fseek(file, font_data_offset(header.font_type, area_count), SEEK_SET) != 0) {
     problems.push_back("glyph data cannot be read");

@@ -63,6 +63,10 @@ TEST(PutGlyph, Cases) {
        {"..", "#.", "#.", "#."}, false},
       {"rows wider than a byte", glyph_of({"#........#"}, 0, 1, 10), {10, 1, 1, false, 0, 0},
        {"#........#"}, false},
+      {"blank dots past the edges and below are not clipped",
+       glyph_of({"#...", "....", "...."}, 0, 1, 1), {2, 1, 1, false, 0, 0}, {"#."}, false},
+      {"ink of a row below, past the edge", glyph_of({"#...", "...#"}, 0, 1, 1),
+       {2, 1, 1, false, 0, 0}, {"#."}, true},
   };
   for (const PlaceCase& c : cases) {
     std::vector<unsigned char> bytes;

@@ -184,6 +184,7 @@ TEST(ConvOptions, Refused) {
        "--text needs codes of characters: give --encoding sjis or unicode"},
       {{"--allow-missing", "a", "b.fnt"}, "--allow-missing goes with --text"},
       {{"--map", "--allow-missing", "a", "b.map"}, "--allow-missing goes with --text"},
+      {{"--keep-blank", "a", "b.fnt"}, "--keep-blank goes with --map"},
   };
   for (auto& c : cases) {
     ConvOptions options;

@@ -22,7 +22,7 @@
 static vfx_font half_font_open;
 static vfx_map half_map_open;
 static vfx_text ui_text;
-static unsigned char glyph_room[12];  // a 6 x 12 glyph read from flash, or a box
+static unsigned char glyph_room[HALF_FONT_GLYPH_BYTES];  // a glyph read from flash, or a box
 static const char message[] = "23.5 OK";
 
 #if defined(__AVR__)

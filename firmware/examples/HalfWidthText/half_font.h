@@ -22,12 +22,21 @@
 #ifndef HALF_FONT_H_
 #define HALF_FONT_H_
 
+/* Sizes for vfontx.h: the code areas, the index's entries,
+ * VFX_INDEX_ENTRIES(HALF_FONT_AREAS) (0: no index needed), and the
+ * bytes of a glyph. */
+#define HALF_FONT_AREAS 0
+#define HALF_FONT_INDEX_ENTRIES 0
+#define HALF_FONT_GLYPH_BYTES 12
+
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 extern PROGMEM const unsigned char half_font[];
-extern const unsigned long half_font_len;
+extern const uint32_t half_font_len;
 
 #ifdef __cplusplus
 }

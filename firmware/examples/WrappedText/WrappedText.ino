@@ -25,7 +25,7 @@
 static vfx_font half_font_open;
 static vfx_map half_map_open;
 static vfx_text ui_text;
-static unsigned char glyph_room[12];  // a 6 x 12 glyph read from flash, or a box
+static unsigned char glyph_room[HALF_FONT_GLYPH_BYTES];  // a glyph read from flash, or a box
 static unsigned char frame[SCREEN_HEIGHT][SCREEN_WIDTH / 8];
 // Half-width katakana (ｱｲｳ) the font holds, and a euro sign it does not,
 // which draws as the stand-in, '?'.
@@ -66,8 +66,10 @@ static int put_cell(void *context, const vfx_cell *cell) {
     for (unsigned x = 0; x < cell->width; ++x) {
       int column = cell->x + (int)x;
       if (column < 0 || column >= SCREEN_WIDTH) continue;
-      if (cell->glyph[y * row_bytes + x / 8] & (0x80u >> (x % 8)))
-        frame[row][column / 8] |= (unsigned char)(0x80u >> (column % 8));
+      if (cell->glyph[y * row_bytes + x / 8] & (0x80u >> (x % 8))) {
+        unsigned char &byte = frame[row][column / 8];
+        byte = (unsigned char)(byte | 0x80u >> (column % 8));
+      }
     }
   }
   return 0;

@@ -24,12 +24,14 @@
 #ifndef HALF_MAP_H_
 #define HALF_MAP_H_
 
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 extern PROGMEM const unsigned char half_map[];
-extern const unsigned long half_map_len;
+extern const uint32_t half_map_len;
 
 #ifdef __cplusplus
 }

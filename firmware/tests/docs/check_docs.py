@@ -9,11 +9,11 @@
 #   <!-- compiled for: TARGET... -->
 # naming where it is compiled: host (CC), m0 (a Cortex-M0), avr328 (an
 # ATmega328P), avr2560 (an ATmega2560); a ```c block without that line is a
-# fault. Each is compiled as a unit of its own with -Wall -Wextra -Werror,
-# in gnu11 and gnu17 (gnu11 alone on avr-gcc 5, which has no gnu17), beside
-# the C arrays its #include lines name, made by vindrel-conv from the
-# fixtures: half16 from the 6 x 12 half-width font, full16 from the JIS X
-# 0208 one, text_map from the pair.
+# fault. Each is compiled as a unit of its own with -Wall -Wextra
+# -Wconversion -Werror, in gnu11 and gnu17 (gnu11 alone on avr-gcc 5, which
+# has no gnu17), beside the C arrays its #include lines name, made by
+# vindrel-conv from the fixtures: half16 from the 6 x 12 half-width font,
+# full16 from the JIS X 0208 one, text_map from the pair.
 #
 # A command block is a ```sh block right after a line
 #   <!-- run: firmware build -->
@@ -99,7 +99,7 @@ def check_snippets(fixtures, conv, cc, arm_gcc, avr_gcc, files):
                     compiler = targets[target]
                     standards = ["gnu11"] if target.startswith("avr") else ["gnu11", "gnu17"]
                     for standard in standards:
-                        status, out = run(compiler + ["-std=" + standard, "-Wall", "-Wextra", "-Werror",
+                        status, out = run(compiler + ["-std=" + standard, "-Wall", "-Wextra", "-Wconversion", "-Werror",
                                                       "-I", firmware, "-I", folder, "-c", unit,
                                                       "-o", unit + ".o"], folder)
                         if status != 0:

@@ -9,8 +9,9 @@
 #   arduino_sketches.py ARDUINO_BUILDER SIMAVR CC CXX FIRMWARE_DIR OUTPUT_DIR
 #
 # A sketch fails when it does not build, when the build warns of a line of
-# the library or of the sketch, when its rows on simavr differ from the
-# host's, or when it does not end with a line "ok" within 60 seconds.
+# the library or of the sketch (on the host, at -Wconversion too), when its
+# rows on simavr differ from the host's, or when it does not end with a
+# line "ok" within 60 seconds.
 #
 # $Header: firmware/tests/packaging/arduino_sketches.py 3.0 $
 # $Revision: 3.0 $
@@ -70,7 +71,7 @@ def host_rows(cc, cxx, folder, firmware, build_dir):
     objects = []
     for compiler, flags, source in units:
         target = os.path.join(build_dir, os.path.basename(source) + ".o")
-        result = subprocess.run([compiler, *flags, "-Wall", "-Wextra", "-Werror", *includes,
+        result = subprocess.run([compiler, *flags, "-Wall", "-Wextra", "-Wconversion", "-Werror", *includes,
                                  "-c", source, "-o", target], capture_output=True, text=True)
         if result.returncode != 0:
             failures.append(f"{source}: does not build for the host:\n{result.stderr}")

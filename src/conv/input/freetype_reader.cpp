@@ -303,13 +303,15 @@ class FreetypeSource : public Source {
     glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
     // A bitmap font may give a glyph a box but no bitmap: it has no dots.
     if (bitmap->buffer != nullptr) {
-      for (int y = 0; y < glyph.rows; ++y) {
+      std::uint8_t* dots = glyph.dots.data();
+      for (int y = 0; y < glyph.rows; ++y, dots += glyph.width) {
         const unsigned char* row = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
-        for (int x = 0; x < glyph.width; ++x) {
-          // A one-bit row is ordered as a FONTX2 row: the leftmost dot in
-          // the high bit.
-          bool set = mono ? get_glyph_dot(row, 0, x, 0) : row[x] >= threshold;
-          glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] = set;
+        // A one-bit row is ordered as a FONTX2 row: the leftmost dot in the
+        // high bit. One loop for each kind of row, each without a branch.
+        if (mono) {
+          for (unsigned x = 0; x < bitmap->width; ++x) dots[x] = row[x >> 3] >> (7 - (x & 7)) & 1;
+        } else {
+          for (unsigned x = 0; x < bitmap->width; ++x) dots[x] = row[x] >= threshold;
         }
       }
     }

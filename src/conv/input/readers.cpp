@@ -5,7 +5,10 @@
 // and the table is tried on the bytes it inflates to.
 #include "conv/input/readers.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include <zlib.h>
@@ -159,13 +162,15 @@ std::string no_such_face(int face, int faces) {
 }
 
 std::unique_ptr<Source> open_source(const std::string& path, int face, Status& error) {
-  std::error_code ec;
-  auto status = std::filesystem::status(path, ec);
-  if (ec) {
-    error = Status::cannot_open(ec.message());
+  // stat() rather than std::filesystem, which brought the C++ runtime's
+  // locales and streams into the binary: half of its code, and 2500 of its
+  // relocations at every start.
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) {
+    error = Status::cannot_open(std::strerror(errno));
     return nullptr;
   }
-  if (!std::filesystem::is_regular_file(status)) {
+  if (!S_ISREG(status.st_mode)) {
     error = Status::unsupported("not a regular file");
     return nullptr;
   }

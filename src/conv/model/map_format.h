@@ -53,6 +53,9 @@ struct ConvMap {
   int no_character = 0;  // codes that stand for no character (or, in a pair's
                          // full-width font, lie below 100)
   int mapped_already = 0;  // codes of a character that a lower code has
+  int blank = 0;  // single-byte codes of a character but the space whose
+                  // glyph is blank: left out, or kept with `keep_blank`
+  bool keep_blank = false;
 };
 
 /// Bytes of a map's head, of a page's bitmap; the version it writes.

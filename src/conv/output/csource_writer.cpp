@@ -37,6 +37,29 @@ std::string c_comment(const ConvFont& font, const std::string& symbol, long long
   return out + " * Made by vindrel-conv. */\n";
 }
 
+// The entries vfontx.h's index takes beyond one an area: its table by a
+// code's high byte (VFX_LEAD_ENTRIES).
+constexpr std::size_t LEAD_ENTRIES = 32;
+
+// The macros of the .h that size what firmware reads the font with, as
+// vfontx.h names them: the code areas, the index's entries,
+// VFX_INDEX_ENTRIES() of the areas (a single-byte font has none and needs
+// no index: 0 both), and the bytes of a glyph.
+std::string size_macros(const ConvFont& font, const std::string& symbol) {
+  const FontHeader& h = font.header;
+  const std::string name = to_ascii_upper(symbol);
+  const bool double_byte = h.font_type == FONT_TYPE_DOUBLE;
+  const std::size_t areas = double_byte ? font.areas.size() : 0;
+  const std::size_t entries = double_byte ? areas + LEAD_ENTRIES : 0;
+  return "/* Sizes for vfontx.h: the code areas, the index's entries,\n"
+         " * VFX_INDEX_ENTRIES(" + name + "_AREAS) (0: no index needed), and the\n"
+         " * bytes of a glyph. */\n"
+         "#define " + name + "_AREAS " + std::to_string(areas) + "\n"
+         "#define " + name + "_INDEX_ENTRIES " + std::to_string(entries) + "\n"
+         "#define " + name + "_GLYPH_BYTES " + std::to_string((h.x_size + 7) / 8 * h.y_size) +
+         "\n\n";
+}
+
 std::string guard_of(const std::string& symbol) { return to_ascii_upper(symbol) + "_H_"; }
 
 // Whether `attribute` names PROGMEM, as a word of its own.
@@ -66,9 +89,9 @@ std::string with_attribute(const std::string& attribute) {
 // The declarations of the array and its length, with C linkage in C++ too,
 // so that C and C++ units alike link to the same names.
 std::string declarations(const std::string& symbol, const std::string& attribute) {
-  return "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n"
+  return "#include <stdint.h>\n\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n"
          "extern " + with_attribute(attribute) + "const unsigned char " + symbol + "[];\n" +
-         "extern const unsigned long " + symbol + "_len;\n\n" +
+         "extern const uint32_t " + symbol + "_len;\n\n" +
          "#ifdef __cplusplus\n}\n#endif\n";
 }
 
@@ -109,7 +132,7 @@ bool wrt_c_source(std::FILE* file, const CArray& array, const std::string& symbo
     return true;
   });
   return written && at == size &&
-         put_text(file, "};\nconst unsigned long " + symbol + "_len = " + std::to_string(size) +
+         put_text(file, "};\nconst uint32_t " + symbol + "_len = " + std::to_string(size) +
                             ";\n");
 }
 
@@ -118,6 +141,7 @@ bool wrt_c_header(std::FILE* file, const CArray& array, const std::string& symbo
   std::string guard = guard_of(symbol);
   std::string out = progmem_prelude(attribute) + array.comment(symbol);
   out += "#ifndef " + guard + "\n#define " + guard + "\n\n";
+  if (array.macros) out += array.macros(symbol);
   out += declarations(symbol, attribute);
   out += "\n#endif  /* " + guard + " */\n";
   return put_text(file, out);
@@ -156,6 +180,7 @@ bool put_c_files(const CSourceSettings& settings, const ConvFont& font, long lon
   CArray array;
   array.size = get_fontx2_size(font);
   array.comment = [&](const std::string& symbol) { return c_comment(font, symbol, array.size); };
+  array.macros = [&](const std::string& symbol) { return size_macros(font, symbol); };
   array.bytes = [&](const std::function<bool(const unsigned char*, std::size_t)>& put) {
     return put_conv_fontx2_parts(font, put);
   };

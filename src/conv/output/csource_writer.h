@@ -26,6 +26,8 @@ using CArrayBytes =
 /// names escaped with c_comment_name(), ending in a line end).
 struct CArray {
   std::function<std::string(const std::string& symbol)> comment;
+  // The .h's macros for the symbol, lines that end in a blank one; or none.
+  std::function<std::string(const std::string& symbol)> macros;
   long long size = 0;
   CArrayBytes bytes;
 };
@@ -38,11 +40,12 @@ struct OutputJob;  // writers.h
 /// The C settings of `job`: OUTPUT a .c (`header_alone` false) or a .h alone.
 CSourceSettings get_c_settings(const OutputJob& job, bool header_alone);
 
-/// Writes the C output `settings` ask for of `array`: a .h alone
-/// (the `extern` declarations, of C linkage in C++ too, in an include
-/// guard); a .c (the comment, the declarations or with --header the .h's
-/// #include, `const unsigned char SYMBOL[]` twelve bytes a line, each line
-/// written as it is made, and `const unsigned long SYMBOL_len`; --attribute
+/// Writes the C output `settings` ask for of `array`: a .h alone (the
+/// array's macros and the `extern` declarations, of C linkage in C++ too,
+/// in an include guard); a .c (the comment, the declarations or with
+/// --header the .h's #include, `const unsigned char SYMBOL[]` twelve bytes
+/// a line, each line written as it is made, and `const uint32_t
+/// SYMBOL_len`, <stdint.h> included with the declarations; --attribute
 /// before the array); or with --header the .c and the .h of its name, which
 /// it includes by the name after the folder, as a pair that takes its place
 /// only whole (see put_conv_pair()). When the attribute names PROGMEM,
@@ -55,7 +58,9 @@ bool put_c_array_files(const CSourceSettings& settings, const CArray& array, lon
                        std::string& error);
 
 /// put_c_array_files() of the FONTX2 file of `font`, under a comment naming
-/// the font, its size, type, glyphs and areas.
+/// the font, its size, type, glyphs and areas; its .h defines NAME_AREAS,
+/// NAME_INDEX_ENTRIES and NAME_GLYPH_BYTES (NAME the symbol in upper case),
+/// what firmware sizes a vfontx.h index and glyph buffer by.
 bool put_c_files(const CSourceSettings& settings, const ConvFont& font, long long& written,
                  std::string& error);
 

@@ -26,30 +26,57 @@ bool run_logged(const fs::path& dir, const std::string& command) {
 }
 
 // The compilers and their warnings, all of them errors.
-const std::string AS_C = "cc -std=c99 -Wall -Wextra -pedantic -Werror -c ";
-const std::string AS_CXX = "c++ -x c++ -Wall -Wextra -pedantic -Werror -c ";
+const std::string AS_C = "cc -std=c99 -Wall -Wextra -Wconversion -pedantic -Werror -c ";
+const std::string AS_CXX = "c++ -x c++ -Wall -Wextra -Wconversion -pedantic -Werror -c ";
 // avr-gcc where CMake found it, else empty: the AVR's compile is then left
 // out of a test, its other checks still made.
 const std::string AVR_GCC = AVR_GCC_PATH;
-const std::string FOR_AVR = "'" + AVR_GCC + "' -mmcu=atmega328p -std=c99 -Wall -Wextra -Werror -c ";
+const std::string FOR_AVR =
+    "'" + AVR_GCC + "' -mmcu=atmega328p -std=c99 -Wall -Wextra -Wconversion -Werror -c ";
 
 // A C++ unit that reads the array through `header`, or else through
 // declarations of C linkage of its own, and writes SYMBOL_len bytes of it
-// to the file its argument names.
+// to the file its argument names. Through a header it also opens the font
+// with vfontx.h, its index and glyph buffer sized by the header's macros,
+// which must hold an index with the table by high byte and a glyph: it
+// fails (2) where they do not, and does not compile where the index's
+// entries are not VFX_INDEX_ENTRIES() of the areas.
 std::string write_back_program(const std::string& symbol, const std::string& header) {
   std::string text = "#include <cstdio>\n";
   if (header.empty())
-    text += "extern \"C\" const unsigned char SYMBOL[];\nextern \"C\" const unsigned long SYMBOL_len;\n";
+    text += "#include <cstdint>\nextern \"C\" const unsigned char SYMBOL[];\n"
+            "extern \"C\" const std::uint32_t SYMBOL_len;\n";
   else
-    text += "#include \"" + header + "\"\n";
+    text += "#include \"" + header + "\"\n#include \"vfontx.h\"\n"
+            "static_assert(UPPER_INDEX_ENTRIES == VFX_INDEX_ENTRIES(UPPER_AREAS), \"entries\");\n"
+            "static bool opens() {\n"
+            "  static vfx_area index[UPPER_INDEX_ENTRIES];\n"
+            "  unsigned char glyph[UPPER_GLYPH_BYTES];\n"
+            "  const unsigned char* got = nullptr;\n"
+            "  vfx_font font;\n"
+            "  return vfx_open_memory(&font, SYMBOL, SYMBOL_len, index, UPPER_INDEX_ENTRIES) == VFX_OK &&\n"
+            "         font.areas == UPPER_AREAS && font.glyph_bytes == UPPER_GLYPH_BYTES && font.leads == 1 &&\n"
+            "         vfx_glyph(&font, 0x8140, &got, glyph, sizeof glyph) == VFX_OK;\n"
+            "}\n";
   text +=
       "int main(int, char** argv) {\n"
       "  std::FILE* out = std::fopen(argv[1], \"wb\");\n"
       "  if (out == nullptr || std::fwrite(SYMBOL, 1, SYMBOL_len, out) != SYMBOL_len) return 1;\n"
-      "  return std::fclose(out) == 0 ? 0 : 1;\n"
-      "}\n";
+      "  if (std::fclose(out) != 0) return 1;\n";
+  text += header.empty() ? "  return 0;\n}\n" : "  return opens() ? 0 : 2;\n}\n";
   for (std::size_t at; (at = text.find("SYMBOL")) != std::string::npos;) text.replace(at, 6, symbol);
+  std::string upper = symbol;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (std::size_t at; (at = text.find("UPPER")) != std::string::npos;) text.replace(at, 5, upper);
   return text;
+}
+
+// vfontx.c compiled in `dir` as vfontx.o, for a unit that opens a font with
+// it; the compiler is told where vfontx.h is by WITH_VFONTX.
+const std::string WITH_VFONTX = "-I '" FONTX_SOURCE_DIR "' ";
+bool compile_vfontx(const fs::path& dir) {
+  return run_logged(dir, AS_C + WITH_VFONTX + "'" FONTX_SOURCE_DIR
+                    "/vfontx.c' -o vfontx.o");
 }
 
 TEST(CSource, CompilesAndHoldsTheFontsBytes) {
@@ -64,6 +91,7 @@ TEST(CSource, CompilesAndHoldsTheFontsBytes) {
   ASSERT_EQ(0, conv(dir.path(), {"IN.FNT", "OUT.FNT"}).status);
   std::string bytes = fixture::read_file(dir / "OUT.FNT");
   ASSERT_EQ(2586u, bytes.size());
+  ASSERT_TRUE(compile_vfontx(dir.path()));
   struct Case {
     const char* what;
     std::vector<std::string> options;
@@ -95,7 +123,7 @@ TEST(CSource, CompilesAndHoldsTheFontsBytes) {
                               "double-byte, 80 glyphs, 2586 bytes.\n * 2 code areas:\n"
                               " * 8140-817E 8180-8190\n"))
         << source.substr(0, 200);
-    EXPECT_NE(std::string::npos, source.find("const unsigned long " + c.symbol + "_len = 2586;"));
+    EXPECT_NE(std::string::npos, source.find("const uint32_t " + c.symbol + "_len = 2586;"));
     // Twelve bytes a line.
     EXPECT_NE(std::string::npos,
               source.find("  0x46, 0x4f, 0x4e, 0x54, 0x58, 0x32, 0x43, 0x00, 0x00, 0x00, 0x00, "
@@ -110,11 +138,11 @@ TEST(CSource, CompilesAndHoldsTheFontsBytes) {
     std::string quoted = "'" + c.output + "'";
     ASSERT_TRUE(run_logged(dir.path(), AS_C + quoted + " -o as_c.o"));
     ASSERT_TRUE(run_logged(dir.path(), AS_CXX + quoted + " -o as_cxx.o"));
-    ASSERT_TRUE(run_logged(dir.path(), AS_CXX + "main.cpp -o main.o"));
+    ASSERT_TRUE(run_logged(dir.path(), AS_CXX + WITH_VFONTX + "main.cpp -o main.o"));
     for (const char* object : {"as_c", "as_cxx"}) {
       SCOPED_TRACE(object);
       std::string program = std::string(object) + "_back";
-      ASSERT_TRUE(run_logged(dir.path(), "c++ main.o " + std::string(object) + ".o -o " + program));
+      ASSERT_TRUE(run_logged(dir.path(), "c++ main.o vfontx.o " + std::string(object) + ".o -o " + program));
       ASSERT_TRUE(run_logged(dir.path(), "./" + program + " back.fnt"));
       EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(dir / "back.fnt")));
       fs::remove(dir / "back.fnt");
@@ -128,8 +156,8 @@ TEST(CSource, ProgmemCompilesAsItIs) {
   // here) and as plain C99 for the host, as for a Cortex-M, where PROGMEM
   // means nothing: each file starts by including <avr/pgmspace.h> on an AVR
   // and defining PROGMEM where it is not defined. The same for a map's C
-  // and a .h alone, included twice. Its length is an unsigned long, which
-  // holds the size of a font above 65535 bytes where an int has 16 bits. No
+  // and a .h alone, included twice. Its length is a uint32_t, which holds
+  // the size of a font above 65535 bytes where an int has 16 bits. No
   // AVR object can be that large (32767 bytes at most), so of that font's
   // .c the AVR's compiler gets all but the array's definition.
   if (!have_command("cc")) GTEST_SKIP() << "no C compiler here";
@@ -186,7 +214,7 @@ TEST(CSource, ProgmemCompilesAsItIs) {
     if (AVR_GCC.empty()) continue;
     if (c.input == std::string("LARGE.FNT")) {
       EXPECT_NE(std::string::npos,
-                source.find("const unsigned long large_len = " + std::to_string(size) + ";\n"));
+                source.find("const uint32_t large_len = " + std::to_string(size) + ";\n"));
       std::size_t from = source.find("PROGMEM const unsigned char large[] = {\n");
       std::size_t to = source.find("};\n", from);
       ASSERT_NE(std::string::npos, to);
@@ -206,9 +234,11 @@ TEST(CSource, ProgmemCompilesAsItIs) {
 }
 
 TEST(CSource, HeaderAlone) {
+  // The declarations, and the sizes firmware reads the font with: a
+  // single-byte font's glyph, and no areas nor index.
   if (!have_command("cc") || !have_command("c++")) GTEST_SKIP() << "no C or C++ compiler here";
   TempDir dir;
-  Font font{.name = "H"};
+  Font font{.name = "H", .x_size = 12, .y_size = 20};
   fixture::write_file(dir / "IN.FNT", fixture::font_bytes(font, 2));
   Result r = conv(dir.path(), {"--attribute", "__attribute__((aligned(4)))", "IN.FNT", "half.h"});
   ASSERT_EQ(0, r.status) << r.err;
@@ -216,9 +246,16 @@ TEST(CSource, HeaderAlone) {
   EXPECT_NE(std::string::npos, header.find("#ifndef HALF_H_\n#define HALF_H_\n"));
   EXPECT_NE(std::string::npos,
             header.find("extern __attribute__((aligned(4))) const unsigned char half[];\n"));
-  EXPECT_NE(std::string::npos, header.find("extern const unsigned long half_len;\n"));
-  // Included twice, as headers are, in C and in C++: the guard holds.
-  fixture::write_file(dir / "twice.c", "#include \"half.h\"\n#include \"half.h\"\nint main(void) { return 0; }\n");
+  EXPECT_NE(std::string::npos, header.find("extern const uint32_t half_len;\n"));
+  EXPECT_NE(std::string::npos, header.find("#define HALF_AREAS 0\n#define HALF_INDEX_ENTRIES 0\n"
+                                           "#define HALF_GLYPH_BYTES 40\n"));
+  // Included twice, as headers are, in C and in C++: the guard holds, and
+  // the macros are what they say (an array of a negative size where not).
+  fixture::write_file(dir / "twice.c",
+                      "#include \"half.h\"\n#include \"half.h\"\n"
+                      "typedef char glyph_bytes[HALF_GLYPH_BYTES == 2 * 20 ? 1 : -1];\n"
+                      "typedef char no_index[HALF_AREAS == 0 && HALF_INDEX_ENTRIES == 0 ? 1 : -1];\n"
+                      "int main(void) { return 0; }\n");
   EXPECT_TRUE(run_logged(dir.path(), AS_C + "twice.c"));
   EXPECT_TRUE(run_logged(dir.path(), AS_CXX + "twice.c"));
 }
@@ -495,7 +532,7 @@ TEST(CSource, TextIsWrittenAsItIsMade) {
     EXPECT_TRUE(fixture::same_bytes(bytes, array_bytes(source, lines, uneven)));
     EXPECT_EQ((bytes.size() + 11) / 12, lines);
     EXPECT_EQ(0u, uneven) << "lines of other than twelve bytes";
-    EXPECT_TRUE(source.ends_with("};\nconst unsigned long wide_len = " +
+    EXPECT_TRUE(source.ends_with("};\nconst uint32_t wide_len = " +
                                  std::to_string(bytes.size()) + ";\n"));
     EXPECT_EQ(header, fs::exists(dir / "wide.h"));
   }
@@ -591,10 +628,11 @@ TEST(CSource, NamesCannotBreakTheCText) {
                         write_back_program(c.symbol, c.header ? header.filename().string() : ""));
     ASSERT_TRUE(run_logged(folder, AS_C + "unit.c -o as_c.o"));
     ASSERT_TRUE(run_logged(folder, AS_CXX + "unit.c -o as_cxx.o"));
-    ASSERT_TRUE(run_logged(folder, AS_CXX + "main.cpp -o main.o"));
+    ASSERT_TRUE(run_logged(folder, AS_CXX + WITH_VFONTX + "main.cpp -o main.o"));
+    ASSERT_TRUE(compile_vfontx(folder));
     for (const char* object : {"as_c.o", "as_cxx.o"}) {
       SCOPED_TRACE(object);
-      ASSERT_TRUE(run_logged(folder, "c++ main.o " + std::string(object) + " -o back"));
+      ASSERT_TRUE(run_logged(folder, "c++ main.o vfontx.o " + std::string(object) + " -o back"));
       ASSERT_TRUE(run_logged(folder, "./back back.fnt"));
       EXPECT_TRUE(fixture::same_bytes(bytes, fixture::read_file(folder / "back.fnt")));
     }

@@ -137,7 +137,8 @@ TEST(ConvMap, PairOfJisX0208AndHalfWidthCharacters) {
   ASSERT_EQ(0, r.status) << r.err;
   EXPECT_EQ("vindrel-conv: TEXT.map: 7077 characters, a map of " +
                 std::to_string(map_size(expected)) +
-                " bytes, 65 codes of no character, 0 of a character mapped already\n",
+                " bytes, 65 codes of no character, 0 of a character mapped already, 0 blank left "
+                "out\n",
             r.err);
   const std::string bytes = fixture::read_file(dir / "TEXT.map");
   Entries got;
@@ -177,7 +178,7 @@ TEST(ConvMap, EachCharacterOnceAtItsLowestCode) {
   const Entries dup = {{0x41, 0x0041},   {0x42, 0x0042},   {0xAC, 0x81CA},  {0x2252, 0x81E0},
                        {0xE000, 0xF040}, {0xE757, 0xF9FC}, {0xFFE2, 0x81CA}};
   EXPECT_EQ("vindrel-conv: DUP.map: 7 characters, a map of " + std::to_string(map_size(dup)) +
-                " bytes, 1 codes of no character, 3 of a character mapped already\n",
+                " bytes, 1 codes of no character, 3 of a character mapped already, 0 blank left out\n",
             r.err);
   Entries got;
   ASSERT_TRUE(read_map(fixture::read_file(dir / "DUP.map"), got));
@@ -203,6 +204,91 @@ TEST(ConvMap, EachCharacterOnceAtItsLowestCode) {
   EXPECT_EQ(16u, empty.size());
   ASSERT_TRUE(read_map(empty, got));
   EXPECT_TRUE(got.empty());
+}
+
+TEST(ConvMap, BlankGlyphsOfASingleByteFontAreLeftOut) {
+  // A half-width font cut as --codes ascii --text makes one: ASCII's
+  // printable characters and ｱｲｳ drawn, every other code blank, the space
+  // too. Its blank codes but the space's are left out of the map, so that
+  // firmware draws its stand-in for them; --keep-blank keeps them. A
+  // double-byte font's codes are its areas': its blank glyphs (the
+  // ideographic space at 8140, and one at 82A1) are kept, alone or in a
+  // pair. The summary counts the blank codes of a character.
+  TempDir dir;
+  Font half{.name = "CUT", .x_size = 8, .y_size = 16};
+  Font full{.name = "FULL", .x_size = 16, .y_size = 16, .type = 1,
+            .areas = {{0x8140, 0x8142}, {0x82A0, 0x82A2}}};
+  auto drawn_half = [](std::uint16_t code) {
+    return (code >= 0x21 && code <= 0x7E) || (code >= 0xB1 && code <= 0xB3);
+  };
+  auto with_blanks = [](const Font& font, int seed, auto drawn) {
+    const builder::Glyph pattern = builder::pattern(seed, builder::glyph_size(font));
+    const std::size_t size = builder::glyph_size(font);
+    return fixture::font_bytes(font, [=](std::uint16_t code) {
+      return drawn(code) ? pattern(code) : std::string(size, '\0');
+    });
+  };
+  fixture::write_file(dir / "HALF.FNT", with_blanks(half, 1, drawn_half));
+  fixture::write_file(dir / "FULL.FNT", with_blanks(full, 2, [](std::uint16_t code) {
+                        return code != 0x8140 && code != 0x82A1;
+                      }));
+  Entries half_drawn, half_all, full_all;
+  for (std::uint16_t code = 0; code <= 0xFF; ++code) {
+    if (code > 0x7F && (code < 0xA1 || code > 0xDF)) continue;  // no character
+    half_all.emplace_back(cp932_char(code), code);
+    if (drawn_half(code) || code == 0x20) half_drawn.emplace_back(cp932_char(code), code);
+  }
+  ASSERT_EQ(191u, half_all.size());
+  ASSERT_EQ(95u + 3u, half_drawn.size());
+  for (auto [start, end] : full.areas)
+    for (std::uint32_t code = start; code <= end; ++code)
+      full_all.emplace_back(cp932_char(static_cast<std::uint16_t>(code)), code);
+  auto joined = [](Entries a, const Entries& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    return a;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    Entries entries;
+    std::string counts;  // the summary's fields after the map's size
+  };
+  const Case cases[] = {
+      {"a cut half-width font: its blank codes left out, the space kept",
+       {"--map", "HALF.FNT", "x.map"}, joined(half_drawn, {}),
+       "65 codes of no character, 0 of a character mapped already, 93 blank left out"},
+      {"--keep-blank keeps them", {"--map", "--keep-blank", "HALF.FNT", "x.map"},
+       joined(half_all, {}),
+       "65 codes of no character, 0 of a character mapped already, 93 blank kept"},
+      {"a pair: the half-width font's left out, the full-width font's kept",
+       {"--map", "HALF.FNT", "FULL.FNT", "x.map"}, joined(half_drawn, full_all),
+       "65 codes of no character, 0 of a character mapped already, 93 blank left out"},
+      {"a pair with --keep-blank", {"--map", "HALF.FNT", "FULL.FNT", "--keep-blank", "x.map"},
+       joined(half_all, full_all),
+       "65 codes of no character, 0 of a character mapped already, 93 blank kept"},
+      {"a full-width font alone keeps its blank glyphs", {"--map", "FULL.FNT", "x.map"},
+       joined(full_all, {}),
+       "0 codes of no character, 0 of a character mapped already, 0 blank left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Result r = conv(dir.path(), c.args);
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("vindrel-conv: x.map: " + std::to_string(c.entries.size()) +
+                  " characters, a map of " + std::to_string(map_size(c.entries)) + " bytes, " +
+                  c.counts + "\n",
+              r.err);
+    Entries got;
+    ASSERT_TRUE(read_map(fixture::read_file(dir / "x.map"), got));
+    EXPECT_EQ(c.entries, got);
+  }
+  // The C source holds the same map.
+  Result r = conv(dir.path(), {"--map", "HALF.FNT", "x.c"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, fixture::read_file(dir / "x.c").find(
+                                   " * 98 characters by code page 932, " +
+                                   std::to_string(map_size(half_drawn)) + " bytes.\n"));
 }
 
 // A lookup in a map's bytes, in C, as firmware makes it: the page's entry,
@@ -247,14 +333,14 @@ TEST(ConvMap, CSourceThatFirmwareReads) {
   EXPECT_EQ(191u + 63 + 82 + 94 + 4, pair.size());
   EXPECT_EQ(63u + 82 + 94 + 4, alone.size());
   fixture::write_file(dir / "find.c",
-                      "#include <stdio.h>\n"
-                      "extern const unsigned char SYMBOL[];\nextern const unsigned long SYMBOL_len;\n" +
+                      "#include <stdint.h>\n#include <stdio.h>\n"
+                      "extern const unsigned char SYMBOL[];\nextern const uint32_t SYMBOL_len;\n" +
                       std::string(C_LOOKUP) +
                       "int main(void) {\n"
                       "  static const unsigned long cps[] = {0x41, 0xFF71, 0x3000, 0x3042, 0x4E9C,\n"
                       "                                      0x3093, 0x301C, 0xFF5E, 0x20AC, 0x1F600};\n"
                       "  unsigned i;\n"
-                      "  printf(\"%lu\\n\", SYMBOL_len);\n"
+                      "  printf(\"%lu\\n\", (unsigned long)SYMBOL_len);\n"
                       "  for (i = 0; i < sizeof cps / sizeof cps[0]; ++i) {\n"
                       "    unsigned code = 0;\n"
                       "    int r = map_code(SYMBOL, cps[i], &code);\n"
@@ -286,7 +372,7 @@ TEST(ConvMap, CSourceThatFirmwareReads) {
                               " * " + std::to_string(pair.size()) + " characters by code page 932, " +
                               std::to_string(pair_bytes.size()) + " bytes.\n"))
         << source.substr(0, 300);
-    EXPECT_NE(std::string::npos, source.find("const unsigned long " + c.symbol + "_len = " +
+    EXPECT_NE(std::string::npos, source.find("const uint32_t " + c.symbol + "_len = " +
                                              std::to_string(pair_bytes.size()) + ";\n"));
     std::string program = fixture::read_file(dir / "find.c");
     for (std::size_t at; (at = program.find("SYMBOL")) != std::string::npos;)
@@ -322,6 +408,8 @@ TEST(ConvMap, Refused) {
                                           2));
   fixture::write_file(dir / "font.bdf", "STARTFONT 2.1\nFONT x\nSIZE 8 75 75\n"
                                         "FONTBOUNDINGBOX 8 8 0 0\nCHARS 0\nENDFONT\n");
+  const std::string half = fixture::font_bytes(Font{.name = "SHORT"}, 1);
+  fixture::write_file(dir / "SHORT.FNT", half.substr(0, half.size() - 1));
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -336,6 +424,9 @@ TEST(ConvMap, Refused) {
       {{"--map", "--size", "16", "FULL.FNT", "x.map"}, "vindrel-conv: --size does not go with --map\n"},
       {{"--map", "FULL.FNT", "x.fnt"}, "vindrel-conv: x.fnt: unknown map format (give .map, .c, .h or -)\n"},
       {{"FULL.FNT", "x.map"}, "vindrel-conv: x.map: a map goes with --map\n"},
+      // A single-byte font's glyphs are read for the blank ones.
+      {{"--map", "SHORT.FNT", "x.map"},
+       "vindrel-conv: SHORT.FNT: the glyph data ends before the glyph of a code\n"},
   };
   for (const Case& c : cases) {
     Result r = conv(dir.path(), c.args);
