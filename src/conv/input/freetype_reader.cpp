@@ -93,6 +93,28 @@ constexpr int RENDER_LIMIT = 1024;
 // multiples of 16 units is one of free outlines.
 constexpr long MIN_GRID = 4, MAX_GRID = 64;
 
+// Sets the size and dots of `glyph` from `bitmap`, of one bit a dot
+// (`mono`) or one byte, a dot set where the byte is at least half its greys.
+void set_glyph_dots(const FT_Bitmap& bitmap, bool mono, SourceGlyph& glyph) {
+  const unsigned threshold = bitmap.num_grays > 1 ? bitmap.num_grays / 2u : 128u;
+  glyph.width = static_cast<int>(bitmap.width);
+  glyph.rows = static_cast<int>(bitmap.rows);
+  glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
+  // A bitmap font may give a glyph a box but no bitmap: it has no dots.
+  if (bitmap.buffer == nullptr) return;
+  std::uint8_t* dots = glyph.dots.data();
+  for (int y = 0; y < glyph.rows; ++y, dots += glyph.width) {
+    const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+    // A one-bit row is ordered as a FONTX2 row: the leftmost dot in the
+    // high bit. One loop for each kind of row, each without a branch.
+    if (mono) {
+      for (unsigned x = 0; x < bitmap.width; ++x) dots[x] = row[x >> 3] >> (7 - (x & 7)) & 1;
+    } else {
+      for (unsigned x = 0; x < bitmap.width; ++x) dots[x] = row[x] >= threshold;
+    }
+  }
+}
+
 class FreetypeSource : public Source {
  public:
   FreetypeSource(std::string bytes, std::string path)
@@ -299,24 +321,7 @@ class FreetypeSource : public Source {
       }
       bitmap = &converted;
     }
-    unsigned threshold = bitmap->num_grays > 1 ? bitmap->num_grays / 2u : 128u;
-    glyph.width = static_cast<int>(bitmap->width);
-    glyph.rows = static_cast<int>(bitmap->rows);
-    glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
-    // A bitmap font may give a glyph a box but no bitmap: it has no dots.
-    if (bitmap->buffer != nullptr) {
-      std::uint8_t* dots = glyph.dots.data();
-      for (int y = 0; y < glyph.rows; ++y, dots += glyph.width) {
-        const unsigned char* row = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
-        // A one-bit row is ordered as a FONTX2 row: the leftmost dot in the
-        // high bit. One loop for each kind of row, each without a branch.
-        if (mono) {
-          for (unsigned x = 0; x < bitmap->width; ++x) dots[x] = row[x >> 3] >> (7 - (x & 7)) & 1;
-        } else {
-          for (unsigned x = 0; x < bitmap->width; ++x) dots[x] = row[x] >= threshold;
-        }
-      }
-    }
+    set_glyph_dots(*bitmap, mono, glyph);
     FT_Bitmap_Done(library_, &converted);
     return true;
   }
