@@ -19,7 +19,8 @@ bool put_glyph(const SourceGlyph& glyph, const Placement& placement,
   const int width = placement.cell_width, height = placement.cell_height;
   const int row_bytes = row_bytes_of(static_cast<std::uint8_t>(width));
   bytes.assign(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height), 0);
-  pen = placement.centred ? (width - glyph.advance) / 2 : 0;
+  const int centre_width = placement.centre_width != 0 ? placement.centre_width : width;
+  pen = (placement.centred ? (centre_width - glyph.advance) / 2 : 0) + placement.pen_x;
   // Ink left of the pen (an italic's overhang) or past the cell's right
   // edge moves the glyph across when the cell has room for it.
   int left_edge = pen + glyph.left;

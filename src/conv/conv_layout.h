@@ -15,12 +15,15 @@ inline constexpr char CONV_LAYOUT_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// Where glyphs go in the cell: the baseline `ascent` rows below its top;
 /// centred: the advance box centred across the cell (full-width glyphs of a
 /// double-byte font), else the pen at the cell's left edge; and the offset,
-/// which moves every glyph as given.
+/// which moves every glyph as given. A cell grown to hold a font's ink
+/// centres advances across the `centre_width` it grew from (0: the cell's
+/// own) and moves every pen right by `pen_x`.
 struct Placement {
   int cell_width = 0, cell_height = 0;
   int ascent = 0;
   bool centred = false;
   int offset_x = 0, offset_y = 0;
+  int centre_width = 0, pen_x = 0;
 };
 
 /// Draws `glyph` into FONTX2 glyph bytes (rows of row_bytes_of(width)

@@ -35,16 +35,37 @@ int fail(const std::string& reason);
 // Tells of something the run did that the user should know.
 void warn(const std::string& what);
 
+// ": " and `codes` (ascending) as runs, "U+4E02-4E04, U+4E0F" for code
+// points (`unicode`), "8140-8142" for other codes: every one when `all`,
+// else the first few runs and how many codes more.
+std::string code_runs(const std::vector<std::uint32_t>& codes, bool unicode, bool all);
+
+// What the summary says of the cell beyond its size: the grid of an
+// outline font that set it (`grid` not 0), or the cell a bitmap font's ink
+// grew `placement`'s to from `width` x `height`, and why; else nothing.
+std::string get_cell_note(int grid, const InkFit& fit, const Placement& placement, int width,
+                          int height);
+
+// Tells what the run did that the user may not expect, a line each: what
+// reading the input left out or guessed at, an outline font's grid that
+// the em `em` is off, the glyphs left out (warn_left_out()) and the output
+// codes of those clipped, ascending; the input's at `path`. Gives how many
+// were left out.
+int warn_of_run(const ConvOptions& options, const std::string& path, const SourceInfo& info,
+                const CodePlan& plan, int em, const std::vector<std::uint32_t>& clipped);
+
 // Tells of the input's glyphs the output cannot hold, a line for each
-// reason, and gives how many there are.
-int warn_left_out(const CodePlan& plan);
+// reason with their codes as code_runs() gives them (the input's as code
+// points when `unicode`), and gives how many there are.
+int warn_left_out(const CodePlan& plan, bool unicode, bool all);
 
 // Prints the summary line of a completed run: the output's glyphs, its
 // blank ones, its areas, its bytes, the codes missing and the glyphs
-// clipped; then an outline font's em (`em` not 0) and the glyphs left out
-// (`left_out` not 0).
+// clipped; then an outline font's em (`em` not 0), `cell_note` and the
+// glyphs left out (`left_out` not 0).
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
-                   long long written, int clipped, int em, int left_out);
+                   long long written, int clipped, int em, const std::string& cell_note,
+                   int left_out);
 
 // What the plan is asked for, as the command line asks it of its output.
 PlanAsk make_plan_ask(const ConvOptions& options);
@@ -82,12 +103,13 @@ int convert(int argc, char** argv);
 // the output is written.
 struct Rendered {
   std::string path;  // empty: none (the full-width font of no pair)
+  SourceInfo info;
   ConvFont font;
   CodePlan plan;
-  Status warning;     // what the reading left out
-  int clipped = 0;    // glyphs that lost ink at the cell's edges
-  int em = 0;         // an outline font's em, else 0
-  bool cp932 = false; // a font of characters of codes through code page 932
+  int em = 0;                            // an outline font's em, else 0
+  std::string cell_note;                 // what the summary says of the cell
+  std::vector<std::uint32_t> clipped;    // the output codes of glyphs clipped
+  bool cp932 = false;    // a font of characters of codes through code page 932
   std::string no_glyph;  // why the font has no glyph, where it has none
 };
 
@@ -140,8 +162,8 @@ int convert(int argc, char** argv) {
   PlanAsk ask = make_plan_ask(options);
   if (!options.text.empty() && !add_text(options, ask, error)) return fail(error);
 
-  // The input, or the two fonts of a pair joined into one.
-  // Either font of a pair may lack every code asked for, not both.
+  // The input, or the two fonts of a pair joined into one; either font of
+  // a pair may lack every code asked for, not both.
   const bool pair = !options.full.empty();
   Rendered rendered, full;
   if (!render_input(options, options.input, ask, rendered, error)) return fail(error);
@@ -164,19 +186,15 @@ int convert(int argc, char** argv) {
   job.plan = &rendered.plan;
   long long written = 0;
   if (!options.writer->write(job, written, error)) return fail(error);
-  // What the reading and the plan left out, font by font.
+  // What the reading and the plan did, font by font.
   int left_out = 0, clipped = 0;
   for (const Rendered* part : {&rendered, &full}) {
     if (part->path.empty()) continue;
-    if (!part->warning.ok()) warn(part->warning.report(part->path));
-    left_out += warn_left_out(part->plan);
-    clipped += part->clipped;
+    left_out += warn_of_run(options, part->path, part->info, part->plan, part->em, part->clipped);
+    clipped += static_cast<int>(part->clipped.size());
   }
-  if (clipped > 0)
-    warn(std::to_string(clipped) + (clipped == 1 ? " glyph" : " glyphs") +
-         " clipped at the cell's edges; --pixel-size or --offset can fit them");
   print_summary(options, rendered.plan, font, written, clipped, std::max(rendered.em, full.em),
-                left_out);
+                rendered.cell_note + full.cell_note, left_out);
   return EXIT_SUCCESS;
 }
 
@@ -189,9 +207,14 @@ bool render_input(const ConvOptions& options, const std::string& path, PlanAsk a
                                        : open_source(path, options.face, status);
   if (source == nullptr) return failed(status, path, error);
   const SourceInfo info = source->info();
+  // An outline font drawn on a grid converts at its grid without --size,
+  // its em the grid's.
+  const bool at_grid = info.scalable && info.grid > 0 && options.cell_height == 0;
   int width = 0, height = 0;
-  if (!chk_cell(options.cell_width, options.cell_height, info, width, height, status))
+  if (!chk_cell(at_grid ? info.grid : options.cell_width,
+                at_grid ? info.grid : options.cell_height, info, width, height, status))
     return failed(status, path, error);
+  const int pixel_size = options.pixel_size == 0 && at_grid ? info.grid : options.pixel_size;
   // A font of characters made of codes through code page 932 holds the
   // glyph of a look-alike asked for by its JIS side.
   out.cp932 = options.writer->characters && is_cp932_source(info) &&
@@ -212,19 +235,26 @@ bool render_input(const ConvOptions& options, const std::string& path, PlanAsk a
   // set_render_size() sets (an outline font's em fills a double-byte cell
   // where its glyphs allow), a bitmap font's cell as wide as its widest glyph.
   RenderSize size;
-  if (!set_render_size(*source, plan, options.pixel_size, width, height, size, status))
+  if (!set_render_size(*source, plan, pixel_size, width, height, size, status))
     return failed(status, path, error);
   if (options.cell_width == 0 && !info.cell_stands)
     if (int widest = get_widest_advance(*source, plan); widest > 0) width = widest;
-  const int baseline = size.baseline;
+  Placement placement{width, height, size.baseline, plan.double_byte, options.offset_x,
+                      options.offset_y};
+  // A bitmap font's cell of its own holds its glyphs' ink.
+  InkFit fit;
+  if (!info.scalable && options.cell_width == 0 &&
+      !fit_bitmap_cell(*source, plan, placement, fit, status))
+    return failed(status, path, error);
+  out.cell_note = get_cell_note(at_grid ? info.grid : 0, fit, placement, width, height);
+  width = placement.cell_width;
+  height = placement.cell_height;
   ConvFont& font = out.font;
   font = new_conv_font(width, height, plan.double_byte,
                        options.name_given ? options.name : info.family);
-  font.ascent = std::clamp(baseline + options.offset_y, 0, height);
+  font.ascent = std::clamp(placement.ascent + options.offset_y, 0, height);
   font.charset_registry = plan.charset_registry;
   font.charset_encoding = plan.charset_encoding;
-  Placement placement{width, height, baseline, plan.double_byte, options.offset_x,
-                      options.offset_y};
   if (!render_glyphs(*source, plan, placement, font, out.clipped, status))
     return failed(status, path, error);
   source.reset();
@@ -232,7 +262,7 @@ bool render_input(const ConvOptions& options, const std::string& path, PlanAsk a
   // A font of characters has no code areas.
   if (!options.writer->characters && !font.codes.empty()) set_conv_areas(font, plan.areas);
   out.path = path;
-  out.warning = info.warning;
+  out.info = info;
   out.em = size.em;
   return true;
 }
@@ -360,32 +390,102 @@ void print_map_summary(const ConvOptions& options, const ConvMap& map) {
                map.blank, map.keep_blank ? "kept" : "left out");
 }
 
-int warn_left_out(const CodePlan& plan) {
+std::string get_cell_note(int grid, const InkFit& fit, const Placement& placement, int width,
+                          int height) {
+  if (fit.grown)
+    return ", cell " + std::to_string(placement.cell_width) + " x " +
+           std::to_string(placement.cell_height) + " (" + std::to_string(width) + " x " +
+           std::to_string(height) + " would clip " + std::to_string(fit.clipped) +
+           (fit.clipped == 1 ? " glyph)" : " glyphs)");
+  return grid > 0 ? ", drawn on a grid of " + std::to_string(grid) + " dots" : "";
+}
+
+int warn_of_run(const ConvOptions& options, const std::string& path, const SourceInfo& info,
+                const CodePlan& plan, int em, const std::vector<std::uint32_t>& clipped) {
+  if (!info.warning.ok()) warn(info.warning.report(path));
+  for (const Status& more : info.more_warnings) warn(more.report(path));
+  if (info.grid > 0 && em % info.grid != 0)
+    warn("the font is drawn on a grid of " + std::to_string(info.grid) + " dots, and at an em of " +
+         std::to_string(em) + " some of its rows and columns double or drop; an em of a multiple " +
+         "of " + std::to_string(info.grid) + " (--size or --pixel-size) keeps every dot");
+  const int left_out = warn_left_out(plan, info.unicode, options.verbose);
+  if (!clipped.empty())
+    warn(std::to_string(clipped.size()) + (clipped.size() == 1 ? " glyph" : " glyphs") +
+         " clipped at the cell's edges" +
+         code_runs(clipped, plan.encoding == Encoding::UNICODE, options.verbose) +
+         "; --pixel-size or --offset can fit them");
+  return left_out;
+}
+
+std::string code_runs(const std::vector<std::uint32_t>& codes, bool unicode, bool all) {
+  constexpr int FEW = 3;  // runs shown without --verbose
+  auto hex = [&](std::uint32_t code, bool first) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%0*X", first && unicode ? "U+" : "",
+                  unicode ? 4 : code <= 0xFF ? 2 : 4, code);
+    return std::string(text);
+  };
+  std::string out;
+  std::size_t at = 0;
+  for (int runs = 0; at < codes.size() && (all || runs < FEW); ++runs) {
+    std::size_t end = at + 1;
+    while (end < codes.size() && codes[end] == codes[end - 1] + 1) ++end;
+    out += (runs == 0 ? ": " : ", ") + hex(codes[at], true);
+    if (end - at > 1) out += "-" + hex(codes[end - 1], false);
+    at = end;
+  }
+  if (at < codes.size()) {
+    // "(36,912 more)": the count in groups of three digits.
+    std::string more = std::to_string(codes.size() - at);
+    for (int i = static_cast<int>(more.size()) - 3; i > 0; i -= 3) more.insert(i, ",");
+    out += ", ... (" + more + " more)";
+  }
+  return out;
+}
+
+int warn_left_out(const CodePlan& plan, bool unicode, bool all) {
   auto glyphs = [](int n) { return std::to_string(n) + (n == 1 ? " glyph" : " glyphs"); };
+  const bool out_unicode = plan.encoding == Encoding::UNICODE;
   if (plan.no_code > 0)
     warn(glyphs(plan.no_code) + " left out: " +
          (plan.encoding == Encoding::SJIS
               ? "their codes have no Shift-JIS code (code page 932)"
               : "their codes name no character") +
-         "; --encoding raw keeps the input's codes");
+         code_runs(plan.no_code_list, unicode, all) + "; --encoding raw keeps the input's codes");
   if (plan.shared_code > 0)
     warn(glyphs(plan.shared_code) +
          " left out: each shares its code in this encoding with a glyph of a lower code, which "
-         "is kept; --encoding raw keeps the input's codes");
+         "is kept" +
+         code_runs(plan.shared_list, unicode, all) + "; --encoding raw keeps the input's codes");
   if (plan.beyond_16_bits > 0)
     warn(std::to_string(plan.beyond_16_bits) +
-         " codes above FFFF left out: FONTX2 codes have 16 bits");
-  if (plan.out_of_space > 0)
+         " codes above FFFF left out: FONTX2 codes have 16 bits" +
+         code_runs(plan.beyond_list, out_unicode, all));
+  // A font of many glyphs of either type is one of a pair, a half-width and
+  // a full-width font.
+  const std::string pair =
+      "the input has many glyphs of either type, and a FONTX2 font is of one";
+  const std::string codes = code_runs(plan.out_of_space_list, unicode, all);
+  if (plan.out_of_space > 0 && plan.many_of_both)
+    warn(glyphs(plan.out_of_space) +
+         (plan.double_byte ? " of single-byte codes left out: " : " of codes above FF left out: ") +
+         pair + codes +
+         (plan.double_byte ? "; --type single makes the half-width font of the pair"
+                           : "; --type double makes the full-width font of the pair") +
+         " (--map --header HALF FULL maps the two)");
+  else if (plan.out_of_space > 0)
     warn(glyphs(plan.out_of_space) +
          (plan.double_byte ? " of single-byte codes left out: a double-byte font of Shift-JIS "
-                             "codes holds the double-byte ones; --type single makes a font of them"
-                           : " of codes above FF left out: a single-byte font holds 00-FF; "
-                             "--type double keeps them"));
+                             "codes holds the double-byte ones" +
+                                 codes + "; --type single makes a font of them"
+                           : " of codes above FF left out: a single-byte font holds 00-FF" +
+                                 codes + "; --type double keeps them"));
   return plan.no_code + plan.shared_code + plan.beyond_16_bits + plan.out_of_space;
 }
 
 void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvFont& font,
-                   long long written, int clipped, int em, int left_out) {
+                   long long written, int clipped, int em, const std::string& cell_note,
+                   int left_out) {
   // An output of the FONTX2 form holds every code of its areas, blank where
   // no glyph was found; another (BDF) holds its glyphs and nothing else.
   std::size_t glyphs = font.codes.size(), blank = 0, areas = 0;
@@ -399,6 +499,7 @@ void print_summary(const ConvOptions& options, const CodePlan& plan, const ConvF
     if (get_conv_glyph(font, code) == nullptr) ++missing;
   std::string tail;  // what only some runs have, after the fields every run has
   if (em > 0) tail += ", em " + std::to_string(em);
+  tail += cell_note;
   if (left_out > 0)
     tail += ", " + std::to_string(left_out) + (left_out == 1 ? " glyph" : " glyphs") + " left out";
   std::fprintf(stderr,

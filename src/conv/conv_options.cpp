@@ -151,6 +151,11 @@ bool set_map(std::string_view, ConvOptions& options, std::string&) {
   return true;
 }
 
+bool set_verbose(std::string_view, ConvOptions& options, std::string&) {
+  options.verbose = true;
+  return true;
+}
+
 bool set_keep_blank(std::string_view, ConvOptions& options, std::string&) {
   options.keep_blank = true;
   return true;
@@ -228,6 +233,8 @@ std::vector<ConvOptionRow> make_option_table() {
        set_pixel_size, nullptr},
       {"offset", nullptr, "DX,DY", "moves every glyph in the cell", false, set_offset, nullptr},
       {"format", nullptr, "NAME", format_help(), true, set_format, nullptr},
+      {"verbose", nullptr, nullptr, "a warning lists every code it tells of, not the first few",
+       false, set_verbose, nullptr},
   };
   const std::vector<ConvOptionRow> writers = writer_option_rows();
   table.insert(table.end(), writers.begin(), writers.end());

@@ -35,6 +35,7 @@ struct ConvOptions {
   OutputSettings settings;      // what the writers' own options set
   std::string text;             // --text: its file, "-" standard input
   bool allow_missing = false;   // --text: characters without a code only listed
+  bool verbose = false;         // --verbose: a warning lists every code it tells of
   bool test_font = false;       // --test-font WxH: no INPUT, the cell given
   bool map = false;             // --map: a map of `input` (and `full`) instead of a font
   std::string full;             // a pair (of --map, or of an output of characters):

@@ -35,15 +35,15 @@ bool in_ranges(std::uint32_t code, const std::vector<CodeRange>& ranges) {
 
 // The output codes the encoding gives the input's codes, each with the
 // input's code for it, in output code order; the first entry stays where
-// two input codes give one output code. `no_code` counts the input's codes
+// two input codes give one output code. `no_code` holds the input's codes
 // the encoding gives no output code, and `shared` those whose output code a
 // lower one took.
 struct CodeMapping {
   std::map<std::uint32_t, std::uint32_t> out_to_in;
-  int no_code = 0, shared = 0;
+  std::vector<std::uint32_t> no_code, shared;
 
   void add(std::uint32_t out, std::uint32_t in) {
-    if (!out_to_in.emplace(out, in).second) ++shared;
+    if (!out_to_in.emplace(out, in).second) shared.push_back(in);
   }
 };
 
@@ -55,13 +55,13 @@ void map_sjis_codes(const Charset& charset, Encoding encoding,
     std::uint16_t sjis;
     std::uint32_t code_point;
     if (!get_charset_sjis(charset, code, sjis))
-      ++mapping.no_code;
+      mapping.no_code.push_back(code);
     else if (encoding == Encoding::SJIS)
       mapping.add(sjis, code);
     else if (get_charset_char(charset, code, code_point))
       mapping.add(code_point, code);
     else
-      ++mapping.no_code;
+      mapping.no_code.push_back(code);
   }
 }
 
@@ -80,9 +80,9 @@ std::map<std::uint32_t, std::uint32_t> get_input_chars(const SourceInfo& info,
   for (std::uint32_t code : input_codes) {
     std::uint32_t code_point = code;
     if (!get_charset_char(charset, code, code_point))
-      ++mapping.no_code;
+      mapping.no_code.push_back(code);
     else if (!input_of.emplace(code_point, code).second)
-      ++mapping.shared;
+      mapping.shared.push_back(code);
   }
   return input_of;
 }
@@ -112,10 +112,11 @@ void map_chars(const std::map<std::uint32_t, std::uint32_t>& input_of, bool list
     for (const auto& entry : mapping.out_to_in) kept.push_back(entry.second);
     std::sort(kept.begin(), kept.end());
     for (std::uint32_t code : input_codes)
-      if (!std::binary_search(kept.begin(), kept.end(), code)) ++mapping.no_code;
+      if (!std::binary_search(kept.begin(), kept.end(), code)) mapping.no_code.push_back(code);
   } else if (encoding != Encoding::UNICODE) {
     for (const auto& entry : input_of)
-      if (!std::binary_search(coded.begin(), coded.end(), entry.first)) ++mapping.no_code;
+      if (!std::binary_search(coded.begin(), coded.end(), entry.first))
+        mapping.no_code.push_back(entry.second);
   }
 }
 
@@ -134,7 +135,11 @@ bool map_codes(const SourceInfo& info, Encoding encoding,
   const Charset charset = get_source_charset(info);
   switch (charset.kind) {
     case CharsetKind::UNKNOWN:
-      error = "the input's codes are not Unicode; give --encoding raw to keep them";
+      error = info.charset_name.empty()
+                  ? "the input's codes are not Unicode; give --encoding raw to keep them"
+                  : "the input's codes are of encoding '" + info.charset_name +
+                        "', which the converter does not know, and no glyph of them has a "
+                        "character label; give --encoding raw to keep them";
       return false;
     case CharsetKind::UNICODE:
     case CharsetKind::CONVERTER:
@@ -157,14 +162,32 @@ Encoding get_output_encoding(const PlanAsk& ask) {
 namespace {
 
 // The output's type: --type's, else the type of an input's codes as
-// stored; else single-byte for a bitmap font of half-width glyphs, or when
-// no output code lies above FF.
+// stored; else the characters': where one kind of glyph has none of the
+// other or four times as many, its type; else, many of both (said in
+// `many_of_both`), single-byte for a bitmap font of half-width glyphs and
+// double-byte for the rest.
 bool is_double_byte(const PlanAsk& ask, const SourceInfo& info,
-                    const std::map<std::uint32_t, std::uint32_t>& out_to_in) {
+                    const std::map<std::uint32_t, std::uint32_t>& out_to_in, bool& many_of_both) {
+  many_of_both = false;
   if (ask.type != CodeType::DEFAULT) return ask.type == CodeType::DOUBLE;
   if (info.sjis_as_stored) return info.stored_type == FONT_TYPE_DOUBLE;
-  if (!info.scalable && is_half_width(info.width, info.height)) return false;
-  return !out_to_in.empty() && out_to_in.rbegin()->first > 0xFF;
+  // By the characters: the glyphs that have a single-byte code, and those
+  // that have double-byte ones alone.
+  std::vector<std::uint32_t> single, any;  // input codes
+  for (const auto& [out, in] : out_to_in) {
+    any.push_back(in);
+    if (out <= 0xFF) single.push_back(in);
+  }
+  for (std::vector<std::uint32_t>* codes : {&single, &any}) {
+    std::sort(codes->begin(), codes->end());
+    codes->erase(std::unique(codes->begin(), codes->end()), codes->end());
+  }
+  const std::size_t singles = single.size(), doubles = any.size() - single.size();
+  if (singles == 0 || doubles == 0) return doubles > 0;
+  if (doubles >= 4 * singles) return true;
+  if (singles >= 4 * doubles) return false;
+  many_of_both = true;
+  return info.scalable || !is_half_width(info.width, info.height);
 }
 
 // The codes the output holds: an output of mixed widths (BDF) every code
@@ -204,7 +227,8 @@ void keep_codes_in_space(const std::map<std::uint32_t, std::uint32_t>& out_to_in
   std::sort(dropped.begin(), dropped.end());
   dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
   for (std::uint32_t in : dropped)
-    if (!std::binary_search(kept.begin(), kept.end(), in)) ++plan.out_of_space;
+    if (!std::binary_search(kept.begin(), kept.end(), in)) plan.out_of_space_list.push_back(in);
+  plan.out_of_space = static_cast<int>(plan.out_of_space_list.size());
 }
 
 // The codes of --codes the sheet shows, and those counted as missing
@@ -247,8 +271,12 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
   std::map<std::uint32_t, std::uint32_t>& out_to_in = mapping.out_to_in;
   // With --codes these glyphs, of no code of their own, were not asked for.
   if (ask.codes.empty()) {
-    plan.no_code = mapping.no_code;
-    plan.shared_code = mapping.shared;
+    std::sort(mapping.no_code.begin(), mapping.no_code.end());
+    std::sort(mapping.shared.begin(), mapping.shared.end());
+    plan.no_code = static_cast<int>(mapping.no_code.size());
+    plan.shared_code = static_cast<int>(mapping.shared.size());
+    plan.no_code_list = std::move(mapping.no_code);
+    plan.shared_list = std::move(mapping.shared);
   }
   const std::vector<CodeRange> asked = merged(ask.codes);
   if (!asked.empty())
@@ -257,10 +285,12 @@ bool plan_codes(const PlanAsk& ask, const SourceInfo& info,
 
   // FONTX2 codes have 16 bits; an output of wide codes (BDF) holds any.
   if (!ask.output.wide_codes)
-    for (auto it = out_to_in.lower_bound(0x10000); it != out_to_in.end(); ++plan.beyond_16_bits)
+    for (auto it = out_to_in.lower_bound(0x10000); it != out_to_in.end(); ++plan.beyond_16_bits) {
+      plan.beyond_list.push_back(it->first);
       it = out_to_in.erase(it);
+    }
 
-  plan.double_byte = is_double_byte(ask, info, out_to_in);
+  plan.double_byte = is_double_byte(ask, info, out_to_in, plan.many_of_both);
   const CodeSpace space(ask, plan, info);
   keep_codes_in_space(out_to_in, space, plan);
   if (plan.double_byte && ask.codes.empty() && plan.codes.empty()) {

@@ -61,9 +61,12 @@ inline bool is_half_width(int width, int height) { return 4 * width < 3 * height
 /// - With --codes, every code it does not list is left out; so are output
 ///   codes above FFFF, except in an output of wide codes, BDF (counted in
 ///   `beyond_16_bits`).
-/// - The type is --type's, else a FONTX2 input's; else single-byte for a
-///   bitmap font of half-width glyphs (its widest advance under three
-///   quarters of its height) or when no output code lies above FF, else
+/// - The type is --type's, else a FONTX2 input's; else the characters'
+///   own: of the glyphs with an output code, those that have a single-byte
+///   code against those that have double-byte codes alone. A kind that has
+///   none, or a quarter or less of the other's, gives way; where both have
+///   more (`many_of_both`), a bitmap font of half-width glyphs (its widest
+///   advance under three quarters of its height) is single-byte, any other
 ///   double-byte.
 /// - The output's space: an output of mixed widths (BDF) without --type
 ///   holds every code; a

@@ -58,6 +58,21 @@ int get_fitting_baseline(const std::vector<OutlineBox>& boxes, int em, int width
   return best;
 }
 
+// Sets the first and last rows and columns of `glyph` that hold ink;
+// false for a glyph of none.
+bool get_ink_box(const SourceGlyph& glyph, int& first, int& last, int& left, int& right) {
+  first = glyph.rows, last = -1, left = glyph.width, right = -1;
+  for (int y = 0; y < glyph.rows; ++y)
+    for (int x = 0; x < glyph.width; ++x)
+      if (glyph.dots[static_cast<std::size_t>(y) * glyph.width + x]) {
+        first = std::min(first, y);
+        last = std::max(last, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  return last >= 0;
+}
+
 }  // namespace
 
 bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int width, int height,
@@ -96,7 +111,12 @@ bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& widt
   if (width < 1 || height < 1) {
     // A bitmap font gives its cell; one whose line or glyphs have no size
     // is not an outline font.
-    error = Status::unsupported(info.scalable ? "an outline font needs --size WxH"
+    std::string strikes;  // an outline font's bitmap strikes, which --size can pick
+    for (std::size_t i = 0; i < info.strikes.size(); ++i)
+      strikes += (i == 0 ? "" : i + 1 == info.strikes.size() ? " and " : ", ") +
+                 std::to_string(info.strikes[i]);
+    if (!strikes.empty()) strikes = " (it holds bitmap strikes of " + strikes + " rows)";
+    error = Status::unsupported(info.scalable ? "an outline font needs --size WxH" + strikes
                                               : "a bitmap font of no size (its line is " +
                                                     std::to_string(info.height) +
                                                     " rows, its widest glyph " +
@@ -113,6 +133,50 @@ bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& widt
   return true;
 }
 
+bool fit_bitmap_cell(Source& source, const CodePlan& plan, Placement& placement, InkFit& fit,
+                     Status& error) {
+  fit = InkFit{};
+  Placement unmoved = placement;
+  unmoved.offset_x = unmoved.offset_y = 0;
+  const int width = placement.cell_width, height = placement.cell_height;
+  // The rows the ink spans, the columns the glyphs' boxes span (a box
+  // crossing an edge is what moves a glyph), and the glyphs clipped across.
+  int top = 0, bottom = height, left = 0, right = width, across = 0;
+  std::vector<unsigned char> bytes;
+  SourceGlyph glyph;
+  for (const CodePair& pair : plan.codes) {
+    bool found = false;
+    if (!source.glyph(pair.in, glyph, found, error)) return false;
+    if (!found) continue;
+    ++fit.glyphs;
+    int pen = 0;
+    if (put_glyph(glyph, unmoved, bytes, pen)) ++fit.clipped;
+    int first = 0, last = 0, ink_left = 0, ink_right = 0;
+    if (!get_ink_box(glyph, first, last, ink_left, ink_right)) continue;
+    const int row = placement.ascent - glyph.top;
+    top = std::min(top, row + first);
+    bottom = std::max(bottom, row + last + 1);
+    const int at = (placement.centred ? (width - glyph.advance) / 2 : 0) + glyph.left;
+    left = std::min(left, at);
+    right = std::max(right, at + glyph.width);
+    // A glyph no wider than the cell is moved inside it whole.
+    if (glyph.width > width && (at + ink_left < 0 || at + ink_right >= width)) ++across;
+  }
+  if ((top < 0 || bottom > height) && bottom - top <= 255) {
+    placement.ascent -= top;
+    placement.cell_height = bottom - top;
+    fit.grown = true;
+  }
+  if (static_cast<long>(across) * 100 > static_cast<long>(fit.glyphs) * MOST_CLIPPED_PER_100 &&
+      right - left <= 255) {
+    placement.centre_width = width;
+    placement.pen_x = -left;
+    placement.cell_width = right - left;
+    fit.grown = true;
+  }
+  return true;
+}
+
 int get_widest_advance(Source& source, const CodePlan& plan) {
   int widest = 0;
   for (const CodePair& pair : plan.codes) widest = std::max(widest, source.advance(pair.in));
@@ -120,8 +184,8 @@ int get_widest_advance(Source& source, const CodePlan& plan) {
 }
 
 bool render_glyphs(Source& source, const CodePlan& plan, const Placement& placement,
-                   ConvFont& font, int& clipped, Status& error) {
-  clipped = 0;
+                   ConvFont& font, std::vector<std::uint32_t>& clipped, Status& error) {
+  clipped.clear();
   std::vector<unsigned char> bytes;
   SourceGlyph glyph;
   for (const CodePair& pair : plan.codes) {
@@ -129,7 +193,7 @@ bool render_glyphs(Source& source, const CodePlan& plan, const Placement& placem
     if (!source.glyph(pair.in, glyph, found, error)) return false;
     if (!found) continue;
     int pen = 0;
-    if (put_glyph(glyph, placement, bytes, pen)) ++clipped;
+    if (put_glyph(glyph, placement, bytes, pen)) clipped.push_back(pair.out);
     add_conv_glyph(font, pair.out, bytes, glyph.advance, pen);
   }
   return true;

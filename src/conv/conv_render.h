@@ -16,8 +16,8 @@ inline constexpr char CONV_RENDER_H_REVISION_KEYWORD[] = "$Revision: 1.1 $";
 /// Sets `width` and `height` to the output cell: `size_width` x
 /// `size_height` (--size's, or the test font's) where not 0, else the
 /// input's own (its widest advance and its line). Returns false and fills
-/// in `error` when there is none (an outline font) or it is larger than
-/// FONTX2 holds (255 dots).
+/// in `error` when there is none (an outline font, its bitmap strikes
+/// named) or it is larger than FONTX2 holds (255 dots).
 bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& width, int& height,
               Status& error);
 
@@ -51,15 +51,35 @@ inline constexpr int MOST_CLIPPED_PER_100 = 1;
 bool set_render_size(Source& source, const CodePlan& plan, int pixel_size, int width, int height,
                      RenderSize& size, Status& error);
 
+/// What fit_bitmap_cell() found: the planned glyphs found, those the cell
+/// as it stood would clip, and whether it grew.
+struct InkFit {
+  int glyphs = 0, clipped = 0;
+  bool grown = false;
+};
+
+/// Grows the cell of `placement`, a bitmap font's of no --size, to the ink
+/// of the planned glyphs, placed as render_glyphs() places them (before the
+/// offset): down and up to hold every glyph's ink, the baseline kept under
+/// it; and across to hold every glyph at its place where the cell would
+/// clip more than MOST_CLIPPED_PER_100 in 100 of them (an italic font's
+/// slant), advances centred across the width it grew from and every pen
+/// moved right by the ink left of it. A cell that would pass 255 dots
+/// either way stays as it was that way. Returns false and fills in `error`
+/// when a glyph cannot be read.
+bool fit_bitmap_cell(Source& source, const CodePlan& plan, Placement& placement, InkFit& fit,
+                     Status& error);
+
 /// The widest advance of the planned glyphs at the size set, in pixels; 0
 /// when the plan holds none.
 int get_widest_advance(Source& source, const CodePlan& plan);
 
 /// Renders the glyph of each planned code from `source`, places it by
 /// `placement` and adds it to `font`; a code the input turns out to lack is
-/// left out. Sets `clipped` to the glyphs that lost ink at the cell's edges.
-/// Returns false and fills in `error` when a glyph cannot be read.
+/// left out. Sets `clipped` to the output codes of the glyphs that lost ink
+/// at the cell's edges, ascending. Returns false and fills in `error` when a
+/// glyph cannot be read.
 bool render_glyphs(Source& source, const CodePlan& plan, const Placement& placement,
-                   ConvFont& font, int& clipped, Status& error);
+                   ConvFont& font, std::vector<std::uint32_t>& clipped, Status& error);
 
 #endif  // VINDREL_CONV_CONV_RENDER_H_

@@ -5,9 +5,10 @@
 #define VINDREL_TESTS_BDF_READER_H_
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bdf {
@@ -30,49 +31,73 @@ inline std::string unquote(std::string text) {
   return text;
 }
 
+// The words of a line of BDF, split at spaces.
+inline std::vector<std::string_view> words_of(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(" \t\r", at)) != std::string_view::npos) {
+    std::size_t end = line.find_first_of(" \t\r", at);
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+inline int number(std::string_view word) { return std::atoi(std::string(word).c_str()); }
+
 inline Font parse(const std::string& text) {
   Font font;
-  std::istringstream in(text);
-  std::string line;
   Char current;
   long code = -1;
   bool bitmap = false;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string key;
-    words >> key;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + at, end - at);
+    at = end + 1;
+    const std::vector<std::string_view> words = words_of(line);
+    if (words.empty()) continue;
+    const std::string_view key = words[0];
+    auto rest = [&] {  // the line after its key
+      std::string_view value = line.substr(key.size());
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+      return std::string(value);
+    };
     if (bitmap && key != "ENDCHAR") {
       std::string row;
       for (char hex : key) {
-        int v = std::stoi(std::string(1, hex), nullptr, 16);
+        int v = hex <= '9' ? hex - '0' : (hex | 0x20) - 'a' + 10;
         for (int bit = 3; bit >= 0; --bit) row += (v >> bit) & 1 ? '#' : '.';
       }
-      row.resize(static_cast<std::size_t>(current.width));
+      row.resize(static_cast<std::size_t>(current.width), '.');
       current.rows.push_back(row);
-    } else if (key == "FONTBOUNDINGBOX") {
-      words >> font.bbx_width >> font.bbx_height;
+    } else if (key == "FONTBOUNDINGBOX" && words.size() >= 3) {
+      font.bbx_width = number(words[1]);
+      font.bbx_height = number(words[2]);
     } else if (key == "FAMILY_NAME") {
-      std::getline(words >> std::ws, font.family);
-      font.family = unquote(font.family);
-    } else if (key == "CHARSET_REGISTRY") {
-      words >> font.registry;
-      font.registry = unquote(font.registry);
-    } else if (key == "CHARSET_ENCODING") {
-      words >> font.encoding;
-      font.encoding = unquote(font.encoding);
-    } else if (key == "FONT_ASCENT") {
-      words >> font.ascent;
-    } else if (key == "FONT_DESCENT") {
-      words >> font.descent;
+      font.family = unquote(rest());
+    } else if (key == "CHARSET_REGISTRY" && words.size() >= 2) {
+      font.registry = unquote(std::string(words[1]));
+    } else if (key == "CHARSET_ENCODING" && words.size() >= 2) {
+      font.encoding = unquote(std::string(words[1]));
+    } else if (key == "FONT_ASCENT" && words.size() >= 2) {
+      font.ascent = number(words[1]);
+    } else if (key == "FONT_DESCENT" && words.size() >= 2) {
+      font.descent = number(words[1]);
     } else if (key == "STARTCHAR") {
       current = Char{};
       code = -1;
-    } else if (key == "ENCODING") {
-      words >> code;
-    } else if (key == "DWIDTH") {
-      words >> current.advance;
-    } else if (key == "BBX") {
-      words >> current.width >> current.height >> current.x_offset >> current.y_offset;
+    } else if (key == "ENCODING" && words.size() >= 2) {
+      code = std::atol(std::string(words[1]).c_str());
+    } else if (key == "DWIDTH" && words.size() >= 2) {
+      current.advance = number(words[1]);
+    } else if (key == "BBX" && words.size() >= 5) {
+      current.width = number(words[1]);
+      current.height = number(words[2]);
+      current.x_offset = number(words[3]);
+      current.y_offset = number(words[4]);
     } else if (key == "BITMAP") {
       bitmap = true;
     } else if (key == "ENDCHAR") {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <string_view>
 #include <utility>
 
@@ -87,6 +88,33 @@ constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_MONOCHROME;
 // take a gigabyte) is rendered into a bitmap of this size around the pen.
 constexpr int RENDER_LIMIT = 1024;
 
+// The ems in dots a grid of an outline font may have, those of pixel fonts:
+// at 64 dots an em, a font of 1000 or 2048 units whose points lie on
+// multiples of 16 units is one of free outlines.
+constexpr long MIN_GRID = 4, MAX_GRID = 64;
+
+// Sets the size and dots of `glyph` from `bitmap`, of one bit a dot
+// (`mono`) or one byte, a dot set where the byte is at least half its greys.
+void set_glyph_dots(const FT_Bitmap& bitmap, bool mono, SourceGlyph& glyph) {
+  const unsigned threshold = bitmap.num_grays > 1 ? bitmap.num_grays / 2u : 128u;
+  glyph.width = static_cast<int>(bitmap.width);
+  glyph.rows = static_cast<int>(bitmap.rows);
+  glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
+  // A bitmap font may give a glyph a box but no bitmap: it has no dots.
+  if (bitmap.buffer == nullptr) return;
+  std::uint8_t* dots = glyph.dots.data();
+  for (int y = 0; y < glyph.rows; ++y, dots += glyph.width) {
+    const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+    // A one-bit row is ordered as a FONTX2 row: the leftmost dot in the
+    // high bit. One loop for each kind of row, each without a branch.
+    if (mono) {
+      for (unsigned x = 0; x < bitmap.width; ++x) dots[x] = row[x >> 3] >> (7 - (x & 7)) & 1;
+    } else {
+      for (unsigned x = 0; x < bitmap.width; ++x) dots[x] = row[x] >= threshold;
+    }
+  }
+}
+
 class FreetypeSource : public Source {
  public:
   FreetypeSource(std::string bytes, std::string path)
@@ -117,6 +145,7 @@ class FreetypeSource : public Source {
       unicode_ = false;
       if (face_->num_charmaps > 0) FT_Set_Charmap(face_, face_->charmaps[0]);
     }
+    if (FT_IS_SCALABLE(face_)) grid_ = find_grid();
     if (!FT_IS_SCALABLE(face_)) {
       if (face_->num_fixed_sizes < 1) {
         error = Status::format_error("a bitmap font without a bitmap size");
@@ -140,7 +169,14 @@ class FreetypeSource : public Source {
     info.scalable = FT_IS_SCALABLE(face_);
     info.unicode = unicode_;
     if (face_->family_name != nullptr) info.family = face_->family_name;
-    if (!info.scalable) {
+    if (info.scalable) {
+      info.grid = grid_;
+      for (int i = 0; i < face_->num_fixed_sizes; ++i)
+        info.strikes.push_back(face_->available_sizes[i].height);
+      std::sort(info.strikes.begin(), info.strikes.end());
+      info.strikes.erase(std::unique(info.strikes.begin(), info.strikes.end()),
+                         info.strikes.end());
+    } else {
       const FT_Size_Metrics& metrics = face_->size->metrics;
       info.width = width_;
       info.height = static_cast<int>((metrics.ascender - metrics.descender) >> 6);
@@ -285,24 +321,7 @@ class FreetypeSource : public Source {
       }
       bitmap = &converted;
     }
-    unsigned threshold = bitmap->num_grays > 1 ? bitmap->num_grays / 2u : 128u;
-    glyph.width = static_cast<int>(bitmap->width);
-    glyph.rows = static_cast<int>(bitmap->rows);
-    glyph.dots.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
-    // A bitmap font may give a glyph a box but no bitmap: it has no dots.
-    if (bitmap->buffer != nullptr) {
-      std::uint8_t* dots = glyph.dots.data();
-      for (int y = 0; y < glyph.rows; ++y, dots += glyph.width) {
-        const unsigned char* row = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
-        // A one-bit row is ordered as a FONTX2 row: the leftmost dot in the
-        // high bit. One loop for each kind of row, each without a branch.
-        if (mono) {
-          for (unsigned x = 0; x < bitmap->width; ++x) dots[x] = row[x >> 3] >> (7 - (x & 7)) & 1;
-        } else {
-          for (unsigned x = 0; x < bitmap->width; ++x) dots[x] = row[x] >= threshold;
-        }
-      }
-    }
+    set_glyph_dots(*bitmap, mono, glyph);
     FT_Bitmap_Done(library_, &converted);
     return true;
   }
@@ -332,6 +351,39 @@ class FreetypeSource : public Source {
     return err;
   }
 
+  // The grid an outline font is drawn on: the smallest em in dots, 4 to
+  // 64 and fewer than its units, at which every point of the outline and the advance of every glyph
+  // of a character lies on a whole dot (their font units all multiples of
+  // units_per_em / em); 0 when there is none. The glyph of no character
+  // (.notdef, a box a font editor draws) is not asked. The first point off
+  // every such grid ends the walk, so a font of free outlines costs a glyph
+  // or two.
+  int find_grid() {
+    const long units = face_->units_per_EM;
+    if (units <= 0) return 0;
+    long step = units;  // the greatest common divisor of the coordinates and the em
+    bool drawn = false;
+    auto em = [&] { return units / step; };
+    FT_UInt index = 0;
+    for (FT_ULong code = FT_Get_First_Char(face_, &index); index != 0 && em() <= MAX_GRID;
+         code = FT_Get_Next_Char(face_, code, &index)) {
+      if (FT_Load_Glyph(face_, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) !=
+          0)
+        return 0;
+      const FT_GlyphSlot slot = face_->glyph;
+      step = std::gcd(step, static_cast<long>(slot->metrics.horiAdvance));
+      if (slot->format != FT_GLYPH_FORMAT_OUTLINE) continue;
+      const FT_Outline& outline = slot->outline;
+      for (int i = 0; i < outline.n_points; ++i) {
+        step = std::gcd(step, std::gcd(static_cast<long>(outline.points[i].x),
+                                       static_cast<long>(outline.points[i].y)));
+        drawn = true;
+      }
+    }
+    return drawn && em() >= MIN_GRID && em() <= MAX_GRID && em() < units ? static_cast<int>(em())
+                                                                           : 0;
+  }
+
   // The font's line in font units, above and below the baseline: the
   // typographic ascender and descender of its OS/2 table, else the Windows
   // ones, else the horizontal header's.
@@ -359,6 +411,7 @@ class FreetypeSource : public Source {
   FT_Face face_ = nullptr;
   bool unicode_ = true;
   int width_ = 0;  // bitmap fonts: the widest advance
+  int grid_ = 0;   // outline fonts: find_grid()'s
   int em_ = 0;     // outline fonts: the em of the size set, in pixels
   std::vector<unsigned char> bounded_buffer_;  // the bitmap of render_bounded()
 };

@@ -70,31 +70,22 @@ bool take_code_label(std::string_view text, const std::string& label, std::int64
         line, "code " + label + " does not fit fontx2.type single, whose codes end at 0xff", error);
   const YaffProperties& properties = font.properties;
   if (properties.encoding == TextEncoding::CHARSET &&
-      properties.charset.kind == CharsetKind::CONVERTER && code > 0xFF)
-    return fail_at(line,
-                   "code " + label + " is no code of encoding '" + properties.encoding_name +
-                       "', which the converter reads a byte a code (0 to 0xff)",
-                   error);
+      properties.charset.kind == CharsetKind::CONVERTER && code > 0xFF &&
+      glyph.labels.wide_code.ok())
+    glyph.labels.wide_code = Status::format_error(
+        "code " + label + " is no code of encoding '" + properties.encoding_name +
+            "', which the converter reads a byte a code (0 to 0xff)",
+        line);
   glyph.labels.codes.push_back(static_cast<std::uint32_t>(code));
   return true;
 }
 
-// Whether the dots of `glyph`, at `left` and `top` (the cell's column and
-// row of its top left dot), all lie in the cell.
-bool fits_cell(const GlyphText& glyph, const YaffCell& cell, int left, int top) {
-  for (int y = 0; y < glyph.height; ++y)
-    for (int x = 0; x < glyph.width; ++x) {
-      if (glyph.dots[static_cast<std::size_t>(y) * glyph.width + x] != '@') continue;
-      int column = left + x, row = top + y;
-      if (column < 0 || column >= cell.width || row < 0 || row >= cell.height) return false;
-    }
-  return true;
-}
-
 // Places a glyph of a font of character cells: a glyph of the cell's size
-// fills it; one of another size goes where a placement puts it, inside.
-bool place_in_cell(const GlyphText& glyph, const YaffFont& font, int& width, int& height,
-                   int& left, int& shift, int& advance, Status& error) {
+// fills it; one of another size goes where a placement puts it, else, as
+// monobit places it, at the cell's left edge and on its bottom row. Dots
+// outside the cell grow it (end_font()).
+void place_in_cell(const GlyphText& glyph, const YaffFont& font, int& width, int& height,
+                   int& left, int& shift, int& advance) {
   const YaffProperties& properties = font.properties;
   const YaffCell& cell = font.cell;
   const int descent = get_cell_descent(properties, cell.height);
@@ -104,31 +95,70 @@ bool place_in_cell(const GlyphText& glyph, const YaffFont& font, int& width, int
     height = cell.height;
     left = 0;
     shift = -descent;
-    return true;
+    return;
   }
   const bool placed =
       properties.font_shift || properties.font_bearing || glyph.own_shift || glyph.own_bearing;
-  if (!placed) {
-    if (glyph.width != cell.width)
-      return fail_at(glyph.rows_line,
-                     "a row of " + count(glyph.width, "dot") + " in a cell " +
-                         std::to_string(cell.width) +
-                         " wide, and no shift-up or left-bearing to place it",
-                     error);
-    if (glyph.height != cell.height)
-      return fail_at(glyph.labels.line,
-                     "a glyph of " + count(glyph.height, "row") + " in a cell " +
-                         std::to_string(cell.height) +
-                         " tall, and no shift-up or left-bearing to place it",
-                     error);
-    shift = -descent;  // it fills the cell
-    return true;
+  if (!placed) shift = -descent;
+}
+
+// Sets the rows and columns of glyph `g` that hold ink, its first and past
+// its last; false for a glyph of none.
+bool get_ink_box(const YaffFont& font, const YaffGlyph& g, int& left, int& right, int& top,
+                 int& bottom) {
+  left = g.width, right = 0, top = g.height, bottom = 0;
+  if (g.dots == NO_DOTS) return false;
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x)
+      if (get_yaff_dot(font, g, x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x + 1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
+  return right > 0;
+}
+
+// A font of character cells grows its cell, as a BDF font's ink does, to
+// hold the dots its glyphs' placements put outside it: its line up and
+// down, its width across, every glyph moved right by the dots left of the
+// cell and advancing by the new width. A warning names the first glyph
+// outside and the cell it took.
+void grow_cell(YaffFont& font) {
+  int left = 0, right = font.width, ascent = font.ascent, descent = font.descent;
+  std::int64_t first = 0;
+  int outside = 0;
+  for (const YaffGlyph& g : font.glyphs) {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (!get_ink_box(font, g, x0, x1, y0, y1)) continue;
+    const int top = g.shift + g.height;  // rows from the baseline up to its top
+    const int ink_left = g.left + x0, ink_right = g.left + x1;
+    const int ink_ascent = top - y0, ink_descent = y1 - top;
+    if (ink_left >= 0 && ink_right <= font.width && ink_ascent <= font.ascent &&
+        ink_descent <= font.descent)
+      continue;
+    if (outside++ == 0) first = g.line;
+    left = std::min(left, ink_left);
+    right = std::max(right, ink_right);
+    ascent = std::max(ascent, ink_ascent);
+    descent = std::max(descent, ink_descent);
   }
-  const int top = cell.height - descent - shift - glyph.height;
-  if (!fits_cell(glyph, cell, left, top))
-    return fail_at(glyph.labels.line,
-                   "its shift-up and left-bearing put a dot of the glyph outside the cell", error);
-  return true;
+  if (outside == 0) return;
+  const std::string was = std::to_string(font.width) + " x " + std::to_string(font.height);
+  font.width = right - left;
+  font.ascent = ascent;
+  font.descent = descent;
+  font.height = ascent + descent;
+  for (YaffGlyph& g : font.glyphs) {
+    g.left = static_cast<std::int16_t>(g.left - left);
+    g.advance = static_cast<std::int16_t>(font.width);
+  }
+  font.warnings.push_back(Status::format_error(
+      "dots of the glyph lie outside the cell of " + was +
+          (outside > 1 ? " (and of " + std::to_string(outside - 1) + " glyphs more)" : "") +
+          ": the cell grows to " + std::to_string(font.width) + " x " +
+          std::to_string(font.height),
+      first));
 }
 
 }  // namespace
@@ -159,10 +189,8 @@ bool take_label(std::string_view text, std::int64_t line, const YaffFont& font, 
   return take_code_label(text, label, line, font, glyph, error);
 }
 
-bool take_row(std::string_view indent, std::string_view row, std::int64_t line, const YaffFont& font,
+bool take_row(std::string_view indent, std::string_view row, std::int64_t line, const YaffFont& /*font*/,
               GlyphText& glyph, Status& error) {
-  const YaffCell& cell = font.cell;
-  const bool cell_font = is_cell_font(font);
   if (glyph.empty) return fail_at(line, "a row after '-', a glyph of no dots", error);
   if (glyph.height == 0) {
     glyph.indent = indent;
@@ -194,13 +222,6 @@ bool take_row(std::string_view indent, std::string_view row, std::int64_t line, 
         line,
         "a row of " + count(row.size(), "dot") + " after rows of " + std::to_string(glyph.width),
         error);
-  if (cell_font && row.size() > static_cast<std::size_t>(cell.width))
-    return fail_at(line,
-                   "a row of " + count(row.size(), "dot") + " in a cell " +
-                       std::to_string(cell.width) + " wide",
-                   error);
-  if (cell_font && glyph.height == cell.height)
-    return fail_at(line, "more rows than the cell's " + std::to_string(cell.height), error);
   if (row.size() > MAX_YAFF_CELL || glyph.height == MAX_YAFF_CELL)
     return fail_at(line, "a glyph larger than FONTX2 holds (255 x 255 dots)", error);
   glyph.dots.append(row);
@@ -212,6 +233,11 @@ bool take_row(std::string_view indent, std::string_view row, std::int64_t line, 
 bool end_glyph(GlyphText& glyph, YaffFont& font, Status& error) {
   const YaffProperties& properties = font.properties;
   const GlyphLabels& labels = glyph.labels;
+  // A character label places the glyph, whatever its codes.
+  if (!labels.wide_code.ok() && labels.chars.empty()) {
+    error = labels.wide_code;
+    return false;
+  }
   if (labels.codes.size() > MAX_GLYPH_LABELS || labels.chars.size() > MAX_GLYPH_LABELS)
     return fail_at(labels.line, "a glyph of more than " + std::to_string(MAX_GLYPH_LABELS) +
                                     " labels of a kind",
@@ -228,7 +254,7 @@ bool end_glyph(GlyphText& glyph, YaffFont& font, Status& error) {
   left = properties.left_bearing + glyph.left_bearing;
   shift = properties.shift_up + glyph.shift_up;
   if (is_cell_font(font)) {
-    if (!place_in_cell(glyph, font, width, height, left, shift, advance, error)) return false;
+    place_in_cell(glyph, font, width, height, left, shift, advance);
   } else {
     const int cell_width = font.cell.width;
     advance = std::max(0, left + width + properties.right_bearing + glyph.right_bearing);
@@ -317,6 +343,12 @@ bool end_font(YaffFont& font, std::int64_t lines, Status& error) {
                        " dots, its widest advance and its line: give cell-size WxH",
                    error);
   }
+  if (is_cell_font(font)) grow_cell(font);
+  if (font.width > MAX_YAFF_CELL)
+    return fail_at(font.warnings.back().line(),
+                   "a cell of " + count(font.width, "dot") +
+                       " across to hold every glyph's dots, wider than FONTX2 holds (255)",
+                   error);
   if (font.height > MAX_YAFF_CELL)
     return fail_at(tallest_line > 0 ? tallest_line : std::max<std::int64_t>(1, lines),
                    "a line of " + count(font.height, "row") + " (ascent " +

@@ -54,8 +54,11 @@
 //   other names Shift-JIS codes, unicode code points, and a charset as
 //   X11 fonts name it (jisx0208, jisx0213, jisx0201, iso8859-N, cp437,
 //   windows-125N, koi8-r, and others the system's converter knows, a byte
-//   a code) codes the plan maps as it maps a BDF font's; any other is an
-//   error at its line. Character labels are Unicode whatever it says.
+//   a code), under the names other writers give them too (latin-1,
+//   windows-ansi-2.0, ibm-897, ...; yaff_properties.cpp lists them); any
+//   other name is kept, its codes of no known meaning. Character labels
+//   are Unicode whatever it says: in a text of a charset of bytes or of a
+//   name known nowhere, they place their glyphs (yaff_reader.cpp).
 // - Metrics: a glyph's own shift-up, left-bearing and right-bearing add to
 //   the font's. A glyph's bottom row lies shift-up rows above the baseline
 //   (below it when negative), its first column left-bearing columns right
@@ -64,10 +67,11 @@
 //   none): every glyph fills the cell, whose baseline lies the font's
 //   descent above its bottom row (descent, else the cell's height less
 //   ascent, else minus the font's shift-up when below 0). A glyph of
-//   another size is placed only where the text gives a placement
-//   (shift-up, left-bearing, offset, its own or the font's); a dot placed
-//   outside the cell is an error, as is a glyph of another size without a
-//   placement. The advance is the cell's width.
+//   another size is placed where the text gives a placement (shift-up,
+//   left-bearing, offset, its own or the font's), else as monobit places
+//   it: at the cell's left edge and on its bottom row. Dots placed outside
+//   the cell grow it, as a BDF font's ink does, and a warning says so. The
+//   advance is the cell's width.
 // - Any other font (spacing proportional, monospace or multi-cell, or no
 //   cell-size): each glyph stands at its pen and on the baseline by its
 //   metrics and advances by its own advance, in a multi-cell font one or
@@ -75,9 +79,11 @@
 //   line is ascent + descent, each as stated, else as far as the ink
 //   reaches (a cell-size's height, where it has one); the font's width is
 //   its widest advance. At most 255 x 255.
-// - The text's last glyph, of no property of its own, is cut short when it
-//   has fewer rows than its cell (placed by the font's metrics), or than
-//   every other glyph where all have one height: an error at its label.
+// - The text's last glyph, of no property of its own, may be cut short
+//   when it has fewer rows than its cell, or than every other glyph where
+//   all have one height: it is read as it stands, with a warning at its
+//   label. A line at column 0 that is neither property nor label (a
+//   banner's) is skipped, with a warning at the first such line.
 // - A glyph of "-" has no dots.
 #ifndef VINDREL_CONV_INPUT_YAFF_GRAMMAR_H_
 #define VINDREL_CONV_INPUT_YAFF_GRAMMAR_H_
@@ -109,6 +115,7 @@ enum class TextEncoding {
   SJIS,     // Shift-JIS codes (windows-932)
   UNICODE,  // code points
   CHARSET,  // codes of a charset, named as BDF fonts name it
+  NAMED,    // codes of a charset no mapping here knows, by the name written
 };
 
 /// How a text spaces its glyphs: character-cell, the others its own.
@@ -142,6 +149,9 @@ struct GlyphLabels {
   std::string name;                  // its first label, as written
   std::vector<std::uint32_t> codes;  // of its code labels
   std::vector<std::uint32_t> chars;  // of its labels of one character
+  // A code label above a byte in a charset of bytes: the fault of a glyph
+  // that no character label places.
+  Status wide_code;
 };
 
 /// A glyph read: where its labels and dots are kept in the font, and where
@@ -185,6 +195,8 @@ struct YaffFont {
   int width = 0, height = 0;          // the font's: its widest advance, its line
   int ascent = 0, descent = 0;        // of its line, rows above and below the baseline
   int faces = 1;                      // the fonts the whole text holds
+  std::vector<Status> warnings;       // what the text does that its readers
+                                      // must guess at, a line each, in order
 };
 
 /// The codes of glyph `g`'s code labels.

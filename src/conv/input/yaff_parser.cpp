@@ -48,7 +48,14 @@ class YaffParser {
   // The end of the font's text, after `lines` lines.
   bool finish(std::int64_t lines) {
     if (!take_waiting(false)) return false;
-    if ((state_ == State::ROWS || state_ == State::AFTER_ROWS) && !chk_whole_glyph()) return false;
+    if (state_ == State::ROWS || state_ == State::AFTER_ROWS) chk_whole_glyph();
+    if (strays_ > 0)
+      font_.warnings.push_back(Status::format_error(
+          "neither a property nor a label (nor a comment, which starts with '#'): skipped" +
+              std::string(strays_ > 1 ? ", with " + std::to_string(strays_ - 1) + " line" +
+                                            (strays_ == 2 ? "" : "s") + " more of the kind"
+                                      : ""),
+          first_stray_));
     return end_glyph_here() && end_font(font_, lines, error_);
   }
 
@@ -72,32 +79,32 @@ class YaffParser {
     return take_property_line(text, n);
   }
 
-  // The glyph the text ends in, of no property of its own, is whole: as
-  // tall as its cell where the font's metrics place it, or as the others
-  // where they are all one height.
-  bool chk_whole_glyph() {
+  // The glyph the text ends in, of no property of its own, may be cut
+  // short: shorter than its cell, or than the others where they are all
+  // one height. It is read as it stands (writers end fonts so, such as
+  // the Lisa's and Mac's shorter "missing" glyph), and a warning names it.
+  void chk_whole_glyph() {
     const GlyphText& g = glyph_;
-    if (g.has_properties || g.empty) return true;
-    const YaffProperties& properties = font_.properties;
+    if (g.has_properties || g.empty) return;
     int expected = 0;
     const char* whose = "";
     if (is_cell_font(font_)) {
-      if (properties.font_shift || properties.font_bearing) expected = font_.cell.height;
+      expected = font_.cell.height;
       whose = "its cell has";
     } else {
       for (const YaffGlyph& other : font_.glyphs) {
         if (other.height == 0) continue;
-        if (expected != 0 && other.height != expected) return true;
+        if (expected != 0 && other.height != expected) return;
         expected = other.height;
       }
       whose = "every other glyph has";
     }
-    if (g.height >= expected) return true;
-    return fail_at(g.labels.line,
-                   "the text ends after " + std::to_string(g.height) +
-                       " of the glyph's rows, where " + whose + " " + std::to_string(expected) +
-                       ": the file looks cut short; complete the glyph or take it out",
-                   error_);
+    if (g.height >= expected) return;
+    font_.warnings.push_back(Status::format_error(
+        "the text ends after " + std::to_string(g.height) + " of the rows of glyph " +
+            g.labels.name + ", where " + whose + " " + std::to_string(expected) +
+            ": read as it stands (a file cut short ends so too)",
+        g.labels.line));
   }
 
   // A blank line ends a property and a glyph's rows.
@@ -166,9 +173,11 @@ class YaffParser {
   bool take_property_line(std::string_view text, std::int64_t n) {
     std::string key;
     std::string_view value;
-    if (!split_property(text, key, value))
-      return fail_at(n, "neither a property nor a label (nor a comment, which starts with '#')",
-                     error_);
+    if (!split_property(text, key, value)) {
+      // A line of another text (a banner's) is skipped.
+      if (strays_++ == 0) first_stray_ = n;
+      return true;
+    }
     if (state_ == State::LABELS) return label_without_glyph();
     if (state_ != State::PROPERTIES)
       return fail_at(n,
@@ -215,6 +224,8 @@ class YaffParser {
   std::size_t value_size_ = 0;      // their bytes
   GlyphText glyph_;                 // the glyph read
   std::string property_indent_;     // of the glyph property read, if any
+  int strays_ = 0;                  // lines neither property nor label, skipped
+  std::int64_t first_stray_ = 0;    // the first one's number
   std::vector<std::pair<std::int64_t, std::string>> waiting_;  // lines an older label's
                                                                // form, waiting
 };

@@ -45,6 +45,18 @@ bool set_charset(YaffProperties& properties, const std::string& registry,
   return true;
 }
 
+// The names other writers of yaff text (monobit, people) give charsets
+// that stand here under another, and the name here.
+const struct {
+  const char* written;
+  const char* name;
+} OTHER_NAMES[] = {
+    {"latin-1", "iso8859-1"},         {"latin1", "iso8859-1"},
+    {"windows-ansi-2.0", "windows-1252"}, {"windows-ansi", "windows-1252"},
+    {"ibm-897", "jisx0201"},          {"jix-x0201", "jisx0201"},
+    {"macintosh", "mac-roman"},
+};
+
 // The charset the encoding `name` (folded; `bare` without its '-', '.' and
 // spaces) names, if the plan reads it. False for a name no mapping here
 // knows.
@@ -65,8 +77,10 @@ bool take_charset_name(const std::string& name, const std::string& bare,
     }
   if (bare.starts_with("windows") && is_digits(bare.substr(7)))
     return set_charset(properties, "MICROSOFT", "CP" + bare.substr(7));
+  if (is_digits(bare)) return set_charset(properties, "IBM", "CP" + bare);  // 850
   if (name == "ascii" || name == "us-ascii") return set_charset(properties, "US", "ASCII");
   if (name == "mac-roman") return set_charset(properties, "MAC", "ROMAN");
+  if (name == "zx-spectrum") return set_charset(properties, "ZX", "SPECTRUM");
   // Another the system knows, its name split at its last '-' as X11 fonts
   // name theirs (koi8-r as KOI8-R).
   const std::size_t dash = name.rfind('-');
@@ -77,31 +91,30 @@ bool take_charset_name(const std::string& name, const std::string& bare,
                      to_ascii_upper(name.substr(dash + 1)));
 }
 
-// encoding: what the code labels are; none for an empty value. False for a
+// encoding: what the code labels are; none for an empty value, NAMED for a
 // name no mapping here knows.
-bool take_encoding(std::string_view value, YaffProperties& properties) {
+void take_encoding(std::string_view value, YaffProperties& properties) {
   static const char* const SJIS_NAMES[] = {"windows-932", "windows-31j", "ms-kanji",
                                            "cp932",       "ms932",       "shift-jis",
                                            "sjis",        "ibm-943",     "shift-jis-2004"};
   static const char* const UNICODE_NAMES[] = {"unicode",   "ucs",        "iso10646",
                                               "iso-10646", "iso10646-1", "utf-8"};
-  const std::string name = folded(value);
+  std::string name = folded(value);
+  for (const auto& other : OTHER_NAMES)
+    if (name == other.written) name = other.name;
   auto is_one_of = [&](const auto& names) {
     return std::any_of(std::begin(names), std::end(names),
                        [&](const char* listed) { return name == listed; });
   };
   properties.encoding_name = std::string(value);
   properties.encoding = TextEncoding::NONE;
-  if (name.empty()) return true;  // stated as none
-  if (is_one_of(SJIS_NAMES)) {
+  if (name.empty()) return;  // stated as none
+  if (is_one_of(SJIS_NAMES))
     properties.encoding = TextEncoding::SJIS;
-    return true;
-  }
-  if (is_one_of(UNICODE_NAMES)) {
+  else if (is_one_of(UNICODE_NAMES))
     properties.encoding = TextEncoding::UNICODE;
-    return true;
-  }
-  return take_charset_name(name, compact(name), properties);
+  else if (!take_charset_name(name, compact(name), properties))
+    properties.encoding = TextEncoding::NAMED;
 }
 
 // A number of rows from 0 to 255.
@@ -187,14 +200,11 @@ bool take_name(const FontProperty& p, YaffFont& font, Status&) {
   return true;
 }
 
-bool take_encoding_line(const FontProperty& p, YaffFont& font, Status& error) {
-  if (take_encoding(p.text, font.properties)) return true;
-  return fail_at(p.line,
-                 "encoding '" + p.text +
-                     "' is no charset the converter maps; name one it knows (windows-932, "
-                     "unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line "
-                     "to keep the codes as they are",
-                 error);
+// A name no mapping here knows is kept: its code labels are read where
+// the glyphs' characters or --encoding raw tell what they are.
+bool take_encoding_line(const FontProperty& p, YaffFont& font, Status&) {
+  take_encoding(p.text, font.properties);
+  return true;
 }
 
 bool take_cell_size_line(const FontProperty& p, YaffFont& font, Status& error) {

@@ -89,14 +89,23 @@ class YaffSource : public Source {
                                               : std::string(cut_at_char(properties.family, 8));
     // Code labels are a FONTX2 font's codes, but in Unicode or a charset.
     const TextEncoding encoding = properties.encoding;
-    info_.sjis_as_stored =
-        code_labels && encoding != TextEncoding::UNICODE && encoding != TextEncoding::CHARSET;
+    info_.sjis_as_stored = code_labels && (encoding == TextEncoding::NONE ||
+                                           encoding == TextEncoding::SJIS);
     info_.cell_stands = info_.sjis_as_stored;
     info_.unicode = !code_labels || encoding == TextEncoding::UNICODE;
     if (code_labels && encoding == TextEncoding::CHARSET) {
       info_.charset_registry = properties.charset_registry;
       info_.charset_encoding = properties.charset_encoding;
     }
+    if (code_labels && encoding == TextEncoding::NAMED) info_.charset_name = properties.encoding_name;
+    // In a charset of bytes, or one of a name known nowhere, a glyph's
+    // character labels place it, its code labels by the charset where it
+    // has none.
+    if (code_labels && (encoding == TextEncoding::NAMED ||
+                        (encoding == TextEncoding::CHARSET &&
+                         properties.charset.kind == CharsetKind::CONVERTER)))
+      list_characters();
+    info_.more_warnings = font_.warnings;
     info_.stored_type = properties.stated_type >= 0 ? properties.stated_type
                         : !codes_.entries.empty() && codes_.entries.back().code > 0xFF
                             ? FONT_TYPE_DOUBLE
@@ -114,6 +123,20 @@ class YaffSource : public Source {
     else
       info_.warning = Status::format_error(
           codes_.warning.message() + (faces.empty() ? "" : "; " + faces), codes_.warning.line());
+  }
+
+  // Sets the characters of the font's codes: each glyph's character
+  // labels, else its code's in the charset the encoding names.
+  void list_characters() {
+    const YaffProperties& properties = font_.properties;
+    for (const YaffEntry& e : codes_.entries) {
+      const std::span<const std::uint32_t> chars = get_glyph_chars(font_, font_.glyphs[e.glyph]);
+      for (std::uint32_t c : chars) info_.characters.push_back({e.code, c});
+      std::uint32_t code_point = 0;
+      if (chars.empty() && properties.encoding == TextEncoding::CHARSET &&
+          get_charset_char(properties.charset, e.code, code_point))
+        info_.characters.push_back({e.code, code_point});
+    }
   }
 
   YaffFont font_;

@@ -40,6 +40,34 @@ bool is_unit_encoding(std::string_view name) {
   return false;
 }
 
+// The ZX Spectrum's characters: ASCII, but for the up arrow at 5E, the
+// pound sign at 60 and the copyright sign at 7F.
+std::uint32_t zx_spectrum_char(std::uint32_t code) {
+  switch (code) {
+    case 0x5E: return 0x2191;
+    case 0x60: return 0x00A3;
+    case 0x7F: return 0x00A9;
+    default: return code >= 0x20 && code <= 0x7E ? code : 0;
+  }
+}
+
+// Charsets of bytes that the system's converter does not know, by this
+// tool's own tables: each code's character, 0 for none.
+const struct {
+  const char* name;  // as converter_names() gives it
+  std::uint32_t (*char_of)(std::uint32_t code);
+} OWN_CHARSETS[] = {
+    {"ZX-SPECTRUM", zx_spectrum_char},
+};
+
+// The table of the charset the converter's name `name` names; nullptr for
+// one of the system's converter.
+std::uint32_t (*own_charset(const std::string& name))(std::uint32_t) {
+  for (const auto& own : OWN_CHARSETS)
+    if (name == own.name) return own.char_of;
+  return nullptr;
+}
+
 }  // namespace
 
 Charset get_xlfd_charset(std::string_view registry_name, std::string_view encoding_name) {
@@ -50,9 +78,12 @@ Charset get_xlfd_charset(std::string_view registry_name, std::string_view encodi
   if ((registry.starts_with("JISX0208.") || registry == "JISC6226.1978") && encoding == "0")
     return {CharsetKind::JIS_X0208, ""};
   if (registry.starts_with("JISX0213.") && encoding == "1") return {CharsetKind::JIS_X0213, ""};
-  if (registry.starts_with("JISX0201.") && encoding == "0") return {CharsetKind::JIS_X0201, ""};
+  // JIS X 0201 has one set of codes; xfonts-kappa20's bold font of it
+  // calls it encoding 1.
+  if (registry.starts_with("JISX0201.") && (encoding == "0" || encoding == "1"))
+    return {CharsetKind::JIS_X0201, ""};
   for (const std::string& name : converter_names(registry, encoding))
-    if (!is_unit_encoding(name) && has_charset(name.c_str()))
+    if (!is_unit_encoding(name) && (own_charset(name) != nullptr || has_charset(name.c_str())))
       return {CharsetKind::CONVERTER, name};
   return {};
 }
@@ -88,6 +119,10 @@ bool get_charset_char(const Charset& charset, std::uint32_t code, std::uint32_t&
       code_point = code;
       return true;
     case CharsetKind::CONVERTER: {
+      if (auto char_of = own_charset(charset.converter); char_of != nullptr) {
+        code_point = code <= 0xFF ? char_of(code) : 0;
+        return code_point != 0;
+      }
       const char byte = static_cast<char>(code);
       return code <= 0xFF && decode_charset(charset.converter.c_str(), &byte, 1, code_point);
     }

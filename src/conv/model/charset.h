@@ -34,17 +34,18 @@ enum class CharsetKind {
 
 struct Charset {
   CharsetKind kind = CharsetKind::UNKNOWN;
-  std::string converter;  // CONVERTER: the system converter's name of it
+  std::string converter;  // CONVERTER: the system converter's name of it, or the own table's
 };
 
 /// The charset an X11 font's CHARSET_REGISTRY and CHARSET_ENCODING name (of
 /// any case): MICROSOFT-CP932 Shift-JIS; JISX0208.*-0 and JISC6226.1978-0
-/// JIS X 0208, JISX0213.*-1 JIS X 0213 plane 1, JISX0201.*-0 JIS X 0201;
+/// JIS X 0208, JISX0213.*-1 JIS X 0213 plane 1, JISX0201.*-0 (or -1) JIS X 0201;
 /// else one the system's converter knows under a name the pair gives it
 /// (ISO8859-n as ISO-8859-n, MICROSOFT-CPn and IBM-CPn as CPn, MAC-ROMAN as
-/// MACINTOSH, else the pair joined, as KOI8-R). UNKNOWN for none of them,
-/// and for an encoding of 16- or 32-bit units (UTF-16, UTF-32, UCS-2, UCS-4)
-/// or UTF-7, whose byte strings no glyph's code is.
+/// MACINTOSH, else the pair joined, as KOI8-R), or by a table of this
+/// tool's own (ZX-SPECTRUM). UNKNOWN for none of them, and for an encoding
+/// of 16- or 32-bit units (UTF-16, UTF-32, UCS-2, UCS-4) or UTF-7, whose
+/// byte strings no glyph's code is.
 Charset get_xlfd_charset(std::string_view registry, std::string_view encoding);
 
 /// The charset of an input's codes, by what it says of itself: Shift-JIS

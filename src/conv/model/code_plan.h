@@ -40,6 +40,12 @@ struct CodePlan {
   int no_code = 0;         // without --codes: of codes the encoding gives no output code
   int shared_code = 0;     // without --codes: of codes whose output code a lower one took
   int out_of_space = 0;    // output codes outside the output's space
+  // Their codes, ascending: the input's own, but for beyond_16_bits the
+  // output codes.
+  std::vector<std::uint32_t> no_code_list, shared_list, beyond_list, out_of_space_list;
+  // Without --type, the input has many glyphs of either type (so those
+  // left out for want of space make a font of the other type).
+  bool many_of_both = false;
   // Each code of --codes that counts as missing when the output has no
   // glyph for it, once, ascending.
   std::vector<std::uint32_t> counted;

@@ -37,6 +37,11 @@ struct SourceInfo {
   // Shift-JIS codes as stored, whose cell is not widened to its widest advance.
   bool cell_stands = false;
   bool scalable = false;      // an outline font, which needs a cell size
+  // An outline font drawn on a grid: the em in dots at which every point
+  // of its glyphs' outlines and every advance lands on a whole dot, the
+  // smallest (4 to 64); 0 for none.
+  int grid = 0;
+  std::vector<int> strikes;   // an outline font's bitmap strikes, their rows, ascending
   // Bitmap and FONTX2 fonts: the largest advance of any glyph, and the
   // height of a line (ascent and descent).
   int width = 0, height = 0;
@@ -58,6 +63,12 @@ struct SourceInfo {
   // What reading it left out, where it placed it (a line of a text); ok
   // when nothing.
   Status warning;
+  // What else reading it had to guess at, told one a line: a yaff text's
+  // glyph cut short, dots outside its cell, lines of another text.
+  std::vector<Status> more_warnings;
+  // The charset its codes are of as it names it, where no mapping here
+  // knows the name (a yaff text's encoding); empty else.
+  std::string charset_name;
 };
 
 /// A glyph as a font gives it: `width` x `rows` dots, one byte each (0 or

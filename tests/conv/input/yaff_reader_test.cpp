@@ -349,8 +349,8 @@ TEST(SourceYaff, FontsApartByDashesAreReadOneAtATime) {
             "takes)",
             no_such_face(3, 70000));
   // A line of a font after the first is counted as the file's.
-  EXPECT_EQ(nullptr, open_yaff_face(text + "0x44:\n    @\n", 2, error));
-  EXPECT_EQ("line 18: a row of 1 dot in a cell 3 wide, and no shift-up or left-bearing to place it",
+  EXPECT_EQ(nullptr, open_yaff_face(text + "0x44:\n    @#@\n", 2, error));
+  EXPECT_EQ("line 18: '#' in a glyph row: a row is '.' (a clear dot) and '@' (a set one)",
             error.to_string());
 }
 

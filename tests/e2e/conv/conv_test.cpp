@@ -25,6 +25,13 @@ bool shell(const fs::path& dir, const std::string& command) {
   return std::system(("cd '" + dir.string() + "' && " + command).c_str()) == 0;
 }
 
+// `n` in groups of three digits, as a warning counts codes: "36,912".
+std::string three_digit_groups(int n) {
+  std::string text = std::to_string(n);
+  for (int i = static_cast<int>(text.size()) - 3; i > 0; i -= 3) text.insert(i, ",");
+  return text;
+}
+
 // The Unicode code point of a Shift-JIS code, by glibc's code page 932.
 long cp932_to_unicode(std::uint16_t code) {
   static iconv_t converter = iconv_open("UTF-32LE", "CP932");
@@ -251,19 +258,30 @@ TEST(Conv, UnicodeOutputNamesTheGlyphsLeftOut) {
   EXPECT_EQ(kept, bdf::parse(fixture::read_file(dir / "OUT.bdf")).chars.size());
   const std::string left_out = std::to_string(no_character + second_code) + " glyphs left out\n";
   EXPECT_EQ("vindrel-conv: warning: " + std::to_string(no_character) +
-                " glyphs left out: their codes name no character; --encoding raw keeps the "
-                "input's codes\n"
+                " glyphs left out: their codes name no character: 81AD-81B7, 81C0-81C7, "
+                "81CF-81D9, ... (" +
+                three_digit_groups(no_character - 30) +
+                " more); --encoding raw keeps the input's codes\n"
                 "vindrel-conv: warning: " +
                 std::to_string(second_code) +
                 " glyphs left out: each shares its code in this encoding with a glyph of a lower "
-                "code, which is kept; --encoding raw keeps the input's codes\n"
+                "code, which is kept: 8790-8792, 8795-8797, 879A-879C, ... (" +
+                std::to_string(second_code - 9) +
+                " more); --encoding raw keeps the input's codes\n"
                 "vindrel-conv: OUT.bdf: " +
                 std::to_string(kept) + " glyphs, 0 blank, 0 areas, " +
                 std::to_string(fs::file_size(dir / "OUT.bdf")) +
                 " bytes, 0 codes missing, 0 clipped, " + left_out,
             r.err);
   EXPECT_GT(no_character, 1000);
-  EXPECT_GT(second_code, 0);
+  EXPECT_GT(second_code, 9);
+  // --verbose lists every code, on the same lines.
+  r = conv(dir.path(), {"--verbose", "JIS94.FNT", "OUT.bdf"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(3, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+  EXPECT_EQ(std::string::npos, r.err.find("more)")) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find(": 8790-8792, 8795-8797, 879A-879C, ")) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find(", 879A-879C, EEF9; --encoding raw")) << r.err;
 
   r = conv(dir.path(), {"--encoding", "raw", "JIS94.FNT", "RAW.bdf"});
   ASSERT_EQ(0, r.status) << r.err;

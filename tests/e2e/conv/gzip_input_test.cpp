@@ -70,7 +70,7 @@ TEST(ConvGzippedInput, WhatInflatedBytesBreakIsToldAsForThePlainFile) {
   TempDir dir;
   const Font font{.name = "IN", .type = 1, .areas = {{0x8140, 0x8150}}};
   const std::string good = fixture::font_bytes(font, 1);
-  const std::string bad_yaff = "yaff: 1.0\ncell-size: 2x1\n0x41:\n    @@@\n";
+  const std::string bad_yaff = "yaff: 1.0\ncell-size: 2x1\n0x41:\n    @@\n    @\n";
   const std::string bare_yaff = "cell-size: 2x1\n0x41:\n    @.\n";
   struct Case {
     const char* name;
@@ -86,7 +86,7 @@ TEST(ConvGzippedInput, WhatInflatedBytesBreakIsToldAsForThePlainFile) {
        ": the glyph data ends before the glyph of a code"},
       {"NODOTS.FNT", good.substr(0, 14) + std::string("\0\x10\x01", 3) + good.substr(17),
        ": FONTX2 glyphs of no dots"},
-      {"BAD.yaff", bad_yaff, ":4: a row of 3 dots in a cell 2 wide"},
+      {"BAD.yaff", bad_yaff, ":5: a row of 1 dot after rows of 2"},
       {"bare", bare_yaff, ": unknown file format"},  // no signature, and no name to claim it
       {"EMPTY", "", ": empty file"},
   };

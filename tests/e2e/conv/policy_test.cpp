@@ -134,6 +134,114 @@ TEST(ConvType, AHalfWidthBitmapFontIsSingleByte) {
   EXPECT_NE(std::string::npos, r.err.find(": OUT.FNT: 256 glyphs, 254 blank, 0 areas")) << r.err;
 }
 
+TEST(ConvType, TheCharactersDecideWhateverTheWidth) {
+  // Fonts of 8 x 16 and 16 x 16 glyphs of either kind of character: Latin
+  // letters make a single-byte font, hiragana a double-byte one, whatever
+  // their width; a font of many of both is one of a pair, its type by its
+  // width, and a line says so.
+  auto glyphs = [](long first, int count, int advance) {
+    std::vector<BdfChar> chars;
+    for (long code = first; code < first + count; ++code)
+      chars.push_back(bar(code, advance, advance - 2, 10, 1));
+    return chars;
+  };
+  auto both = [&](int advance) {
+    std::vector<BdfChar> chars = glyphs(0x41, 26, advance);
+    for (const BdfChar& c : glyphs(0x3041, 20, advance)) chars.push_back(c);
+    return chars;
+  };
+  const std::string pair = "the input has many glyphs of either type, and a FONTX2 font is of one";
+  const struct {
+    const char* what;
+    std::vector<BdfChar> chars;
+    int width, type;
+    std::string warning;  // a part of the warnings, or empty for none
+  } cases[] = {
+      {"8x16 Latin", glyphs(0x41, 26, 8), 8, 0, ""},
+      {"16x16 Latin", glyphs(0x41, 26, 16), 16, 0, ""},
+      {"8x16 hiragana", glyphs(0x3041, 30, 8), 8, 1, ""},
+      {"16x16 hiragana", glyphs(0x3041, 30, 16), 16, 1, ""},
+      {"16x16 hiragana and a few letters", [&] {
+         std::vector<BdfChar> chars = glyphs(0x41, 3, 16);
+         for (const BdfChar& c : glyphs(0x3041, 30, 16)) chars.push_back(c);
+         return chars;
+       }(), 16, 1, "3 glyphs of single-byte codes left out: a double-byte font of Shift-JIS "
+                   "codes holds the double-byte ones: U+0041-0043; --type single"},
+      {"8x16 of both", both(8), 8, 0,
+       "20 glyphs of codes above FF left out: " + pair +
+           ": U+3041-3054; --type double makes the full-width font of the pair"},
+      {"16x16 of both", both(16), 16, 1,
+       "26 glyphs of single-byte codes left out: " + pair +
+           ": U+0041-005A; --type single makes the half-width font of the pair"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fixture::write_file(dir / "font.bdf", bdf_text("TYPE", 12, 4, c.width, c.chars));
+    Result r = conv(dir.path(), {"font.bdf", "OUT.FNT"});
+    ASSERT_EQ(0, r.status) << r.err;
+    Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
+    EXPECT_EQ(c.type, out.type);
+    EXPECT_EQ(c.width, out.width);
+    if (c.warning.empty())
+      EXPECT_EQ(std::string::npos, r.err.find("warning")) << r.err;
+    else
+      EXPECT_NE(std::string::npos, r.err.find("vindrel-conv: warning: " + c.warning)) << r.err;
+    // With --type the type is the one asked for.
+    r = conv(dir.path(), {"--type", c.type ? "single" : "double", "font.bdf", "OUT.FNT"});
+    if (r.status == 0) EXPECT_EQ(1 - c.type, read_fontx(fixture::read_file(dir / "OUT.FNT")).type);
+  }
+}
+
+TEST(ConvCell, AnItalicsInkTakesTheCell) {
+  // Glyphs 8 dots apart slanting 2 dots left of the pen and 4 right of the
+  // advance, past the line's 12 + 4 rows by one: the cell grows to hold
+  // every glyph where it stands (14 x 17, the pens 2 dots in), and the
+  // summary says why. One such glyph in 200 is moved to fit instead, and
+  // the cell is the advance's; --size keeps its cell and counts what it
+  // clips.
+  auto font = [](int slanted) {
+    std::vector<BdfChar> chars;
+    for (long code = 0x4E00; code < 0x4E00 + 200; ++code)
+      chars.push_back(code < 0x4E00 + slanted ? bar(code, 8, 14, 17, -2, -4) : bar(code, 8, 6, 10));
+    return bdf_text("ITALIC", 12, 4, 8, chars);
+  };
+  TempDir dir;
+  fixture::write_file(dir / "italic.bdf", font(50));
+  // Unicode codes, a double-byte font of each code as it stands.
+  const std::vector<std::string> as_codes = {"--encoding", "unicode", "--type", "double"};
+  auto args = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), as_codes.begin(), as_codes.end());
+    more.insert(more.end(), {"italic.bdf", "OUT.FNT"});
+    return more;
+  };
+  Result r = conv(dir.path(), args({}));
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_TRUE(r.err.ends_with(", 0 clipped, cell 14 x 17 (8 x 16 would clip 50 glyphs)\n")) << r.err;
+  Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
+  ASSERT_EQ(14, out.width);
+  ASSERT_EQ(17, out.height);
+  // The slanted ink from the cell's left edge; an upright glyph's box, at
+  // its pen 2 dots in, on the baseline 13 rows down.
+  EXPECT_EQ(std::string(14, '#'), out.glyphs[0x4E00][0]);
+  EXPECT_EQ(std::string(14, '#'), out.glyphs[0x4E00][16]);
+  EXPECT_EQ("..######......", out.glyphs[0x4EC7][12]);
+  EXPECT_EQ(std::string(14, '.'), out.glyphs[0x4EC7][13]);
+  EXPECT_EQ(std::string(14, '.'), out.glyphs[0x4EC7][2]);
+
+  fixture::write_file(dir / "italic.bdf", font(1));
+  r = conv(dir.path(), args({}));
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_TRUE(r.err.ends_with(", 1 clipped, cell 8 x 17 (8 x 16 would clip 1 glyph)\n")) << r.err;
+
+  r = conv(dir.path(), args({"--size", "8x16"}));
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos,
+            r.err.find("vindrel-conv: warning: 1 glyph clipped at the cell's edges: U+4E00; "))
+      << r.err;
+  EXPECT_TRUE(r.err.ends_with(", 1 clipped\n")) << r.err;
+}
+
 TEST(ConvNothingFound, IsAFailureInEveryFormat) {
   // Codes that none of the input's glyphs have: one line, status 1, and no
   // output, whatever the output's format.
@@ -229,7 +337,8 @@ TEST(ConvBdf, KeepsWidthsCodesAboveFFFFAndTheBaseline) {
   r = conv(dir.path(), {"--encoding", "unicode", "mixed.bdf", "OUT.FNT"});
   ASSERT_EQ(0, r.status) << r.err;
   EXPECT_NE(std::string::npos,
-            r.err.find("vindrel-conv: warning: 1 codes above FFFF left out: FONTX2 codes have 16 bits\n"))
+            r.err.find("vindrel-conv: warning: 1 codes above FFFF left out: FONTX2 codes have 16 "
+                       "bits: U+1F600\n"))
       << r.err;
 
   // An outline font's BDF stands on its baseline: IPA Gothic's line at 16
@@ -344,8 +453,9 @@ TEST(ConvBaseline, GlyphsOfOutlineFontsKeepTheirInk) {
     EXPECT_GT(glyphs, 20);
     EXPECT_LE(clipped, c.most_clipped * glyphs) << r.err;
     // Clipping is never silent.
-    EXPECT_EQ(clipped > 0, r.err.find(" clipped at the cell's edges; --pixel-size or "
-                                      "--offset can fit them\n") != std::string::npos)
+    EXPECT_EQ(clipped > 0, r.err.find(" clipped at the cell's edges: ") != std::string::npos &&
+                               r.err.find("; --pixel-size or --offset can fit them\n") !=
+                                   std::string::npos)
         << r.err;
   }
 }
@@ -458,6 +568,81 @@ TEST(ConvEm, AnOutlineFontFillsADoubleByteCell) {
   }
 }
 
+TEST(ConvGrid, AnOutlineFontDrawnOnAGridConvertsAtIt) {
+  // A font of 1000 units an em whose outlines all lie on eighths of it is
+  // a font of 8 x 8 dots: without --size it converts at that size, dot for
+  // dot, and says so; one point off the grid makes it an outline font like
+  // any other. At an em of another multiple no dot is lost; at 12, rows
+  // and columns double or drop, and a warning says so.
+  builder::OutlineFont grid;
+  grid.ascender = grid.typo_ascender = 875;
+  grid.descender = grid.typo_descender = -125;
+  grid.win_ascent = 875;
+  grid.win_descent = 125;
+  grid.glyphs = {{0x3042, 1000, {{0, 0, 1000, 125}, {125, 250, 375, 875}}},
+                 {0x3044, 1000, {{750, -125, 875, 750}}}};
+  builder::OutlineFont free = grid;
+  free.glyphs[1].boxes[0].x0 = 740;
+  TempDir dir;
+  fixture::write_file(dir / "grid.ttf", builder::ttf_bytes(grid));
+  fixture::write_file(dir / "free.ttf", builder::ttf_bytes(free));
+  Result r = conv(dir.path(), {"grid.ttf", "OUT.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ("vindrel-conv: OUT.FNT: 2 glyphs, 0 blank, 2 areas, 42 bytes, 0 codes missing, "
+            "0 clipped, em 8, drawn on a grid of 8 dots\n",
+            r.err);
+  Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
+  ASSERT_EQ(8, out.width);
+  ASSERT_EQ(8, out.height);
+  EXPECT_EQ(rows_of(8, 8, {{0, ".##....."}, {1, ".##....."}, {2, ".##....."}, {3, ".##....."},
+                           {4, ".##....."}, {6, "########"}}),
+            out.glyphs[0x82A0]);
+  EXPECT_EQ(rows_of(8, 8, {{1, "......#."}, {2, "......#."}, {3, "......#."}, {4, "......#."},
+                           {5, "......#."}, {6, "......#."}, {7, "......#."}}),
+            out.glyphs[0x82A2]);
+  // The same font at 16 dots: each dot two by two, and no warning.
+  r = conv(dir.path(), {"--size", "16", "grid.ttf", "OUT16.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(std::string::npos, r.err.find("warning")) << r.err;
+  EXPECT_EQ("..####..........", glyph_at(dir / "OUT16.FNT", 0x82A0)[3]);
+  r = conv(dir.path(), {"--size", "12", "grid.ttf", "OUT12.FNT"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(0u, r.err.find("vindrel-conv: warning: the font is drawn on a grid of 8 dots, and at "
+                           "an em of 12 some of its rows and columns double or drop; an em of a "
+                           "multiple of 8 (--size or --pixel-size) keeps every dot\n"))
+      << r.err;
+  r = conv(dir.path(), {"free.ttf", "OUT.FNT"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("vindrel-conv: free.ttf: an outline font needs --size WxH\n", r.err);
+
+  // Debian's misaki fonts are drawn on 8 dots; DejaVu Sans is not; Tahoma
+  // holds bitmap strikes, which the refusal names.
+  const struct {
+    std::string font;
+    std::string ends;  // of standard error
+  } fonts[] = {
+      {MISAKI, ", 0 clipped, em 8, drawn on a grid of 8 dots, 215 glyphs left out\n"},
+      {"/usr/share/fonts/truetype/misaki/misaki_mincho.ttf",
+       ", 0 clipped, em 8, drawn on a grid of 8 dots, 215 glyphs left out\n"},
+      {DEJAVU_SANS, ": an outline font needs --size WxH\n"},
+      {"/usr/share/wine/fonts/tahoma.ttf",
+       ": an outline font needs --size WxH (it holds bitmap strikes of 8, 9, 10, 11, 12, 13, 15 "
+       "and 16 rows)\n"},
+  };
+  for (const auto& f : fonts) {
+    SCOPED_TRACE(f.font);
+    ASSERT_TRUE(have(f.font.c_str())) << "fonts-misaki, fonts-dejavu-core or fonts-wine is missing";
+    r = conv(dir.path(), {f.font, "OUT.FNT"});
+    EXPECT_TRUE(r.err.ends_with(f.ends)) << r.err;
+    if (r.status != 0) continue;
+    Fontx at_grid = read_fontx(fixture::read_file(dir / "OUT.FNT"));
+    EXPECT_EQ(8, at_grid.width);
+    EXPECT_EQ(8, at_grid.height);
+    ASSERT_EQ(0, conv(dir.path(), {"--size", "8x8", f.font, "OUT8.FNT"}).status);
+    EXPECT_EQ(fixture::read_file(dir / "OUT8.FNT"), fixture::read_file(dir / "OUT.FNT"));
+  }
+}
+
 TEST(ConvLeftOut, GlyphsOfCodesOutsideTheOutputsSpaceAreCounted) {
   // The coding font's 26 capitals and 221 kana and letters: a double-byte
   // Shift-JIS font holds only the latter, a single-byte one only the
@@ -470,11 +655,11 @@ TEST(ConvLeftOut, GlyphsOfCodesOutsideTheOutputsSpaceAreCounted) {
   } cases[] = {
       {{"--size", "16"},
        "26 glyphs of single-byte codes left out: a double-byte font of Shift-JIS codes holds the "
-       "double-byte ones; --type single makes a font of them",
+       "double-byte ones: U+0041-005A; --type single makes a font of them",
        ", 0 clipped, em 16, 26 glyphs left out\n"},
       {{"--size", "8x16", "--type", "single"},
-       "221 glyphs of codes above FF left out: a single-byte font holds 00-FF; --type double "
-       "keeps them",
+       "221 glyphs of codes above FF left out: a single-byte font holds 00-FF: U+3041-3093, "
+       "U+30A1-30F6, U+FF21-FF3A, ... (26 more); --type double keeps them",
        ", 0 clipped, em 11, 221 glyphs left out\n"},
   };
   for (const Case& c : cases) {
@@ -484,7 +669,10 @@ TEST(ConvLeftOut, GlyphsOfCodesOutsideTheOutputsSpaceAreCounted) {
     args.push_back("OUT.FNT");
     Result r = conv(dir.path(), args);
     ASSERT_EQ(0, r.status) << r.err;
-    EXPECT_EQ(0u, r.err.find("vindrel-conv: warning: " + c.warning + "\nvindrel-conv: OUT.FNT: "))
+    // (The coding font's outlines lie on a grid of 20 dots, which a line
+    // before says.)
+    EXPECT_NE(std::string::npos,
+              r.err.find("vindrel-conv: warning: " + c.warning + "\nvindrel-conv: OUT.FNT: "))
         << r.err;
     EXPECT_TRUE(r.err.ends_with(c.summary_end)) << r.err;
   }

@@ -3,6 +3,7 @@
 // vindrel-show's glyphs pasted into a file.
 #include <gtest/gtest.h>
 
+#include "bdf_reader.h"
 #include "conv_tool.h"
 
 namespace {
@@ -246,6 +247,168 @@ std::string block_text(const std::string& end) {
   return text + end;
 }
 
+TEST(ConvYaff, GlyphsArePlacedAsTheirWritersMeant) {
+  // The shapes monobit's files and people's have, which the format allows:
+  // each is placed where the writer meant, the cell grown where its dots
+  // lie outside it, and what the text left to guess is told.
+  const struct {
+    const char* what;
+    std::string text;
+    int width, height;  // of the cell
+    std::uint16_t code;
+    std::vector<std::string> rows;  // of that glyph, '#' and '.'
+    std::string warnings;           // before the summary
+  } cases[] = {
+      {"a 5-dot glyph in a 6-dot cell, the font's right-bearing filling it",
+       "yaff: 1.0\ncell-size: 6x2\nright-bearing: 1\n\n0x41:\n    @@@@@\n    @...@\n", 6, 2,
+       0x41, {"#####.", "#...#."}, ""},
+      {"3 rows in a 4-row cell, no shift-up: on the bottom row",
+       "yaff: 1.0\ncell-size: 2x4\n\n0x41:\n    @@\n    @@\n    @@\n\n0x42:\n    @.\n    @.\n"
+       "    @.\n    @@\n",
+       2, 4, 0x41, {"..", "##", "##", "##"}, ""},
+      {"a glyph taller than the cell grows it",
+       "yaff: 1.0\ncell-size: 2x2\n\n0x41:\n    @@\n    @.\n    .@\n\n0x42:\n    @@\n    @@\n", 2,
+       3, 0x42, {"..", "##", "##"},
+       "vindrel-conv: warning: in.yaff:4: dots of the glyph lie outside the cell of 2 x 2: the "
+       "cell grows to 2 x 3\n"},
+      {"a left-bearing past the cell grows it",
+       "yaff: 1.0\ncell-size: 4x2\nshift-up: 0\n\n0x41:\n    @@\n\n    left-bearing: 3\n\n0x42:\n"
+       "    @@@@\n    @@@@\n",
+       5, 2, 0x41, {".....", "...##"},
+       "vindrel-conv: warning: in.yaff:5: dots of the glyph lie outside the cell of 4 x 2: the "
+       "cell grows to 5 x 2\n"},
+      {"the Lisa's short missing glyph, placed by the font's shift-up",
+       "yaff: 1.0\ncell-size: 4x3\nshift-up: -1\n\n0x41:\n    @@@@\n    @..@\n    @@@@\n"
+       "\n\"missing\":\n    @@@@\n    @..@\n",
+       4, 3, 0x41, {"####", "#..#", "####"},
+       "vindrel-conv: warning: in.yaff:10: glyph \"missing\" has no code: left out\n"
+       "vindrel-conv: warning: in.yaff:10: the text ends after 2 of the rows of glyph "
+       "\"missing\", where its cell has 3: read as it stands (a file cut short ends so too)\n"},
+      {"a proportional glyph shorter than the others at the end",
+       "yaff: 1.0\nspacing: proportional\n\nu+0041:\n    @@@\n    @.@\n    @@@\n"
+       "\nu+0069:\n    @\n    @\n    @\n\nu+006d:\n    @@@@@\n",
+       5, 3, 0x6D, {".....", ".....", "#####"},
+       "vindrel-conv: warning: in.yaff:14: the text ends after 1 of the rows of glyph u+006d, "
+       "where every other glyph has 3: read as it stands (a file cut short ends so too)\n"},
+      {"a banner's lines among the properties and glyphs",
+       "yaff: 1.0\n*** from a banner font ***\ncell-size: 2x1\n\n0x41:\n    @.\n=== end ===\n"
+       "0x42:\n    .@\n",
+       2, 1, 0x42, {".#"},
+       "vindrel-conv: warning: in.yaff:2: neither a property nor a label (nor a comment, which "
+       "starts with '#'): skipped, with 1 line more of the kind\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fixture::write_file(dir / "in.yaff", c.text);
+    Result r = conv(dir.path(), {"in.yaff", "OUT.FNT"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(0u, r.err.find(c.warnings + "vindrel-conv: OUT.FNT: ")) << r.err;
+    Fontx out = read_fontx(fixture::read_file(dir / "OUT.FNT"));
+    EXPECT_EQ(c.width, out.width);
+    EXPECT_EQ(c.height, out.height);
+    EXPECT_EQ(c.rows, out.glyphs[c.code]);
+  }
+}
+
+TEST(ConvYaff, CharacterLabelsPlaceGlyphsWhateverTheEncoding) {
+  // monobit labels each glyph with its code and its character: the
+  // character places it, in a charset of bytes this tool knows or not (and
+  // so a code 80 labelled as the degree sign is that sign, whatever 80 is
+  // in the charset); --encoding raw keeps the codes and reads no encoding.
+  const char* const names[] = {
+      "windows-ansi-2.0", "ibm-ugl", "pc-geos", "latin-1", "mac-roman", "mac-symbol", "gem",
+      "cp437", "ibm-437", "cp850", "ascii", "amstrad-cpm-plus", "iso8859-1", "850", "atari-st",
+      "teletext-g1", "k85", "cp865", "cp863", "cp861", "cp860", "c64-full", "bbc-master",
+      "zx-spectrum", "risc-os", "iso-ir-68", "dec-vt100", "atascii", "atascii-international",
+      "amstrad-cpc", "names/a-file.yaff"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    fixture::write_file(dir / "in.yaff", std::string("yaff: 1.0\nencoding: ") + name +
+                                             "\ncell-size: 4x2\n\n0x80:\nu+00b0:\n    @@..\n"
+                                             "    @@..\n\n0x41:\nu+0041:\n    .@@.\n    @..@\n");
+    Result r = conv(dir.path(), {"in.yaff", "OUT.bdf"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("warning")) << r.err;
+    bdf::Font font = bdf::parse(fixture::read_file(dir / "OUT.bdf"));
+    ASSERT_EQ(2u, font.chars.size());
+    EXPECT_EQ((std::vector<std::string>{"##..", "##.."}), font.chars[0xB0].rows);
+    EXPECT_EQ((std::vector<std::string>{".##.", "#..#"}), font.chars[0x41].rows);
+    r = conv(dir.path(), {"--encoding", "raw", "in.yaff", "RAW.bdf"});
+    ASSERT_EQ(0, r.status) << r.err;
+    font = bdf::parse(fixture::read_file(dir / "RAW.bdf"));
+    EXPECT_EQ(1u, font.chars.count(0x80));
+    EXPECT_EQ(1u, font.chars.count(0x41));
+  }
+  // A glyph of a code alone takes its charset's character where a table
+  // knows it: iconv's cp437, this tool's own ZX Spectrum's; in a charset
+  // none knows it is left out, and a text of such glyphs alone is refused,
+  // naming --encoding raw.
+  const struct {
+    const char* encoding;
+    std::uint16_t code;
+    long character;  // -1: refused
+    std::string warnings;
+  } alone[] = {
+      {"cp437", 0x80, 0xC7, ""},
+      {"latin-1", 0xC4, 0xC4, ""},
+      {"windows-ansi-2.0", 0x80, 0x20AC, ""},
+      {"zx-spectrum", 0x60, 0xA3, ""},
+      {"ibm-ugl", 0x80, -1,
+       "vindrel-conv: in.yaff: the input's codes are of encoding 'ibm-ugl', which the converter "
+       "does not know, and no glyph of them has a character label; give --encoding raw to keep "
+       "them\n"},
+      // Encodings of 16- or 32-bit units are no charset of a glyph's code,
+      // though the system converts their byte strings.
+      {"utf-16", 0x41, -1,
+       "vindrel-conv: in.yaff: the input's codes are of encoding 'utf-16', which the converter "
+       "does not know, and no glyph of them has a character label; give --encoding raw to keep "
+       "them\n"},
+      {"utf-32", 0x41, -1,
+       "vindrel-conv: in.yaff: the input's codes are of encoding 'utf-32', which the converter "
+       "does not know, and no glyph of them has a character label; give --encoding raw to keep "
+       "them\n"},
+      {"ucs-2", 0x41, -1,
+       "vindrel-conv: in.yaff: the input's codes are of encoding 'ucs-2', which the converter "
+       "does not know, and no glyph of them has a character label; give --encoding raw to keep "
+       "them\n"},
+      {"UTF-16LE", 0x41, -1,
+       "vindrel-conv: in.yaff: the input's codes are of encoding 'UTF-16LE', which the converter "
+       "does not know, and no glyph of them has a character label; give --encoding raw to keep "
+       "them\n"},
+  };
+  for (const auto& c : alone) {
+    SCOPED_TRACE(c.encoding);
+    TempDir dir;
+    char glyph[32];
+    std::snprintf(glyph, sizeof glyph, "0x%02x:\n    @.\n", c.code);
+    fixture::write_file(dir / "in.yaff", std::string("yaff: 1.0\nencoding: ") + c.encoding +
+                                             "\ncell-size: 2x1\n\n" + glyph);
+    Result r = conv(dir.path(), {"in.yaff", "OUT.bdf"});
+    if (c.character < 0) {
+      expect_refused(dir, r, c.warnings);
+      r = conv(dir.path(), {"--encoding", "raw", "in.yaff", "OUT.bdf"});
+      EXPECT_EQ(0, r.status) << r.err;
+      continue;
+    }
+    ASSERT_EQ(0, r.status) << r.err;
+    bdf::Font font = bdf::parse(fixture::read_file(dir / "OUT.bdf"));
+    EXPECT_EQ(1u, font.chars.count(c.character)) << r.err;
+  }
+  // Beside glyphs that characters place, one of a code alone in a charset
+  // none knows is left out, and told.
+  TempDir dir;
+  fixture::write_file(dir / "in.yaff",
+                      "yaff: 1.0\nencoding: pc-geos\ncell-size: 2x1\n\n0x41:\nu+0041:\n    @.\n\n"
+                      "0xd0:\n    .@\n");
+  Result r = conv(dir.path(), {"in.yaff", "OUT.bdf"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(0u, r.err.find("vindrel-conv: warning: 1 glyph left out: their codes name no "
+                           "character: D0; --encoding raw keeps the input's codes\n"))
+      << r.err;
+}
+
 TEST(ConvYaff, BadTextIsOneLineWithItsLineNumber) {
   const std::string head = "yaff: 1.0\ncell-size: 4x2\n\n";  // lines 1 to 3
   const std::string a = "0x41:\n    @@@@\n    @..@\n";      // lines 4 to 6
@@ -254,16 +417,8 @@ TEST(ConvYaff, BadTextIsOneLineWithItsLineNumber) {
     std::string text;
     std::string report;  // after "bad.yaff:"
   } cases[] = {
-      {"a row shorter than the cell", head + "0x41:\n    @@@\n    @@@\n",
-       "5: a row of 3 dots in a cell 4 wide, and no shift-up or left-bearing to place it"},
-      {"a row longer than the cell", head + "0x41:\n    @@@@@\n",
-       "5: a row of 5 dots in a cell 4 wide"},
       {"a row unlike the glyph's others", head + "0x41:\n    @@@@\n    @@@\n",
        "6: a row of 3 dots after rows of 4"},
-      {"fewer rows than the cell", head + a + "0x42:\n    @@@@\n",
-       "7: a glyph of 1 row in a cell 2 tall, and no shift-up or left-bearing to place it"},
-      {"more rows than the cell", head + "0x41:\n    @@@@\n    @@@@\n    @@@@\n",
-       "7: more rows than the cell's 2"},
       {"another character in a row", head + "0x41:\n    @@#@\n", "5: '#' in a glyph row: a row is "
                                                                  "'.' (a clear dot) and '@' (a set one)"},
       {"a wide character in a row", head + "0x41:\n    @@\xE2\x96\xA0@\n",
@@ -316,36 +471,9 @@ TEST(ConvYaff, BadTextIsOneLineWithItsLineNumber) {
       {"rows after '-'", head + "0x41:\n    -\n    ....\n", "6: a row after '-', a glyph of no dots"},
       {"an indented line of nothing", "yaff: 1.0\n\n    stray\n",
        "3: an indented line that belongs to no property or glyph"},
-      {"neither property nor label", "yaff: 1.0\nthis is no yaff\n",
-       "2: neither a property nor a label (nor a comment, which starts with '#')"},
-      {"a placement outside the cell", "yaff: 1.0\ncell-size: 4x2\nshift-up: 0\n0x41:\n    @@\n\n"
-                                       "    left-bearing: 3\n",
-       "4: its shift-up and left-bearing put a dot of the glyph outside the cell"},
       {"a bad fontx2.type", "yaff: 1.0\nfontx2.type: triple\n", "2: fontx2.type 'triple': give single or double"},
       {"a bad area", "yaff: 1.0\nfontx2.areas: 8140-817E\n    8180-81ZZ\n",
        "3: fontx2.areas: '8180-81ZZ' is no area START-END of hexadecimal codes"},
-      {"an encoding the converter cannot map", "yaff: 1.0\ncell-size: 2x1\nencoding: zx-spectrum\n",
-       "3: encoding 'zx-spectrum' is no charset the converter maps; name one it knows "
-       "(windows-932, unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line to "
-       "keep the codes as they are"},
-      // Encodings of 16- or 32-bit units are no charset of a glyph's code,
-      // though the system converts their byte strings.
-      {"utf-16", "yaff: 1.0\ncell-size: 2x1\nencoding: utf-16\n",
-       "3: encoding 'utf-16' is no charset the converter maps; name one it knows "
-       "(windows-932, unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line to "
-       "keep the codes as they are"},
-      {"utf-32", "yaff: 1.0\ncell-size: 2x1\nencoding: utf-32\n",
-       "3: encoding 'utf-32' is no charset the converter maps; name one it knows "
-       "(windows-932, unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line to "
-       "keep the codes as they are"},
-      {"ucs-2", "yaff: 1.0\ncell-size: 2x1\nencoding: ucs-2\n",
-       "3: encoding 'ucs-2' is no charset the converter maps; name one it knows "
-       "(windows-932, unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line to "
-       "keep the codes as they are"},
-      {"utf-16le", "yaff: 1.0\ncell-size: 2x1\nencoding: UTF-16LE\n",
-       "3: encoding 'UTF-16LE' is no charset the converter maps; name one it knows "
-       "(windows-932, unicode, jisx0208, iso8859-1, cp437, koi8-r, ...) or remove the line to "
-       "keep the codes as they are"},
       {"a code above a byte in a charset of bytes",
        "yaff: 1.0\ncell-size: 2x1\nencoding: iso8859-2\n0x141:\n    @.\n",
        "4: code 0x141 is no code of encoding 'iso8859-2', which the converter reads a byte a code "
@@ -353,16 +481,6 @@ TEST(ConvYaff, BadTextIsOneLineWithItsLineNumber) {
       {"a greyscale font", "yaff: 1.0\ncell-size: 2x1\nlevels: 4\n0x41:\n    @2\n",
        "3: levels '4': a greyscale font, and FONTX2 holds one bit a dot; make it a font of '.' "
        "and '@' (levels 2) first"},
-      {"a glyph cut short, placed by the font's shift-up",
-       "yaff: 1.0\ncell-size: 4x3\nshift-up: -1\n\n0x41:\n    @@@@\n    @..@\n    @@@@\n"
-       "\n0x42:\n    @@@@\n    @..@\n",
-       "10: the text ends after 2 of the glyph's rows, where its cell has 3: the file looks cut "
-       "short; complete the glyph or take it out"},
-      {"a proportional glyph cut short",
-       "yaff: 1.0\nspacing: proportional\n\nu+0041:\n    @@@\n    @.@\n    @@@\n"
-       "\nu+0069:\n    @\n    @\n    @\n\nu+006d:\n    @@@@@\n",
-       "14: the text ends after 1 of the glyph's rows, where every other glyph has 3: the file "
-       "looks cut short; complete the glyph or take it out"},
       {"an advance wider than FONTX2 holds",
        "yaff: 1.0\nspacing: proportional\n0x41:\n    @\n\n    left-bearing: 200\n"
        "    right-bearing: 100\n",
