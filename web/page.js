@@ -620,6 +620,9 @@ const FIELD_NAMES = [
   [/--type\b/g, 'the Type field'],
   [/--codes\b/g, 'the Codes field'], [/--face\b/g, 'the Face field'],
   [/--pixel-size\b/g, 'the Em field'], [/--offset\b/g, 'the Offset field'],
+  // The map of a pair is the command line's; the page pairs a font with the
+  // one opened beside it.
+  [/ \(--map --header HALF FULL maps the two\)/g, ''],
 ];
 const OPENING_NAMES = [
   [/--encoding raw or unicode/g, 'Encoding "the input\'s own codes" or "Unicode"'],

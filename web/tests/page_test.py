@@ -1184,9 +1184,12 @@ class PageTest(unittest.TestCase):
         page.set_options(["--encoding", "sjis"])
         self.reopen(SPLEEN)
         page.set_options([])
-        self.assertIn('686 glyphs left out: their codes have no Shift-JIS code (code page 932); '
-                      'Encoding "the input\'s own codes" keeps the input\'s codes', page.text("message"))
-        self.assertNotIn("raw codes", page.text("message"))
+        message = page.text("message")
+        self.assertIn('686 glyphs left out: their codes have no Shift-JIS code (code page 932): ', message)
+        self.assertIn('; Encoding "the input\'s own codes" keeps the input\'s codes', message)
+        self.assertIn("the Type field double makes the full-width font of the pair\n", message)
+        self.assertNotIn("raw codes", message)
+        self.assertNotIn("--", message)
         # A single-byte font: a code of four digits is none of its codes.
         self.reopen(self.fixture("half.fnt"))
         page.goto("8140")
