@@ -794,10 +794,11 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.value("theme", "aria-pressed"), "true")
         # The switch overrides the system's theme, either way.
         page.element("theme").click()
-        page.wait(lambda: self.background() > 0.5, "the light theme")
-        self.assertEqual(page.value("theme", "aria-pressed"), "false")
+        page.wait(lambda: self.background() > 0.5 and page.value("theme", "aria-pressed") == "false",
+                  "the light theme and its switch")
         page.element("theme").click()
-        page.wait(lambda: self.background() < 0.3, "the dark theme again")
+        page.wait(lambda: self.background() < 0.3 and page.value("theme", "aria-pressed") == "true",
+                  "the dark theme and its switch again")
 
     def test_AccessibilityTreeNamesWhatIsSelected(self):
         page = self.page
