@@ -803,8 +803,12 @@ void reader_goal_figures(const std::string& conv, const fs::path& dir) {
 // The bytes of code (and read-only data) of an object, by nm: those of the
 // text functions (vfx_text_*, vfx_draw_*), and all the others. False
 // when nm cannot read it.
-bool code_sizes(const std::string& nm, const std::string& object, long& text, long& rest) {
-  text = rest = 0;
+// The code of the library's object, by what it is for: the text drawing
+// (`text`), vfx_strerror's texts (`messages`), and the reader, UTF-8 and
+// map lookup (`rest`), as firmware/tests/cross_size.sh counts them.
+bool code_sizes(const std::string& nm, const std::string& object, long& text, long& rest,
+                long& messages) {
+  text = rest = messages = 0;
   if (nm.empty() || !fs::exists(object)) return false;
   std::FILE* out = popen(("'" + nm + "' -S --size-sort '" + object + "'").c_str(), "r");
   if (out == nullptr) return false;
@@ -814,9 +818,11 @@ bool code_sizes(const std::string& nm, const std::string& object, long& text, lo
     unsigned long address = 0, size = 0;
     char type = 0;
     if (std::sscanf(line, "%lx %lx %c %255s", &address, &size, &type, name) != 4) continue;
-    std::string symbol = name;
+    const std::string symbol = name;
     (symbol.find("text") != std::string::npos || symbol.find("draw") != std::string::npos
          ? text
+     : symbol.find("strerror") != std::string::npos || symbol.starts_with("MESSAGE")
+         ? messages
          : rest) += static_cast<long>(size);
   }
   return pclose(out) == 0 && rest > 0;
@@ -1097,16 +1103,19 @@ void put_lookups(const char* what, const char* goal_name, const unsigned char* f
 void vfx_figures(int runs) {
   std::printf("\nvfontx, the firmware library (firmware/vfontx.c)\n\n");
   std::printf("%-40s %12s %12s\n", "code in bytes", "Cortex-M0", "AVR");
-  long m0_text = 0, m0_rest = 0, avr_text = 0, avr_rest = 0;
-  bool m0 = code_sizes(ARM_NM, VFONTX_CORTEX_M0_OBJECT, m0_text, m0_rest);
-  bool avr = code_sizes(AVR_NM, VFONTX_AVR_OBJECT, avr_text, avr_rest);
+  long m0_text = 0, m0_rest = 0, m0_messages = 0, avr_text = 0, avr_rest = 0, avr_messages = 0;
+  bool m0 = code_sizes(ARM_NM, VFONTX_CORTEX_M0_OBJECT, m0_text, m0_rest, m0_messages);
+  bool avr = code_sizes(AVR_NM, VFONTX_AVR_OBJECT, avr_text, avr_rest, avr_messages);
   auto cell = [](bool have, long value) { return have ? std::to_string(value) : std::string("-"); };
   std::printf("%-40s %12s %12s\n", "reader, UTF-8 and map lookup", cell(m0, m0_rest).c_str(),
               cell(avr, avr_rest).c_str());
   std::printf("%-40s %12s %12s\n", "text through a pair", cell(m0, m0_text).c_str(),
               cell(avr, avr_text).c_str());
-  std::printf("%-40s %12s %12s\n", "the whole library", cell(m0, m0_rest + m0_text).c_str(),
-              cell(avr, avr_rest + avr_text).c_str());
+  std::printf("%-40s %12s %12s\n", "vfx_strerror's texts", cell(m0, m0_messages).c_str(),
+              cell(avr, avr_messages).c_str());
+  std::printf("%-40s %12s %12s\n", "the whole library",
+              cell(m0, m0_rest + m0_text + m0_messages).c_str(),
+              cell(avr, avr_rest + avr_text + avr_messages).c_str());
   const char* size_goal = "reader, UTF-8 and map lookup under 2048 bytes of Cortex-M0 code";
   std::printf("goal: %s (%s)\n", size_goal,
               m0 ? chk_goal("Cortex-M0 code", m0_rest < 2048)

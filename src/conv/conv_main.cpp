@@ -241,10 +241,12 @@ bool render_input(const ConvOptions& options, const std::string& path, PlanAsk a
     if (int widest = get_widest_advance(*source, plan); widest > 0) width = widest;
   Placement placement{width, height, size.baseline, plan.double_byte, options.offset_x,
                       options.offset_y};
-  // A bitmap font's cell of its own holds its glyphs' ink.
+  // A bitmap font's cell of its own holds its glyphs' ink (a cell that
+  // stands holds it already).
   InkFit fit;
-  if (!info.scalable && options.cell_width == 0 &&
-      !fit_bitmap_cell(*source, plan, placement, fit, status))
+  RenderedGlyphs rendered;
+  if (!info.scalable && !info.cell_stands && options.cell_width == 0 &&
+      !fit_bitmap_cell(*source, plan, placement, fit, rendered, status))
     return failed(status, path, error);
   out.cell_note = get_cell_note(at_grid ? info.grid : 0, fit, placement, width, height);
   width = placement.cell_width;
@@ -255,7 +257,7 @@ bool render_input(const ConvOptions& options, const std::string& path, PlanAsk a
   font.ascent = std::clamp(placement.ascent + options.offset_y, 0, height);
   font.charset_registry = plan.charset_registry;
   font.charset_encoding = plan.charset_encoding;
-  if (!render_glyphs(*source, plan, placement, font, out.clipped, status))
+  if (!render_glyphs(*source, plan, placement, rendered, font, out.clipped, status))
     return failed(status, path, error);
   source.reset();
   if (font.codes.empty()) out.no_glyph = no_glyph_reason(ask, plan);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -62,14 +63,19 @@ int get_fitting_baseline(const std::vector<OutlineBox>& boxes, int em, int width
 // false for a glyph of none.
 bool get_ink_box(const SourceGlyph& glyph, int& first, int& last, int& left, int& right) {
   first = glyph.rows, last = -1, left = glyph.width, right = -1;
-  for (int y = 0; y < glyph.rows; ++y)
-    for (int x = 0; x < glyph.width; ++x)
-      if (glyph.dots[static_cast<std::size_t>(y) * glyph.width + x]) {
-        first = std::min(first, y);
-        last = std::max(last, y);
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
+  const std::uint8_t* row = glyph.dots.data();
+  for (int y = 0; y < glyph.rows; ++y, row += glyph.width) {
+    // A row's first and last dot set, found from either end.
+    const std::uint8_t* end = row + glyph.width;
+    auto set = [](std::uint8_t dot) { return dot != 0; };
+    const std::uint8_t* ink = std::find_if(row, end, set);
+    if (ink == end) continue;
+    const auto rink = std::find_if(std::reverse_iterator(end), std::reverse_iterator(ink), set);
+    first = std::min(first, y);
+    last = y;
+    left = std::min(left, static_cast<int>(ink - row));
+    right = std::max(right, static_cast<int>(rink.base() - row) - 1);
+  }
   return last >= 0;
 }
 
@@ -133,8 +139,37 @@ bool chk_cell(int size_width, int size_height, const SourceInfo& info, int& widt
   return true;
 }
 
+namespace {
+
+// The most dots of glyphs one pass keeps for the next: past it, the next
+// reads them from the source again, so that a font of large glyphs takes
+// no more memory than a glyph at a time does.
+constexpr std::size_t MAX_KEPT_DOTS = std::size_t{16} << 20;
+
+// Sets `glyph` to the glyph of the plan's code `i`: the one `rendered`
+// keeps, else the source's, read into `read`; nullptr where the source has
+// none. Returns false and fills in `error` when it cannot be read.
+bool get_planned_glyph(Source& source, const CodePlan& plan, const RenderedGlyphs& rendered,
+                       std::size_t i, SourceGlyph& read, const SourceGlyph*& glyph,
+                       Status& error) {
+  glyph = nullptr;
+  const RenderedGlyphs::State state =
+      i < rendered.states.size() ? rendered.states[i] : RenderedGlyphs::READ_AGAIN;
+  if (state == RenderedGlyphs::MISSING) return true;
+  if (state == RenderedGlyphs::KEPT) {
+    glyph = &rendered.glyphs[i];
+    return true;
+  }
+  bool found = false;
+  if (!source.glyph(plan.codes[i].in, read, found, error)) return false;
+  if (found) glyph = &read;
+  return true;
+}
+
+}  // namespace
+
 bool fit_bitmap_cell(Source& source, const CodePlan& plan, Placement& placement, InkFit& fit,
-                     Status& error) {
+                     RenderedGlyphs& rendered, Status& error) {
   fit = InkFit{};
   Placement unmoved = placement;
   unmoved.offset_x = unmoved.offset_y = 0;
@@ -142,15 +177,22 @@ bool fit_bitmap_cell(Source& source, const CodePlan& plan, Placement& placement,
   // The rows the ink spans, the columns the glyphs' boxes span (a box
   // crossing an edge is what moves a glyph), and the glyphs clipped across.
   int top = 0, bottom = height, left = 0, right = width, across = 0;
-  std::vector<unsigned char> bytes;
+  rendered.glyphs.assign(plan.codes.size(), SourceGlyph{});
+  rendered.states.assign(plan.codes.size(), RenderedGlyphs::MISSING);
+  std::size_t kept_dots = 0;
   SourceGlyph glyph;
-  for (const CodePair& pair : plan.codes) {
+  for (std::size_t i = 0; i < plan.codes.size(); ++i) {
     bool found = false;
-    if (!source.glyph(pair.in, glyph, found, error)) return false;
+    if (!source.glyph(plan.codes[i].in, glyph, found, error)) return false;
     if (!found) continue;
+    if (kept_dots + glyph.dots.size() <= MAX_KEPT_DOTS) {
+      kept_dots += glyph.dots.size();
+      rendered.glyphs[i] = glyph;
+      rendered.states[i] = RenderedGlyphs::KEPT;
+    } else {
+      rendered.states[i] = RenderedGlyphs::READ_AGAIN;
+    }
     ++fit.glyphs;
-    int pen = 0;
-    if (put_glyph(glyph, unmoved, bytes, pen)) ++fit.clipped;
     int first = 0, last = 0, ink_left = 0, ink_right = 0;
     if (!get_ink_box(glyph, first, last, ink_left, ink_right)) continue;
     const int row = placement.ascent - glyph.top;
@@ -174,6 +216,16 @@ bool fit_bitmap_cell(Source& source, const CodePlan& plan, Placement& placement,
     placement.cell_width = right - left;
     fit.grown = true;
   }
+  // What the cell as it stood would have clipped, told where it grew.
+  if (fit.grown) {
+    std::vector<unsigned char> bytes;
+    for (std::size_t i = 0; i < plan.codes.size(); ++i) {
+      const SourceGlyph* planned = nullptr;
+      if (!get_planned_glyph(source, plan, rendered, i, glyph, planned, error)) return false;
+      int pen = 0;
+      if (planned != nullptr && put_glyph(*planned, unmoved, bytes, pen)) ++fit.clipped;
+    }
+  }
   return true;
 }
 
@@ -184,17 +236,18 @@ int get_widest_advance(Source& source, const CodePlan& plan) {
 }
 
 bool render_glyphs(Source& source, const CodePlan& plan, const Placement& placement,
-                   ConvFont& font, std::vector<std::uint32_t>& clipped, Status& error) {
+                   const RenderedGlyphs& rendered, ConvFont& font,
+                   std::vector<std::uint32_t>& clipped, Status& error) {
   clipped.clear();
   std::vector<unsigned char> bytes;
-  SourceGlyph glyph;
-  for (const CodePair& pair : plan.codes) {
-    bool found = false;
-    if (!source.glyph(pair.in, glyph, found, error)) return false;
-    if (!found) continue;
+  SourceGlyph read;
+  for (std::size_t i = 0; i < plan.codes.size(); ++i) {
+    const SourceGlyph* glyph = nullptr;
+    if (!get_planned_glyph(source, plan, rendered, i, read, glyph, error)) return false;
+    if (glyph == nullptr) continue;
     int pen = 0;
-    if (put_glyph(glyph, placement, bytes, pen)) clipped.push_back(pair.out);
-    add_conv_glyph(font, pair.out, bytes, glyph.advance, pen);
+    if (put_glyph(*glyph, placement, bytes, pen)) clipped.push_back(plan.codes[i].out);
+    add_conv_glyph(font, plan.codes[i].out, bytes, glyph->advance, pen);
   }
   return true;
 }

@@ -58,6 +58,15 @@ struct InkFit {
   bool grown = false;
 };
 
+/// The planned glyphs as a source gave them, in the plan's order: what one
+/// pass over them keeps for the next. Each is kept, missing from the source,
+/// or to be read again (past the dots a pass keeps, or with no pass kept).
+struct RenderedGlyphs {
+  enum State : unsigned char { READ_AGAIN, MISSING, KEPT };
+  std::vector<SourceGlyph> glyphs;
+  std::vector<State> states;
+};
+
 /// Grows the cell of `placement`, a bitmap font's of no --size, to the ink
 /// of the planned glyphs, placed as render_glyphs() places them (before the
 /// offset): down and up to hold every glyph's ink, the baseline kept under
@@ -65,21 +74,24 @@ struct InkFit {
 /// clip more than MOST_CLIPPED_PER_100 in 100 of them (an italic font's
 /// slant), advances centred across the width it grew from and every pen
 /// moved right by the ink left of it. A cell that would pass 255 dots
-/// either way stays as it was that way. Returns false and fills in `error`
-/// when a glyph cannot be read.
+/// either way stays as it was that way. Keeps the glyphs it read in
+/// `rendered`, for render_glyphs(). Returns false and fills in `error` when
+/// a glyph cannot be read.
 bool fit_bitmap_cell(Source& source, const CodePlan& plan, Placement& placement, InkFit& fit,
-                     Status& error);
+                     RenderedGlyphs& rendered, Status& error);
 
 /// The widest advance of the planned glyphs at the size set, in pixels; 0
 /// when the plan holds none.
 int get_widest_advance(Source& source, const CodePlan& plan);
 
-/// Renders the glyph of each planned code from `source`, places it by
+/// Renders the glyph of each planned code, the one `rendered` holds for it
+/// where it holds the plan's (else from `source`), places it by
 /// `placement` and adds it to `font`; a code the input turns out to lack is
 /// left out. Sets `clipped` to the output codes of the glyphs that lost ink
 /// at the cell's edges, ascending. Returns false and fills in `error` when a
 /// glyph cannot be read.
 bool render_glyphs(Source& source, const CodePlan& plan, const Placement& placement,
-                   ConvFont& font, std::vector<std::uint32_t>& clipped, Status& error);
+                   const RenderedGlyphs& rendered, ConvFont& font,
+                   std::vector<std::uint32_t>& clipped, Status& error);
 
 #endif  // VINDREL_CONV_CONV_RENDER_H_
