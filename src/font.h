@@ -103,6 +103,12 @@ inline void encode_le16(unsigned char* bytes, std::uint16_t value) {
   bytes[1] = static_cast<unsigned char>(value >> 8);
 }
 
+/// Appends the `bytes` (1 to 4) low bytes of `value` to `out`, the least
+/// significant first: a little-endian field of a file made in memory.
+inline void append_le(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
 /// Bytes of one glyph row of the given width: (x_size - 1) / 8 + 1, the
 /// division truncating toward zero, so width 0 gives rows of 1 byte.
 int row_bytes_of(std::uint8_t x_size);

@@ -1,24 +1,22 @@
 // The bytes of a map, laid out as map_format.h says.
 #include "conv/model/map_format.h"
 
+#include "font.h"
+
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/model/map_format.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
-
-void put_le(std::string& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
-}
 
 }  // namespace
 
 std::string encode_conv_map(const std::vector<MapEntry>& entries) {
   const std::uint32_t pages = entries.empty() ? 0 : entries.back().code_point / 256 + 1;
   std::string out = "FXMP";
-  put_le(out, MAP_VERSION, 2);
-  put_le(out, pages, 2);
-  put_le(out, static_cast<std::uint32_t>(entries.size()), 4);
-  put_le(out, 0, 4);
+  append_le(out, MAP_VERSION, 2);
+  append_le(out, pages, 2);
+  append_le(out, static_cast<std::uint32_t>(entries.size()), 4);
+  append_le(out, 0, 4);
   // The page table, its offsets filled in as the records follow it.
   const std::size_t table = out.size();
   out.append(4 * static_cast<std::size_t>(pages), '\0');
@@ -34,7 +32,7 @@ std::string encode_conv_map(const std::vector<MapEntry>& entries) {
       bitmap[bit / 8] = static_cast<char>(bitmap[bit / 8] | 1 << (bit % 8));
     }
     out += bitmap;
-    for (std::size_t e = i; e < end; ++e) put_le(out, entries[e].code, 2);
+    for (std::size_t e = i; e < end; ++e) append_le(out, entries[e].code, 2);
     i = end;
   }
   return out;

@@ -77,9 +77,7 @@ bool names_progmem(const std::string& attribute) {
 // which defines it, where there is one; elsewhere (a Cortex-M) nothing, the
 // array a plain const one, in flash all the same.
 std::string progmem_prelude(const std::string& attribute) {
-  return names_progmem(attribute) ? "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#endif\n"
-                                    "#ifndef PROGMEM\n#define PROGMEM\n#endif\n"
-                                  : "";
+  return names_progmem(attribute) ? C_PROGMEM_PRELUDE : "";
 }
 
 std::string with_attribute(const std::string& attribute) {

@@ -32,6 +32,12 @@ struct CArray {
   CArrayBytes bytes;
 };
 
+/// The lines that let C source put an array in flash with PROGMEM: AVR's
+/// header, which defines it, where there is one; elsewhere PROGMEM defined
+/// as nothing.
+inline constexpr char C_PROGMEM_PRELUDE[] =
+    "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#endif\n#ifndef PROGMEM\n#define PROGMEM\n#endif\n";
+
 /// The options of C files: --symbol, --attribute and --header.
 extern const WriterOption C_SOURCE_OPTIONS[3];
 

@@ -193,9 +193,9 @@ bool wrt_gfx(std::FILE* file, const ConvFont& source, const DisplayFont& font,
       "; a line of " + std::to_string(font.line_height) + " dots, " +
       std::to_string(font.ascent) + " above the baseline.\n"
       " * Include it after Adafruit_GFX.h (or TFT_eSPI.h, LovyanGFX.hpp). Made by vindrel-conv. */\n"
-      "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n"
-      "#ifdef __AVR__\n#include <avr/pgmspace.h>\n#endif\n#ifndef PROGMEM\n#define PROGMEM\n#endif\n\n"
-      "/* The rows of the line above the baseline: the cursor's y below a line's top. */\n"
+      "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n" +
+      C_PROGMEM_PRELUDE +
+      "\n/* The rows of the line above the baseline: the cursor's y below a line's top. */\n"
       "#define " + to_ascii_upper(symbol) + "_ASCENT " + std::to_string(font.ascent) + "\n\n" +
       gfx_tables(font, layout, symbol) + "const GFXfont " + symbol + " PROGMEM = {\n  (uint8_t *)" +
       symbol + "Bitmaps, (GFXglyph *)" + symbol + "Glyphs,\n  " + hex4(layout.first) + ", " +

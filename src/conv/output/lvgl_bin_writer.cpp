@@ -10,23 +10,16 @@
 #include "conv/output/lvgl_font.h"
 #include "conv/output/output.h"
 #include "conv/output/writers.h"
+#include "font.h"
 
 namespace {
 
 [[maybe_unused]] const char HEADER_KEYWORD[] = "$Header: src/conv/output/lvgl_bin_writer.cpp 1.1 $";
 [[maybe_unused]] const char REVISION_KEYWORD[] = "$Revision: 1.1 $";
 
-void put8(std::string& out, unsigned value) { out += static_cast<char>(value & 0xFF); }
-
-void put16(std::string& out, unsigned value) {
-  put8(out, value);
-  put8(out, value >> 8);
-}
-
-void put32(std::string& out, std::uint32_t value) {
-  put16(out, value & 0xFFFF);
-  put16(out, value >> 16);
-}
+void put8(std::string& out, unsigned value) { append_le(out, value, 1); }
+void put16(std::string& out, unsigned value) { append_le(out, value, 2); }
+void put32(std::string& out, std::uint32_t value) { append_le(out, value, 4); }
 
 void pad4(std::string& out) {
   while (out.size() % 4 != 0) put8(out, 0);
